@@ -1,0 +1,45 @@
+package tarvo;
+
+import java.io.IOException;
+import java.io.InputStream;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
+
+/**
+ * Loads libtarvo.so once per class loader: from {@code java.library.path}
+ * when it is there, else from the copy packed into the jar, unpacked into a
+ * private temporary file.
+ */
+public final class NativeLoader {
+  private static final String RESOURCE = "/native/linux-x86_64/libtarvo.so";
+  private static boolean loaded;
+
+  private NativeLoader() {}
+
+  /** Loads the native library if it is not loaded yet. */
+  public static synchronized void load() {
+    if (loaded) return;
+    try {
+      System.loadLibrary("tarvo");
+    } catch (UnsatisfiedLinkError e) {
+      loadFromJar(e);
+    }
+    loaded = true;
+  }
+
+  private static void loadFromJar(UnsatisfiedLinkError cause) {
+    try (InputStream in = NativeLoader.class.getResourceAsStream(RESOURCE)) {
+      if (in == null) throw cause;
+      Path tmp = Files.createTempFile("libtarvo", ".so");
+      tmp.toFile().deleteOnExit();
+      Files.copy(in, tmp, StandardCopyOption.REPLACE_EXISTING);
+      System.load(tmp.toAbsolutePath().toString());
+    } catch (IOException e) {
+      UnsatisfiedLinkError err =
+          new UnsatisfiedLinkError("cannot unpack libtarvo.so: " + e.getMessage());
+      err.initCause(e);
+      throw err;
+    }
+  }
+}

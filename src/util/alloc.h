@@ -1,0 +1,37 @@
+/* alloc.h: the library's single allocation interface (internal).
+
+   Every allocation of library code goes through these four functions.  They
+   have malloc/calloc/realloc/free semantics and return null on failure, never
+   throw.  Two test hooks sit behind them:
+   - tv_alloc_failat(n) makes the n-th allocation request from now on fail
+     (once; 0 switches injection off), so tests can sweep every failure point;
+   - tv_alloc_live() counts the blocks currently allocated, so tests can check
+     that a failed or finished call left nothing behind.
+   A request counts as an allocation when it is tv_malloc, tv_calloc or
+   tv_realloc (also a realloc that moves or grows an existing block).
+   The counters are atomic; the functions may be called from any thread. */
+#ifndef TARVO_ALLOC_H
+#define TARVO_ALLOC_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+void *tv_malloc(size_t size);
+void *tv_calloc(size_t n, size_t size);
+void *tv_realloc(void *p, size_t size);
+void  tv_free(void *p);
+
+/* test hooks */
+void tv_alloc_failat(long n);   /* fail the n-th request from now; 0: never */
+long tv_alloc_requests(void);   /* requests since the last tv_alloc_failat */
+long tv_alloc_live(void);       /* blocks currently allocated */
+int  tv_alloc_failed(void);     /* 1 if the armed failure has been injected */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
