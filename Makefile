@@ -3,11 +3,15 @@ JOBS  ?= $(shell nproc)
 JAVA_HOME ?= $(firstword $(wildcard /usr/lib/jvm/java-17-openjdk-amd64 /usr/lib/jvm/java-17-openjdk))
 export JAVA_HOME
 
-.PHONY: all build test test-native test-asan clean
+.PHONY: all setup build test test-native test-asan demo clean
 
 all: build
 
-build:
+# Installs missing Debian packages (see .ci/setup); nothing when all are there.
+setup:
+	@bash .ci/setup
+
+build: setup
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j $(JOBS)
 
@@ -18,10 +22,22 @@ test: test-native test-asan
 test-native: build
 	cd build && ctest --output-on-failure -j $(JOBS)
 
-test-asan:
+test-asan: setup
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_SANITIZE=ON -DTARVO_JAVA=OFF
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+# The main job: build everything, generate a market-basket data set with
+# product names and mine it with the command line tool (closed item sets,
+# then association rules), printing the first results and the summaries.
+DEMO := build/demo
+demo: build
+	@mkdir -p $(DEMO)
+	java -jar build/tarvo.jar generate --names -T 20000 -I 400 -P 15 -S 42 -o $(DEMO)/baskets.txt
+	java -jar build/tarvo.jar --target closed --support 1.5 --zmin 2 $(DEMO)/baskets.txt $(DEMO)/closed.txt
+	@echo "--- first closed item sets (items (support)):"; head -n 12 $(DEMO)/closed.txt
+	java -jar build/tarvo.jar --target rules --support 1.5 --confidence 90 $(DEMO)/baskets.txt $(DEMO)/rules.txt
+	@echo "--- first rules (head <- body (support, confidence %, lift)):"; head -n 12 $(DEMO)/rules.txt
 
 clean:
 	rm -rf build build-asan
