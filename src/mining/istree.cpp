@@ -321,15 +321,15 @@ int ist_addlvl(ItemSetTree *ist)
   if (h > nitems(ist)) return 1;
   ist->lvls[h] = nullptr;
   IstNode **tail = &ist->lvls[h];
-  for (IstNode **link = &ist->lvls[h - 1]; *link; link = &(*link)->succ) {
-    if (create_children(ist, link, &tail) < 0) {
-      free_list(ist->lvls[h]);
-      ist->lvls[h] = nullptr;
-      for (IstNode *n = ist->lvls[h - 1]; n; n = n->succ) n->chcnt = 0;
-      return -1;
-    }
+  int r = 0;
+  for (IstNode **link = &ist->lvls[h - 1]; *link && r == 0; link = &(*link)->succ)
+    r = create_children(ist, link, &tail);
+  if (r < 0 || !ist->lvls[h]) {  /* undo: the newest level stays the newest */
+    free_list(ist->lvls[h]);
+    ist->lvls[h] = nullptr;
+    for (IstNode *n = ist->lvls[h - 1]; n; n = n->succ) n->chcnt = 0;
+    return r < 0 ? -1 : 1;
   }
-  if (!ist->lvls[h]) return 1;
   ist->height = h + 1;
   mark_counted(root_of(ist));
   return 0;
@@ -376,19 +376,19 @@ void ist_commit(ItemSetTree *ist)
   Item usage and pruning
 ----------------------------------------------------------------------------*/
 namespace {
+/* flags the items of the frequent sets of the newest level below the node;
+   whether there are any (then the node's own item is part of them) */
 bool check_rec(ItemSetTree *ist, IstNode *node, int *marks)
 {
+  bool any = false;
   if (node->chcnt == 0) {
-    bool any = false;
     for (int i = 0; i < node->size; i++)
       if (node->cnts[i] >= ist->smin) { marks[item_at(node, i)] = 1; any = true; }
-    return any;
+  } else if (!(node->chcnt & MARK)) {
+    IstNode **ch = children(node);
+    for (int k = 0; k < nslots(node); k++)
+      if (ch[k] && check_rec(ist, ch[k], marks)) any = true;
   }
-  if (node->chcnt & MARK) return false;
-  bool any = false;
-  IstNode **ch = children(node);
-  for (int k = 0; k < nslots(node); k++)
-    if (ch[k] && check_rec(ist, ch[k], marks)) any = true;
   if (any && node->parent) marks[node_item(node)] = 1;
   return any;
 }
