@@ -254,6 +254,19 @@ TEST(IstTree, CandidatePruning) {
   grow(ist, p.bag, BAG, INT_MAX);
   EXPECT_EQ(ist_height(ist), 2);
   ist_delete(ist);
+  /* children only below the root, but without checks: {2 3} is counted */
+  DataSet t = d;
+  t.tracts.push_back({1, 2, 3});
+  t.wgts.push_back(1);
+  Prepared pt(t, 2);
+  for (int mode : {0, IST_ROOTONLY}) {
+    ist = ist_create(pt.base, mode, 2, 2, 1.0);
+    grow(ist, pt.bag, BAG, INT_MAX);
+    EXPECT_EQ(ist_height(ist), mode ? 2 : 3) << mode;
+    int c[] = {pt.code.at(2), pt.code.at(3)};
+    EXPECT_EQ(ist_supp(ist, c, 2), 2) << mode;
+    ist_delete(ist);
+  }
 
   DataSet e;      /* 1 is in every transaction: a perfect extension of {} */
   e.tracts = {{1, 2, 3}, {1, 2}, {1, 3}, {1}};
