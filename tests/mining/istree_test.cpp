@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "reference/adapter.h"
 #include "reference/reference.h"
 #include "report/ruleval.h"
 #include "util/alloc.h"
@@ -38,24 +39,14 @@ struct Prepared {
      descending order of extended frequency), items and transactions
      sorted ascending, equal transactions merged */
   Prepared(const DataSet &d, int smin) {
-    base = ib_create(0, 0, nullptr, nullptr, nullptr, nullptr);
-    bag = tbg_create(base);
-    for (int v : d.items()) {
-      int c = ib_add(base, std::to_string(v).c_str());
-      ib_setapp(base, c, d.appearance(v));
-    }
-    for (size_t t = 0; t < d.tracts.size(); t++) {
-      ib_clear(base);
-      for (int v : d.tracts[t]) ib_add2ta(base, std::to_string(v).c_str());
-      ib_finta(base, d.wgts[t]);
-      tbg_add(bag, nullptr);
-    }
+    bag = ref::make_bag(d);
+    base = tbg_base(bag);
     tbg_recode(bag, smin, -1, -1, -2);
     tbg_itsort(bag, +1, 0);
     tbg_sort(bag, +1, 0);
     tbg_reduce(bag, 0);
     for (int c = 0; c < ib_cnt(base); c++) {
-      value.push_back(std::stoi((const char*)ib_name(base, c)));
+      value.push_back(ref::item_value(base, c));
       code[value.back()] = c;
     }
   }
