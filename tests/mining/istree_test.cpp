@@ -274,6 +274,27 @@ TEST(IstTree, CandidatePruning) {
 /*----------------------------------------------------------------------------
   Item set targets
 ----------------------------------------------------------------------------*/
+/* whether no element of the list is preceded by a proper superset that
+   extends it by larger item codes (one of its supersets in the tree) */
+template <class T, class F>
+bool prefixes_first(const Prepared &p, const std::vector<T> &list, F items)
+{
+  std::vector<std::vector<int>> c;
+  for (const T &x : list) c.push_back(p.codes(items(x)));
+  for (size_t j = 1; j < c.size(); j++)
+    for (size_t i = 0; i < j; i++)
+      if (c[i].size() > c[j].size() && std::equal(c[j].begin(), c[j].end(), c[i].begin()))
+        return false;
+  return true;
+}
+
+std::vector<int> rule_set(const Rule &r)
+{
+  std::vector<int> s = r.body;
+  s.push_back(r.head);
+  return s;
+}
+
 /* Frequent, closed, maximal sets and generators, reported recursively and
    by iteration in both directions, with and without perfect extension
    pruning, against the reference. */
@@ -297,8 +318,12 @@ TEST(IstTree, ItemSetTargetsAgree) {
       if (target == ref::MAXIMAL && want.empty() && c.sets.size() == 1
           && c.sets[0].items.empty())
         c.sets.clear();   /* no frequent item: the tree keeps {} unmarked */
-      EXPECT_TRUE(ref::same_sets(c.sets, want, ref::context(seed, d, q)
-                  + " mode " + std::to_string(mode) + " order " + std::to_string(order)));
+      std::string ctx = ref::context(seed, d, q) + " mode " + std::to_string(mode)
+                      + " order " + std::to_string(order);
+      EXPECT_TRUE(ref::same_sets(c.sets, want, ctx));
+      if (order == 0 && mode == 0) {    /* every set before its supersets */
+        EXPECT_TRUE(prefixes_first(p, c.sets, [](const ISet &s) { return s.items; })) << ctx;
+      }
       ist_delete(ist);
     }
   }
@@ -405,6 +430,10 @@ TEST(IstTree, RulesAgree) {
     std::string ctx = ref::context(seed, d, q) + " measure " + std::to_string(m)
                     + " order " + std::to_string(order);
     EXPECT_TRUE(ref::same_rules(c.rules, want, ctx));
+    if (order == 0) {                   /* the rules of supersets first */
+      std::vector<Rule> rev(c.rules.rbegin(), c.rules.rend());
+      EXPECT_TRUE(prefixes_first(p, rev, rule_set)) << ctx;
+    }
     for (const Rule &r : want) {
       auto it = c.ruleval.find({r.body, r.head});
       if (it != c.ruleval.end()) {
