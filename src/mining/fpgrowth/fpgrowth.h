@@ -1,0 +1,136 @@
+/* fpgrowth.h: the FP-growth miner.
+
+   FpGrowthMiner holds the parameters of one mining run and follows the life
+   cycle of every algorithm object:
+     fpg_create  (parameters, normalised into one consistent combination)
+     fpg_data    (takes the bag: support conversion, recoding, size filter,
+                  sorting, merging of equal transactions, packing)
+     fpg_report  (configures the reporter: supports, sizes, target, evaluation)
+     isr_setup   (the caller's, on the reporter)
+     fpg_mine    (runs a variant of fpgvars, or fills an item set tree for
+                  rules and tree-evaluated measures)
+     fpg_delete
+   fpg_data and fpg_mine may be repeated with new bags on the same miner.
+
+   Ownership: after fpg_data the miner owns the bag, after fpg_report the
+   reporter; fpg_delete with a nonzero flag deletes both (the bag with its
+   item base).  The work buffer, the 16-items machine and the item set tree
+   exist only while a variant (or fpg_mine) runs and are null otherwise.
+
+   Supports: a minimum or maximum support >= 0 is a percentage of the total
+   transaction weight, a negative one an absolute support, negated.  The
+   mining support is the absolute minimum support of the item sets that are
+   mined; the set support is the absolute minimum support of reported sets
+   (for rules without FPG_ORIGSUPP the mining support is lowered by the
+   confidence, so that rule bodies can be found).  A minimum support that
+   converts to 0 or less counts as 1: sets contained in no transaction are
+   never reported.
+
+   Variants (index into fpgvars): 0 simple (FP-tree without child lists,
+   optionally with the most frequent items packed for the 16-items machine),
+   1 complex (child lists, optional reordering, conditional databases of at
+   most 16 items handed to the machine), 2 single tree (conditional databases
+   formed by re-linking the nodes of one tree), 3 top-down.  Variant 4 is
+   mapped to 1; closed/maximal with variant 2 run variant 0; generators with
+   variant 3 run variant 2.
+
+   All functions return 0 on success and -1 when memory runs out or the abort
+   flag (sig_aborted) is set; fpg_data returns -15 when no item is frequent. */
+#ifndef TARVO_FPGROWTH_H
+#define TARVO_FPGROWTH_H
+
+#include "util/export.h"
+#include "data/tract.h"
+#include "report/report.h"
+#include "mining/tarvo16.h"
+#include "mining/istree.h"
+
+/* variants */
+#define FPG_SIMPLE     0        /* simple tree (no child lists) */
+#define FPG_COMPLEX    1        /* complex tree (child lists) */
+#define FPG_SINGLE     2        /* one tree, re-linked per prefix */
+#define FPG_TOPDOWN    3        /* top-down processing */
+#define FPG_AUTO       4        /* automatic choice (complex) */
+
+/* mode bits */
+#define FPG_FIM16      0x001f   /* number of items for the 16-items machine */
+#define FPG_PERFECT    0x0020   /* perfect extension pruning */
+#define FPG_REORDER    0x0040   /* re-sort items in conditional databases */
+#define FPG_ORIGSUPP   0x0080   /* rules: minimum support is body and head */
+#define FPG_TAIL       0x0100   /* tail pruning for maximal item sets */
+#define FPG_PREFMT     0x1000   /* pre-format integers up to the max. freq. */
+#define FPG_DEFAULT    (FPG_FIM16 | FPG_PERFECT | FPG_REORDER | FPG_TAIL)
+
+/* preparation flags of fpg_data (each skips a step) */
+#define FPG_NORECODE   0x01     /* no recoding of items */
+#define FPG_NOFILTER   0x02     /* no filtering by transaction size */
+#define FPG_NOSORT     0x04     /* no sorting (and no merging) */
+#define FPG_NOREDUCE   0x08     /* no merging of equal transactions */
+#define FPG_NOPACK     0x10     /* no packing of items */
+
+/* evaluation measure: bit 31 is passed on to the item set tree */
+#define FPG_EVAL_MASK  0x7fffffff
+#define FPG_LOGRATIO   26       /* the reporter's own log support ratio */
+
+typedef struct {
+  int    target;      /* target code: frequent, closed, maximal, generators, rules */
+  double smin;        /* minimum support as given (>= 0: percent, < 0: -absolute) */
+  double smax;        /* maximum support as given, same convention */
+  int    supp;        /* absolute minimum support of the mined sets */
+  int    body;        /* absolute minimum support from smin (set support) */
+  double conf;        /* minimum confidence as a fraction (1 unless rules) */
+  int    zmin;        /* minimum number of items */
+  int    zmax;        /* maximum number of items */
+  int    eval;        /* evaluation measure (bit 31: flag for the tree) */
+  int    agg;         /* aggregation mode of the evaluation */
+  double thresh;      /* evaluation threshold as a fraction */
+  int    variant;     /* index into fpgvars, 0 to 3 */
+  int    mode;        /* mode bits FPG_* */
+  TransactionBag  *bag;      /* the prepared bag (owned after fpg_data) */
+  ItemSetReporter *report;   /* the reporter (owned after fpg_report) */
+  int    dir;         /* processing direction of the header table: +1 or -1 */
+  int   *buf;         /* work buffer: items | map | counters (n ints each) */
+  int   *map;         /* item-to-header map; item lists grow down from here */
+  int   *cnts;        /* per-header support counters */
+  SixteenItemsMachine *machine;  /* 16-items machine of the complex variant */
+  ItemSetTree *istree;           /* tree of the rule/evaluation path */
+} FpGrowthMiner;
+
+/* a mining variant: takes the miner, returns >= 0 or a negative failure */
+typedef int FpgVariant(FpGrowthMiner *fpg);
+
+TARVO_BEGIN_DECLS
+
+TARVO_API FpGrowthMiner *fpg_create(int target, double smin, double smax,
+                                    double conf, int zmin, int zmax,
+                                    int eval, int agg, double thresh,
+                                    int variant, int mode);
+TARVO_API void fpg_delete(FpGrowthMiner *fpg, int deldata);
+TARVO_API int  fpg_data  (FpGrowthMiner *fpg, TransactionBag *bag,
+                          int prep, int sort);
+TARVO_API int  fpg_report(FpGrowthMiner *fpg, ItemSetReporter *report);
+TARVO_API int  fpg_mine  (FpGrowthMiner *fpg, int prune, int order);
+
+/* the variants (entries 0 to 3 of fpgvars) */
+TARVO_API int  fpg_simple(FpGrowthMiner *fpg);
+TARVO_API int  fpg_cmplx (FpGrowthMiner *fpg);
+TARVO_API int  fpg_single(FpGrowthMiner *fpg);
+TARVO_API int  fpg_topdn (FpGrowthMiner *fpg);
+TARVO_API extern FpgVariant *const fpgvars[4];
+
+/* rule path: fills fpg->istree (already created) from an FP-tree */
+TARVO_API int  fpg_tree  (FpGrowthMiner *fpg);
+
+TARVO_END_DECLS
+
+/* read accessors */
+static inline int fpg_target (const FpGrowthMiner *f) { return f->target; }
+static inline int fpg_supp   (const FpGrowthMiner *f) { return f->supp; }
+static inline int fpg_body   (const FpGrowthMiner *f) { return f->body; }
+static inline double fpg_conf(const FpGrowthMiner *f) { return f->conf; }
+static inline int fpg_variant(const FpGrowthMiner *f) { return f->variant; }
+static inline int fpg_mode   (const FpGrowthMiner *f) { return f->mode; }
+static inline TransactionBag  *fpg_bag   (const FpGrowthMiner *f) { return f->bag; }
+static inline ItemSetReporter *fpg_reporter(const FpGrowthMiner *f) { return f->report; }
+
+#endif
