@@ -2,6 +2,7 @@
    collector callbacks for item sets and rules, the final Java arrays and
    the Java form of a pattern spectrum. */
 #include <cstring>
+#include <initializer_list>
 
 #include "binding/jbinding.h"
 #include "binding/jni_util.h"
@@ -23,7 +24,7 @@ bool is_double(int c, int rules) {
 
 /* Value of report character c for the current item set. */
 void iset_value(ItemSetReporter *rep, ResultCollector *col, int i) {
-  int s = isr_supp(rep), n = isr_suppx(rep, 0);
+  int s = isr_supp(rep), n = isr_total(rep);
   int pos = col->cnt;
   char c = col->fmt[i];
   if (col->esz[i] == 8) {
@@ -46,7 +47,7 @@ void iset_value(ItemSetReporter *rep, ResultCollector *col, int i) {
    head, b of the body, h of the head, n the total). */
 void rule_value(ItemSetReporter *rep, ResultCollector *col, int i,
                 int b, int h) {
-  int s = isr_supp(rep), n = isr_suppx(rep, 0);
+  int s = isr_supp(rep), n = isr_total(rep);
   int pos = col->cnt;
   char c = col->fmt[i];
   if (col->esz[i] == 8) {
@@ -153,8 +154,8 @@ jobjectArray new_objects(JNIEnv *env, int n, const char *cls) {
    to stop the walk. */
 template <class Fn>
 void walk_cells(PatternSpectrum *psp, Fn fn) {
-  for (int z = psp_min(psp); z <= psp_max(psp); z++) {
-    for (int s = psp_min4sz(psp, z), e = psp_max4sz(psp, z); s <= e; s++) {
+  for (int z = psp_minsize(psp); z <= psp_cursize(psp); z++) {
+    for (int s = psp_rowmin(psp, z), e = psp_rowmax(psp, z); s <= e; s++) {
       unsigned long long f = psp_getfrq(psp, z, s);
       if (f != 0 && !fn(z, s, f)) return;
     }
@@ -312,7 +313,7 @@ int repterm(JNIEnv *env, ResultCollector *col, ItemSetReporter *rep,
   }
   if (is_psp(c)) {
     col->res = static_cast<jobjectArray>(
-        psp_toJObj(env, isr_getpsp(rep), 1.0, c));
+        psp_toJObj(env, isr_psp(rep), 1.0, c));
     return col->err = col->res ? 0 : 1;
   }
   if (col->err) return col->err;      /* results are incomplete anyway */
@@ -354,6 +355,7 @@ void repfree(ResultCollector *col) {
 }
 
 jobject psp_toJObj(JNIEnv *env, PatternSpectrum *psp, double scale, int fmt) {
+  if (!psp) return nomem(env), nullptr;
   if (fmt == '-' || fmt == '=') return psp_objects(env, psp, scale);
   return psp_arrays(env, psp, scale);
 }
