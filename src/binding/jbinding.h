@@ -6,8 +6,11 @@
      new TransactionBag that owns a new ItemBase; the Java item value is the
      item's key.
    - The ResultCollector gathers what the reporter emits during mining: one
-     Java int[] per item set (per rule body) at once, the report columns in
-     native buffers, turned into Java arrays once at the end (repterm).
+     Java int[] per item set (per rule body) at once, kept in Java arrays of
+     RC_CHUNK sets each (so that a result of millions of sets needs only a
+     few local references, far below the virtual machine's limits), and the
+     report columns in native buffers; repterm turns them into the Java
+     result once at the end.
      isr_Jborder hands the caller's border to the reporter, repinit installs
      the collector as the reporter's callback, repfree frees its buffers.
    - psp_toJObj turns a PatternSpectrum into its Java form.
@@ -30,16 +33,20 @@
 extern "C" {
 #endif
 
+#define RC_CHUNK 4096     /* sets per Java chunk array */
+
 /* Collector of one mining call; lives on the entry's stack.  The Java arrays
-   belong to the virtual machine; the native buffers (sets, heads, the column
-   block with its buffers, values) are freed by repfree. */
+   belong to the virtual machine; the native buffers (chunk references,
+   heads, the column block with its buffers, values) are freed by repfree. */
 typedef struct {
   JNIEnv        *env;      /* environment of the calling thread */
   jobjectArray   res;      /* result built by repterm, null until then */
-  int            size;     /* capacity of sets, heads and every column */
+  int            size;     /* capacity of heads and every column */
   int            cnt;      /* number of item sets (rules) collected */
   int           *heads;    /* rules only: head item value of each rule */
-  jobject       *sets;     /* one local int[] reference per set (rule body) */
+  jobjectArray  *sets;     /* local references of the int[][] chunks, */
+  int            nchunks;  /* RC_CHUNK sets (rule bodies) each */
+  jclass         iarr;     /* local reference of the class int[] */
   int            ncols;    /* number n of report format characters */
   void         **cols;     /* n column buffers (int or double); this block */
   char          *fmt;      /* also holds the n format characters */

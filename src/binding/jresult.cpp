@@ -77,20 +77,41 @@ void rule_value(ItemSetReporter *rep, ResultCollector *col, int i,
   }
 }
 
-/* Makes room for one more entry: grows every buffer by 1024 entries while
-   the capacity is at most 1024, else by half of the capacity.  Returns 0,
-   or -1 (error flag set) when memory or local references run out. */
+/* Stores ref at index i of arr and drops the local reference. */
+void put(JNIEnv *env, jobjectArray arr, int i, jobject ref) {
+  env->SetObjectArrayElement(arr, i, ref);
+  env->DeleteLocalRef(ref);
+}
+
+/* Makes room for one more set in the Java chunks: a new chunk array every
+   RC_CHUNK sets.  Returns 0, or -1 (error flag set) on failure. */
+int grow_chunks(ResultCollector *col) {
+  if (col->cnt < col->nchunks * RC_CHUNK) return 0;
+  JNIEnv *env = col->env;
+  if ((col->nchunks & 63) == 0) {
+    void *p = tv_realloc(col->sets,
+        static_cast<size_t>(col->nchunks + 64) * sizeof(jobjectArray));
+    if (!p) return col->err = -1;
+    col->sets = static_cast<jobjectArray *>(p);
+    /* the chunks keep their local references until the call returns; the
+       virtual machine guarantees only a few without asking */
+    if (env->EnsureLocalCapacity(col->nchunks + 64 + 32) != 0)
+      env->ExceptionClear();  /* beyond its limit it grows all the same */
+  }
+  jobjectArray chunk = env->NewObjectArray(RC_CHUNK, col->iarr, nullptr);
+  if (!chunk) { env->ExceptionClear(); return col->err = -1; }
+  col->sets[col->nchunks++] = chunk;
+  return 0;
+}
+
+/* Makes room for one more entry: grows the native buffers by 1024 entries
+   while the capacity is at most 1024, else by half of the capacity.
+   Returns 0, or -1 (error flag set) when memory runs out. */
 int grow(ResultCollector *col) {
+  if (grow_chunks(col) < 0) return -1;
   if (col->cnt < col->size) return 0;
   int size = col->size + (col->size > 1024 ? col->size >> 1 : 1024);
-  /* every collected set keeps its local reference until the call returns */
-  if (col->env->EnsureLocalCapacity(size + 16) != 0) {
-    col->env->ExceptionClear();
-    return col->err = -1;
-  }
-  void *p = tv_realloc(col->sets, static_cast<size_t>(size) * sizeof(jobject));
-  if (!p) return col->err = -1;
-  col->sets = static_cast<jobject *>(p);
+  void *p;
   if (col->rules) {
     p = tv_realloc(col->heads, static_cast<size_t>(size) * sizeof(int));
     if (!p) return col->err = -1;
@@ -106,9 +127,10 @@ int grow(ResultCollector *col) {
 }
 
 /* Creates the int[] of the current set's item values, leaving out the item
-   with code skip (the head of a rule; -1: none).  Null when Java memory runs
-   out (the pending exception is cleared). */
-jintArray set2java(ItemSetReporter *rep, ResultCollector *col, int skip) {
+   with code skip (the head of a rule; -1: none), and stores it as set
+   number cnt.  Returns 0, or -1 when Java memory runs out (the pending
+   exception is cleared). */
+int store_set(ItemSetReporter *rep, ResultCollector *col, int skip) {
   int k = 0;
   for (int i = 0, n = isr_cnt(rep); i < n; i++) {
     int item = isr_itemx(rep, i);
@@ -116,9 +138,10 @@ jintArray set2java(ItemSetReporter *rep, ResultCollector *col, int skip) {
   }
   JNIEnv *env = col->env;
   jintArray arr = env->NewIntArray(k);
-  if (!arr) { env->ExceptionClear(); return nullptr; }
+  if (!arr) { env->ExceptionClear(); return -1; }
   env->SetIntArrayRegion(arr, 0, k, col->items);
-  return arr;
+  put(env, col->sets[col->cnt / RC_CHUNK], col->cnt % RC_CHUNK, arr);
+  return 0;
 }
 
 /* Java array of ints (double[] when dbl) holding n values of buf; null on
@@ -133,12 +156,6 @@ jarray column2java(JNIEnv *env, const void *buf, int n, bool dbl) {
   jintArray a = env->NewIntArray(n);
   if (a && n > 0) env->SetIntArrayRegion(a, 0, n, static_cast<const jint *>(buf));
   return a;
-}
-
-/* Stores ref at index i of arr and drops the local reference. */
-void put(JNIEnv *env, jobjectArray arr, int i, jobject ref) {
-  env->SetObjectArrayElement(arr, i, ref);
-  env->DeleteLocalRef(ref);
 }
 
 jobjectArray new_objects(JNIEnv *env, int n, const char *cls) {
@@ -197,25 +214,14 @@ jobject psp_arrays(JNIEnv *env, PatternSpectrum *psp, double scale) {
       if (a) env->DeleteLocalRef(a);
     return nomem(env), nullptr;
   }
-  jint *z = env->GetIntArrayElements(sizes, nullptr);
-  jint *s = z ? env->GetIntArrayElements(supps, nullptr) : nullptr;
-  jdouble *f = s ? env->GetDoubleArrayElements(frqs, nullptr) : nullptr;
-  if (f) {
-    int i = 0;
-    walk_cells(psp, [&](int zz, int ss, unsigned long long ff) {
-      z[i] = zz; s[i] = ss; f[i] = static_cast<double>(ff) * scale; i++;
-      return i < n;
-    });
-    env->ReleaseDoubleArrayElements(frqs, f, 0);
-  }
-  if (s) env->ReleaseIntArrayElements(supps, s, 0);
-  if (z) env->ReleaseIntArrayElements(sizes, z, 0);
-  if (!f) {
-    env->DeleteLocalRef(res);
-    env->DeleteLocalRef(sizes); env->DeleteLocalRef(supps);
-    env->DeleteLocalRef(frqs);
-    return nomem(env), nullptr;
-  }
+  int i = 0;
+  walk_cells(psp, [&](int z, int s, unsigned long long f) {
+    jdouble v = static_cast<double>(f) * scale;
+    env->SetIntArrayRegion(sizes, i, 1, &z);
+    env->SetIntArrayRegion(supps, i, 1, &s);
+    env->SetDoubleArrayRegion(frqs, i, 1, &v);
+    return ++i < n;
+  });
   put(env, res, 0, sizes);
   put(env, res, 1, supps);
   put(env, res, 2, frqs);
@@ -238,11 +244,13 @@ int isr_Jborder(JNIEnv *env, ItemSetReporter *rep, jintArray border) {
 
 int repinit(JNIEnv *env, ResultCollector *col, ItemSetReporter *rep,
             jstring report, int target) {
-  col->cols = nullptr; col->err = 0; col->sets = nullptr;
+  col->cols = nullptr; col->err = 0; col->sets = nullptr; col->nchunks = 0;
   col->heads = nullptr; col->values = nullptr; col->items = nullptr;
   col->res = nullptr; col->size = col->cnt = 0; col->ncols = 0;
   col->env = env;
   col->rules = (target == 8);
+  col->iarr = env->FindClass("[I");
+  if (!col->iarr) { env->ExceptionClear(); return -1; }
   jsize n = env->GetStringLength(report);
   const jchar *chars = env->GetStringChars(report, nullptr);
   if (!chars) { env->ExceptionClear(); return -1; }
@@ -284,9 +292,7 @@ int repinit(JNIEnv *env, ResultCollector *col, ItemSetReporter *rep,
 void isr_iset2JObj(ItemSetReporter *rep, void *data) {
   ResultCollector *col = static_cast<ResultCollector *>(data);
   if (col->err || grow(col) < 0) return;
-  jintArray set = set2java(rep, col, -1);
-  if (!set) { col->err = -1; return; }
-  col->sets[col->cnt] = set;
+  if (store_set(rep, col, -1) < 0) { col->err = -1; return; }
   for (int i = 0; i < col->ncols; i++) iset_value(rep, col, i);
   col->cnt++;
 }
@@ -295,9 +301,7 @@ void isr_rule2JObj(ItemSetReporter *rep, void *data, int head, int body,
                    int hsupp) {
   ResultCollector *col = static_cast<ResultCollector *>(data);
   if (col->err || grow(col) < 0) return;
-  jintArray set = set2java(rep, col, head);
-  if (!set) { col->err = -1; return; }
-  col->sets[col->cnt] = set;
+  if (store_set(rep, col, head) < 0) { col->err = -1; return; }
   col->heads[col->cnt] = col->values[head];
   for (int i = 0; i < col->ncols; i++) rule_value(rep, col, i, body, hsupp);
   col->cnt++;
@@ -326,11 +330,11 @@ int repterm(JNIEnv *env, ResultCollector *col, ItemSetReporter *rep,
     if (col->cnt > 0) env->SetIntArrayRegion(heads, 0, col->cnt, col->heads);
     put(env, res, 0, heads);
   }
-  jobjectArray sets = new_objects(env, col->cnt, "[I");
+  jobjectArray sets = env->NewObjectArray(col->cnt, col->iarr, nullptr);
   if (!sets) return -1;
   for (int i = 0; i < col->cnt; i++) {
-    put(env, sets, i, col->sets[i]);
-    col->sets[i] = nullptr;
+    jobject set = env->GetObjectArrayElement(col->sets[i / RC_CHUNK], i % RC_CHUNK);
+    put(env, sets, i, set);
   }
   put(env, res, off - 1, sets);
   for (int i = 0; i < col->ncols; i++) {
@@ -343,6 +347,10 @@ int repterm(JNIEnv *env, ResultCollector *col, ItemSetReporter *rep,
 }
 
 void repfree(ResultCollector *col) {
+  if (col->sets)
+    for (int i = 0; i < col->nchunks; i++) col->env->DeleteLocalRef(col->sets[i]);
+  if (col->iarr) col->env->DeleteLocalRef(col->iarr);
+  col->iarr = nullptr; col->nchunks = 0;
   tv_free(col->sets);
   tv_free(col->heads);
   if (col->cols) {
