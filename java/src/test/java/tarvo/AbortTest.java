@@ -2,12 +2,16 @@ package tarvo;
 
 import static org.junit.jupiter.api.Assertions.*;
 
+import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.Test;
 import velune.JNIVelune;
 
 /** Stopping calls with the abort flag. */
 class AbortTest {
   static final int[][] T = { {1, 2}, {1, 2, 3}, {2} };
+
+  @AfterEach
+  void clearFlag() { JNIVelune.abort(0); }   // a failed test must not stop others
 
   @Test
   void abortBeforeACallStopsItAndIsReset() throws Exception {

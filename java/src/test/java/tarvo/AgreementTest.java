@@ -122,7 +122,7 @@ class AgreementTest {
     if (res == null) return List.of();
     assertEquals(2 + RULE_REPORT.length(), res.length, ctx);
     int[] a = (int[]) res[2], b = (int[]) res[3], h = (int[]) res[4], q = (int[]) res[5];
-    int[] z = (int[]) res[21];
+    int[] z = (int[]) res[19];
     for (int i = 0; i < a.length; i++) {
       double n = total, s = a[i], bs = b[i], hs = h[i];
       double lift = bs > 0 && hs > 0 ? s * n / (bs * hs) : 0;
@@ -132,8 +132,8 @@ class AgreementTest {
         assertEquals(want[c], ((double[]) res[6 + c])[i], 1e-10,
                      ctx + " column " + RULE_REPORT.charAt(4 + c));
       assertEquals(total, q[i], ctx);
-      assertEquals(0.0, ((double[]) res[18])[i], ctx);   // 'e' without a measure
-      assertEquals(0.0, ((double[]) res[20])[i], ctx);   // 'w'
+      assertEquals(0.0, ((double[]) res[16])[i], ctx);   // 'e' without a measure
+      assertEquals(0.0, ((double[]) res[18])[i], ctx);   // 'w'
       assertEquals(0, z[i], ctx);
     }
     return Results.rules(res);

@@ -108,7 +108,8 @@ class ArgumentCheckTest {
   @Test
   void noFrequentItemGivesNullWithoutException() throws Exception {
     assertNull(JNITARVO.tarvo(T, null, 0, 1, -1, "a", null, -5));
-    assertNull(JNITARVO.arules(T, null, 1, -1, "a", 0, 0, null, -5, 50, 0));
+    // rules: the items must reach the support lowered by the confidence
+    assertNull(JNITARVO.arules(T, null, 1, -1, "a", 0, 0, null, -5, 100, 0));
     assertEquals(0, TestHooks.live());
   }
 }

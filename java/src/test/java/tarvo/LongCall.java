@@ -3,7 +3,8 @@ package tarvo;
 import java.util.Random;
 
 /** A mining call that runs far longer than any test waits: dense random
- *  data over 40 items, every set frequent, none reported (zmin 100). */
+ *  data over 40 items, every set frequent, none but the empty set passing
+ *  the border. */
 final class LongCall {
   private LongCall() {}
 
@@ -18,7 +19,15 @@ final class LongCall {
     return t;
   }
 
+  static final int[] BORDER = border();
+
+  private static int[] border() {
+    int[] b = new int[41];
+    java.util.Arrays.fill(b, 1, b.length, Integer.MAX_VALUE);
+    return b;
+  }
+
   static Object[] run() throws InterruptedException {
-    return JNITARVO.tarvo(DENSE, null, JNITARVO.FREQUENT, 100, -1, "a", null, -1);
+    return JNITARVO.tarvo(DENSE, null, JNITARVO.FREQUENT, 0, -1, "a", BORDER, -1);
   }
 }

@@ -92,17 +92,18 @@ final class Reference {
       if (appear) {
         List<Integer> iv = new ArrayList<>(), av = new ArrayList<>();
         for (int v : values)
-          if (r.nextDouble() < 0.4) {
-            int a = r.nextInt(4);
-            iv.add(v); av.add(a); d.app.put(v, a);
-          }
-        if (r.nextDouble() < 0.3) {          // a default for all others
-          d.defaultApp = 1 + r.nextInt(3);
-          iv.add(-1); av.add(d.defaultApp);
+          if (r.nextDouble() < 0.4) { iv.add(v); av.add(r.nextInt(4)); }
+        if (r.nextDouble() < 0.3) { iv.add(-1); av.add(1 + r.nextInt(3)); }
+        int[] items = iv.stream().mapToInt(Integer::intValue).toArray();
+        int[] apps = av.stream().mapToInt(Integer::intValue).toArray();
+        d.appear = new Object[] { items, apps };
+        // the first entry of an item decides; a negative value is no item
+        // but sets the indicator of all items entered later, which are the
+        // items that occur only in the transactions
+        for (int i = 0; i < items.length; i++) {
+          if (items[i] < 0) d.defaultApp = apps[i];
+          else d.app.putIfAbsent(items[i], apps[i]);
         }
-        d.appear = new Object[] {
-          iv.stream().mapToInt(Integer::intValue).toArray(),
-          av.stream().mapToInt(Integer::intValue).toArray() };
       }
       return d;
     }
