@@ -730,4 +730,38 @@ TEST(IstTree, AllocationFailures) {
   }
 }
 
+/* A reporter failure (its pattern spectrum running out of memory) stops the
+   walk with -1, for item sets and for rules, recursively and by iteration. */
+TEST(IstTree, ReporterFailureStopsTheWalk) {
+  DataSet d = small_data(11);
+  int w = d.total(), smin = std::max(1, w / 6);
+  Prepared p(d, smin);
+  ItemSetTree *ist = ist_create(p.base, 0, smin, smin, 0.5);
+  grow(ist, p.bag, BAG, INT_MAX);
+  for (int target : {0, 8})
+    for (int order : {0, 1}) {
+      bool failed = true;
+      int fails = 0;
+      for (long n = 1; failed; n++) {
+        ItemSetReporter *rep = isr_createx(p.base, 0);
+        isr_setsupp(rep, smin, INT_MAX);
+        ASSERT_EQ(isr_settarg(rep, target, REPORT_NO_FILTER, -1), 0);
+        ASSERT_EQ(isr_addpsp(rep, nullptr), 0);
+        ASSERT_EQ(isr_setup(rep), 0);
+        ist_init(ist, order);
+        tv_alloc_failat(n);
+        int r = ist_report(ist, rep, target);
+        failed = tv_alloc_failed();
+        tv_alloc_failat(0);
+        EXPECT_EQ(r, failed ? -1 : 0) << target << " " << order << " " << n;
+        if (failed) fails++;
+        isr_delete(rep, 0);
+      }
+      if (target == 0 || order == 0) {  /* isr_rule feeds no spectrum */
+        EXPECT_GT(fails, 0) << target << " " << order;
+      }
+    }
+  ist_delete(ist);
+}
+
 }  // namespace
