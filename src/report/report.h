@@ -1,0 +1,307 @@
+/* report.h: the item set reporter, the single channel through which every
+   mining algorithm emits its results.
+
+   An algorithm walks its search space by pushing items onto the reporter's
+   current set (isr_add), registering perfect extensions (isr_addpex: items
+   contained in every transaction that contains the current set), asking
+   for the current set to be reported (isr_report) and popping items again
+   (isr_remove).  The reporter decides what leaves: it applies the size
+   limits zmin .. zmax, the support limits, a per-size support border, an
+   optional evaluation function with a threshold and, for the closed,
+   maximal and generator targets, a filter (clomax.h) or a table of
+   generators.  It expands the perfect extensions of a set into all the
+   subsets they generate, counts what it reports per size, feeds an
+   optional pattern spectrum (patspec.h) and hands each set to the
+   set callback, or, when no consumer is installed, only counts (with
+   binomial coefficients, so p perfect extensions cost O(p)).  Rules are
+   reported with isr_reprule and the rule callback.
+
+   Record: ItemSetReporter.  Layout of the current set: the perfect
+   extension stack lies directly below the item array in one buffer, so
+   pex_stack[0 .. p-1] (most recent first) followed by items[0 .. cnt-1]
+   is one contiguous run, the full set.  item_flags serves two purposes at
+   once: for an item i its high bit (ISR_USED) says that i is in the
+   current set or registered as a perfect extension; for a level k its low
+   31 bits count the perfect extensions registered while the set had k
+   items.  supps[k] and wgts[k] are the support and weight of the set at
+   level k; level 0 holds the total transaction weight.
+
+   Invariants: cnt <= capacity; exactly the items of the current set and of
+   the perfect extension stack have the ISR_USED bit; the level counters of
+   levels 0 .. cnt add up to the number of perfect extensions; supports are
+   never negative.
+
+   Calling order: isr_createx; setters (the target before the first add,
+   the spectrum after sizes and supports); isr_setup; during mining any
+   interleaving of add, pex, report and remove that keeps the stack
+   discipline; isr_rempsp if the spectrum is to outlive the reporter;
+   isr_delete.
+
+   Ownership: the reporter owns its filter, its generator table, an
+   attached spectrum, its border and its text output state; the item base
+   only if isr_delete is told so.  A reporter belongs to one thread. */
+#ifndef TARVO_REPORT_H
+#define TARVO_REPORT_H
+
+#include <limits.h>
+#include <stdint.h>
+#include <stdio.h>
+#include "util/export.h"
+#include "util/symtab.h"
+#include "data/tract.h"
+#include "report/clomax.h"
+#include "report/patspec.h"
+
+/* target codes; a target with several bits set counts as the highest */
+#define TARGET_FREQUENT    0
+#define TARGET_CLOSED      1
+#define TARGET_MAXIMAL     2
+#define TARGET_GENERATORS  4
+#define TARGET_RULES       8
+
+/* mode bits (second argument of isr_settarg) */
+#define REPORT_NO_FILTER   0x10   /* no internal filter or generator table */
+#define REPORT_NO_EXPAND   0x20   /* report only the full set (with all
+                                     perfect extensions); set by isr_settarg
+                                     for the closed and maximal targets */
+#define REPORT_SORT        0x40   /* sort sets before generator lookups */
+#define REPORT_WIDE_BUFFER 0x80   /* larger text output buffer */
+
+#define ISR_USED   ((uint32_t)0x80000000u)  /* item flag: in use */
+#define ISR_PEXCNT ((uint32_t)0x7fffffffu)  /* level word: pex count */
+
+typedef struct ItemSetReporter ItemSetReporter;
+
+/* evaluation function: a value for the current set */
+typedef double ISR_EVALFN (ItemSetReporter *rep, void *data);
+/* receives every reported item set (the current set of the reporter) */
+typedef void   ISR_REPOFN (ItemSetReporter *rep, void *data);
+/* receives every reported rule: the current set holds body and head,
+   item is the head, body and head are the body and head supports */
+typedef void   ISR_RULEFN (ItemSetReporter *rep, void *data,
+                           int item, int body, int head);
+
+struct ItemSetReporter {
+  ItemBase    *base;            /* the run's item base */
+  int          target;          /* one target code */
+  int          mode;            /* mode bits */
+  int          zmin;            /* minimum size of a reported set (1) */
+  int          zmax;            /* maximum size of a reported set (INT_MAX) */
+  int          exploration_limit;  /* zmax, or zmax + 1 for closed/maximal
+                                   (set by isr_setup) */
+  int          capacity;        /* maximum number of items in a set */
+  int          smin;            /* minimum support (1) */
+  int          smax;            /* maximum support (INT_MAX) */
+  int         *border;          /* minimum support per size, or null */
+  int          bdrcnt;          /* border length */
+  int          bdrsize;         /* border capacity */
+  int          cnt;             /* number of items in the current set */
+  int          pfx;             /* formatted prefix of the text buffer */
+  uint32_t    *item_flags;      /* item flags / level pex counters */
+  int         *items;           /* the current set, in order of addition */
+  int         *pex_stack;       /* perfect extensions, most recent first */
+  int         *supps;           /* support per level (capacity + 1) */
+  double      *wgts;            /* weight per level (capacity + 1) */
+  double      *log_item_ratios; /* log2(item frequency / total) per item */
+  ClosedMaximalFilter *clomax;  /* closed/maximal filter, or null */
+  SymbolTable *gentab;          /* generator table, or null */
+  int          superset_cutoff; /* 0 for maximal, INT_MAX otherwise */
+  int          dir;             /* item order direction, +1 or -1 */
+  int         *iset;            /* scratch set (capacity + 1) */
+  ISR_EVALFN  *eval_callback;   /* evaluation function, or null */
+  void        *evaldat;         /* its data */
+  int          evaldir;         /* +1: larger is better, -1: smaller */
+  double       evalthh;         /* threshold times evaldir */
+  double       eval;            /* last evaluation value */
+  ISR_REPOFN  *set_callback;    /* item set callback, or null */
+  void        *repodat;         /* its data */
+  ISR_RULEFN  *rule_callback;   /* rule callback, or null */
+  void        *ruledat;         /* its data */
+  PatternSpectrum *psp;         /* attached spectrum, or null */
+  uint64_t     report_count;    /* number of reported sets */
+  uint64_t    *size_counts;     /* reported sets per size (capacity + 1) */
+  int          output_mode;     /* -1 count only, 0 full, 1 fast text */
+  /* --- text output --- */
+  const char  *hdr;             /* header of every line ("") */
+  const char  *sep;             /* item separator (" ") */
+  const char  *imp;             /* implication sign (" <- ") */
+  const char  *iwfmt;           /* item weight format (":%w") */
+  const char  *info;            /* information format (" (%a)") */
+  char        *fmts;            /* block with the copied formats, or null */
+  const char **inames;          /* item names, or null */
+  int          imin, imax;      /* range of the preformatted integers */
+  int         *ints;            /* imax - imin + 2 text offsets, then the
+                                   texts (no terminators), or null */
+  FILE        *file;            /* output file, or null */
+  const char  *name;            /* its display name */
+  char        *buf, *next, *end;        /* its buffer */
+  FILE        *tidfile;         /* transaction id file, or null */
+  const char  *tidname;         /* its display name */
+  char        *tidbuf, *tidnxt, *tidend; /* its buffer */
+  const int   *tids;            /* transaction ids of the set, or null */
+  int          tidcnt;          /* their number (< 0: reverse order) */
+  const int   *occs;            /* occurrence counters, or null */
+  int          tracnt;          /* number of transactions (occurrences) */
+  int          miss;            /* allowed missing items (occurrences) */
+  char        *out;             /* line buffer: header and item texts */
+  size_t       outsize;         /* its size */
+  char       **pos;             /* end of each prefix (capacity + 1) */
+};
+
+TARVO_BEGIN_DECLS
+
+/* --- creation and configuration --- */
+/* New reporter over the item base for sets of up to max(max, number of
+   items) items; null if memory runs out. */
+TARVO_API ItemSetReporter* isr_createx(ItemBase *base, int max);
+/* Free the reporter (and the item base if delis is nonzero); 0, or the
+   first nonzero result of closing the text files. */
+TARVO_API int  isr_delete (ItemSetReporter *rep, int delis);
+/* Set the target (reduced to one code), the mode bits and the item order
+   direction; creates the filter or the generator table: 0, or -1. */
+TARVO_API int  isr_settarg(ItemSetReporter *rep, int target, int mode,
+                           int dir);
+TARVO_API void isr_setsupp(ItemSetReporter *rep, int smin, int smax);
+TARVO_API void isr_setsize(ItemSetReporter *rep, int zmin, int zmax);
+/* Minimum support for sets of the given size: supp, or -1 if the border
+   cannot grow.  Sizes at or beyond the border length are not restricted. */
+TARVO_API int  isr_setbdr (ItemSetReporter *rep, int size, int supp);
+TARVO_API void isr_clrbdr (ItemSetReporter *rep);
+/* Install an evaluation function (null removes it); dir < 0 makes lower
+   values better; sets worse than the threshold are not reported. */
+TARVO_API void isr_seteval(ItemSetReporter *rep, ISR_EVALFN *evalfn,
+                           void *data, int dir, double thresh);
+TARVO_API void isr_setrepo(ItemSetReporter *rep, ISR_REPOFN *repofn,
+                           void *data);
+TARVO_API void isr_setrule(ItemSetReporter *rep, ISR_RULEFN *rulefn,
+                           void *data);
+/* Attach a spectrum (null: create one over the current size and support
+   limits): 0, 1 if one is already attached (nothing changes), -1. */
+TARVO_API int  isr_addpsp (ItemSetReporter *rep, PatternSpectrum *psp);
+/* Detach the spectrum; returns it, or deletes it and returns null. */
+TARVO_API PatternSpectrum* isr_rempsp(ItemSetReporter *rep, int delpsp);
+/* Prepare for mining (exploration limit, empty current set, text buffer):
+   0, or -1 if memory runs out. */
+TARVO_API int  isr_setup  (ItemSetReporter *rep);
+
+/* --- the current set --- */
+/* Push an item with the support of the extended set: 1 added, 0 refused
+   by the filter or the generator check (nothing changes), -1 failure. */
+TARVO_API int  isr_add    (ItemSetReporter *rep, int item, int supp);
+/* As isr_add, without the filter's support check and the generator check */
+TARVO_API int  isr_addnc  (ItemSetReporter *rep, int item, int supp);
+/* As isr_add / isr_addnc, also storing the weight of the extended set */
+TARVO_API int  isr_addwgt (ItemSetReporter *rep, int item, int supp,
+                           double wgt);
+TARVO_API int  isr_addncw (ItemSetReporter *rep, int item, int supp,
+                           double wgt);
+/* Register a perfect extension of the current set: 0, or -1 if the item is
+   in use or the target is generators (nothing changes then). */
+TARVO_API int  isr_addpex (ItemSetReporter *rep, int item);
+/* Register the items of a 31-bit set (bit i: item i), skipping items in
+   use; does nothing for generators. */
+TARVO_API void isr_addpexpk(ItemSetReporter *rep, int bits);
+/* Pop n items together with the perfect extensions registered for them */
+TARVO_API void isr_remove (ItemSetReporter *rep, int n);
+/* Report the current set, expanded by its perfect extensions: 0, or -1 on
+   an allocation failure (filter, spectrum). */
+TARVO_API int  isr_report (ItemSetReporter *rep);
+/* isr_report with a given evaluation value */
+TARVO_API int  isr_reportv(ItemSetReporter *rep, double val);
+/* isr_report with a list of the supporting transaction ids for the text
+   output (n < 0: listed in reverse order) */
+TARVO_API int  isr_reportx(ItemSetReporter *rep, const int *tids, int n);
+/* isr_report with an array of occurrence counters per transaction */
+TARVO_API int  isr_reporto(ItemSetReporter *rep, const int *occs, int n);
+/* Reset the counters (and clear an attached spectrum). */
+TARVO_API void isr_reset  (ItemSetReporter *rep);
+/* Print "all: n" and the number of reported sets per size from min on. */
+TARVO_API void isr_prstats(ItemSetReporter *rep, FILE *out, int min);
+/* Pre-format the integers max(min, 0) .. max for the text output; a
+   negative max removes the table: 0, or -1 if memory runs out. */
+TARVO_API int  isr_prefmt (ItemSetReporter *rep, int min, int max);
+
+/* --- rules and whole sets --- */
+/* Report the rule formed by the current set with the given head item:
+   0, or -1 if the spectrum fails. */
+TARVO_API int  isr_reprule(ItemSetReporter *rep, int item, int body,
+                           int head, double eval);
+/* Report an item set given as an array; it is put on the current set for
+   the set callback: 0, or -1 if the spectrum fails. */
+TARVO_API int  isr_iset   (ItemSetReporter *rep, const int *items, int n,
+                           int supp, double wgt, double eval);
+/* As isr_iset with per-item weights, without the set callback. */
+TARVO_API int  isr_isetx  (ItemSetReporter *rep, const int *items, int n,
+                           const double *iwgts, int supp, double wgt,
+                           double eval);
+/* Report a rule given as an array (head first, then the body): 0. */
+TARVO_API int  isr_rule   (ItemSetReporter *rep, const int *items, int n,
+                           int supp, int body, int head, double eval);
+/* Report a rule with a body (array, or null: the current set) and a head
+   item: 0, or -1 if the spectrum fails. */
+TARVO_API int  isr_sxrule (ItemSetReporter *rep, const int *items, int n,
+                           int item, int supp, int body, int head,
+                           double eval);
+/* As isr_sxrule with the last of the n items as the head. */
+TARVO_API int  isr_seqrule(ItemSetReporter *rep, const int *items, int n,
+                           int supp, int body, int head, double eval);
+/* Count an extended rule body -> a, b (text output only): supp is the
+   support of body and both heads, body the body support, suppa / suppb
+   those of the body with head a / b, heada / headb the head supports. */
+TARVO_API int  isr_extrule(ItemSetReporter *rep, const int *items, int n,
+                           int a, int b, int supp, int body, int suppa,
+                           int suppb, int heada, int headb);
+
+/* --- evaluation functions (for isr_seteval; data is ignored) --- */
+/* log2 of (support / total) over the product of (item support / total) */
+TARVO_API double isr_logrto (ItemSetReporter *rep, void *data);
+TARVO_API double isr_lrsize (ItemSetReporter *rep, void *data); /* / cnt */
+TARVO_API double isr_sizewgt(ItemSetReporter *rep, void *data); /* cnt*w */
+TARVO_API double isr_wgtsize(ItemSetReporter *rep, void *data); /* w/cnt */
+TARVO_API double isr_wgtsupp(ItemSetReporter *rep, void *data); /* w/s */
+/* Values of the information letters in sel for the current set. */
+TARVO_API void   isr_getinfo(ItemSetReporter *rep, const char *sel,
+                             double *vals);
+
+TARVO_END_DECLS
+
+/* --- read access --- */
+static inline ItemBase* isr_base(const ItemSetReporter *r) { return r->base; }
+static inline int isr_target(const ItemSetReporter *r) { return r->target; }
+static inline int isr_mode  (const ItemSetReporter *r) { return r->mode; }
+static inline int isr_zmin  (const ItemSetReporter *r) { return r->zmin; }
+static inline int isr_zmax  (const ItemSetReporter *r) { return r->zmax; }
+static inline int isr_smin  (const ItemSetReporter *r) { return r->smin; }
+static inline int isr_smax  (const ItemSetReporter *r) { return r->smax; }
+/* how far an algorithm should extend the current set */
+static inline int isr_xlim  (const ItemSetReporter *r)
+{ return r->exploration_limit; }
+static inline int isr_cnt   (const ItemSetReporter *r) { return r->cnt; }
+static inline int isr_capacity(const ItemSetReporter *r) { return r->capacity; }
+/* whether an item is in the current set or a registered perfect extension */
+static inline int isr_uses  (const ItemSetReporter *r, int item)
+{ return (r->item_flags[item] & ISR_USED) != 0; }
+static inline int isr_itemx (const ItemSetReporter *r, int i)
+{ return r->items[i]; }
+static inline const int* isr_items(const ItemSetReporter *r) { return r->items; }
+static inline int isr_supp  (const ItemSetReporter *r) { return r->supps[r->cnt]; }
+static inline int isr_suppx (const ItemSetReporter *r, int k) { return r->supps[k]; }
+static inline double isr_wgt (const ItemSetReporter *r) { return r->wgts[r->cnt]; }
+static inline double isr_wgtx(const ItemSetReporter *r, int k) { return r->wgts[k]; }
+/* total transaction weight (support of the empty set) */
+static inline int isr_total (const ItemSetReporter *r) { return r->supps[0]; }
+static inline double isr_eval(const ItemSetReporter *r) { return r->eval; }
+/* number of registered perfect extensions (of all levels) and the stack */
+static inline int isr_pexcnt(const ItemSetReporter *r)
+{ return (int)(r->items - r->pex_stack); }
+static inline const int* isr_pexs(const ItemSetReporter *r) { return r->pex_stack; }
+static inline ClosedMaximalFilter* isr_clomax(const ItemSetReporter *r)
+{ return r->clomax; }
+static inline PatternSpectrum* isr_psp(const ItemSetReporter *r) { return r->psp; }
+static inline uint64_t isr_repcnt(const ItemSetReporter *r)
+{ return r->report_count; }
+static inline uint64_t isr_sizecnt(const ItemSetReporter *r, int size)
+{ return r->size_counts[size]; }
+static inline int isr_outmode(const ItemSetReporter *r) { return r->output_mode; }
+
+#endif

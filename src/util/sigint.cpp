@@ -1,0 +1,39 @@
+/* sigint.cpp: the abort flag and the SIGINT handler that sets it. */
+#include "util/sigint.h"
+
+#include <atomic>
+#include <csignal>
+
+namespace {
+
+// The flag is read on every recursion level of every miner and written from
+// signal handlers and other threads: a lock-free atomic with relaxed order
+// gives untorn, signal-safe accesses at the cost of a plain load.
+std::atomic<int> aborted{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+struct sigaction signew;   // the action sig_install puts in force
+struct sigaction sigold;   // the action it replaced
+
+}  // namespace
+
+extern "C" {
+
+void sighandler(int type) {
+  if (type == SIGINT) aborted.store(-1, std::memory_order_relaxed);
+}
+
+int sig_install(void) {
+  signew.sa_handler = sighandler;
+  sigemptyset(&signew.sa_mask);
+  signew.sa_flags = 0;
+  return sigaction(SIGINT, &signew, &sigold);
+}
+
+int sig_remove(void) { return sigaction(SIGINT, &sigold, nullptr); }
+
+void sig_abort(int state) { aborted.store(state, std::memory_order_relaxed); }
+
+int sig_aborted(void) { return aborted.load(std::memory_order_relaxed); }
+
+}  // extern "C"
