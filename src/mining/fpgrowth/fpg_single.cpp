@@ -30,7 +30,7 @@ int rec_single(FpGrowthMiner *fpg, FpTree *tree, int n)
     if (r == 0) continue;
     if (!h->list->succ)
       add_path_pex(rep, tree, h->list);
-    else if ((i > 0) && (isr_cnt(rep) < isr_xable(rep))) {
+    else if ((i > 0) && (isr_cnt(rep) < isr_xlim(rep))) {
       relink(tree, i, fim);
       int pex = (fpg->mode & FPG_PERFECT) ? h->supp : INT_MAX;
       bool any = false;
@@ -65,7 +65,7 @@ extern "C" int fpg_single(FpGrowthMiner *fpg)
   if (!packed || fim)
     tree = tree_create(fpg, h, +1, fim, tbg_ifrqs(bag, 0));
   if (tree && (tree_fill(fpg, tree) >= 0)) {
-    r = fim ? m16_mine(fim) : 0;        /* the packed items of the base */
+    r = sig_aborted() ? -1 : fim ? m16_mine(fim) : 0;  /* packed items */
     if (r >= 0) r = rec_single(fpg, tree, h);
     if (r >= 0) r = isr_report(rep);    /* the empty set */
   }

@@ -189,7 +189,7 @@ int fpg_mine(FpGrowthMiner *fpg, int prune, int order)
   if (r >= 0) {
     if ((prune > INT_MIN) && (prune <= 0)) ist_filter(fpg->istree, prune);
     if (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL | TARGET_GENERATORS))
-      ist_clomax(fpg->istree, fpg->target | ((prune > INT_MIN) ? IST_SAFE : 0));
+      ist_clomax(fpg->istree, fpg->target | ((prune > INT_MIN) ? IST_EVAL : 0));
     if (m != FPG_LOGRATIO)
       ist_seteval(fpg->istree, fpg->eval, fpg->agg, prune, fpg->thresh);
     ist_init(fpg->istree, order);

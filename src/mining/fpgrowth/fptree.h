@@ -65,14 +65,14 @@ inline size_t tree_size(size_t n)
 --------------------------------------------------------------------------*/
 /* whether a set of the reporter's size + 1 items can still be extended */
 inline bool can_extend(const ItemSetReporter *rep)
-{ return isr_cnt(rep) + 1 < isr_xable(rep); }
+{ return isr_cnt(rep) + 1 < isr_xlim(rep); }
 
 /* Tail pruning for maximal sets: whether the closed/maximal filter already
    holds a superset of the current set with all items of the tail.  1 if
    so, 0 if not, -1 when memory runs out. */
 inline int tail_covered(ItemSetReporter *rep, const int *items, int n)
 {
-  int r = cm_tail(isr_getcm(rep), items, n);
+  int r = cm_tail(isr_clomax(rep), items, n);
   return (r > 0) ? 1 : (r < 0) ? -1 : 0;
 }
 
