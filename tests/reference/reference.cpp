@@ -91,6 +91,10 @@ bool passes_border(const Params &p, int size, int supp) {
   return size >= (int)p.border.size() || supp >= p.border[size];
 }
 
+double log2_ratio(int supp, double log2_total) {
+  return supp > 0 ? std::log2((double)supp) - log2_total : 0.0;
+}
+
 bool set_less(const std::vector<int> &a, const std::vector<int> &b) {
   if (a.size() != b.size()) return a.size() < b.size();
   return a < b;
@@ -165,6 +169,20 @@ int rule_mining_support(const Params &p, int total) {
   return s <= 0 ? 1 : s;
 }
 
+double log_ratio(const DataSet &d, const std::vector<int> &items, int supp) {
+  if (items.size() <= 1) return 0;
+  int w = d.total();
+  double lt = w > 0 ? std::log2((double)w) : 0.0;
+  double r = log2_ratio(supp, lt);
+  for (int v : items) {
+    int f = 0;
+    for (size_t t = 0; t < d.tracts.size(); t++)
+      if (std::find(d.tracts[t].begin(), d.tracts[t].end(), v) != d.tracts[t].end()) f += d.wgts[t];
+    r -= log2_ratio(f, lt);
+  }
+  return r;
+}
+
 std::vector<ISet> mine(const DataSet &d, const Params &p) {
   int target = resolve_target(p.target);
   std::vector<ISet> out;
@@ -182,7 +200,9 @@ std::vector<ISet> mine(const DataSet &d, const Params &p) {
     if (target == MAXIMAL && !is_maximal(sp, m, smin)) continue;
     if (target == GENERATORS && !is_generator(sp, m)) continue;
     if (s > smax || k < p.zmin || k > p.zmax || !passes_border(p, k, s)) continue;
-    out.push_back({sp.values(m), s});
+    std::vector<int> items = sp.values(m);
+    if (p.eval_logrto && log_ratio(d, items, s) < p.thresh) continue;
+    out.push_back({items, s});
   }
   normalize(out);
   return out;
@@ -259,6 +279,7 @@ std::string Params::str() const {
   os << "target " << target << " supp " << supp << " smax " << smax << " zmin " << zmin
      << " zmax " << (zmax == INT_MAX ? std::string("max") : std::to_string(zmax));
   if (!border.empty()) os << " border " << ref::str(border);
+  if (eval_logrto) os << " logratio >= " << thresh;
   if (resolve_target(target) == RULES)
     os << " conf " << conf << (rule_supp_both ? " supp-both" : " supp-body");
   return os.str();

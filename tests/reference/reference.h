@@ -38,6 +38,14 @@
    set is reported if in addition
      supp(S) <= smax, zmin <= |S| <= zmax, and, when |S| < border.size(),
      supp(S) >= border[|S|].
+   With an evaluation threshold t (eval_logrto) a set is reported only if
+   also its log ratio is at least t: 0 for sets of at most one item, else
+   log2(supp(S)/w) minus log2(supp({i})/w) for every item i of S (a term is
+   0 where its numerator is not positive, log2 w is 0 for w <= 0).  Like the
+   border, it applies after the target's own test.  Choose thresholds that
+   no value can hit exactly: the reporter sums the logarithms in another
+   order.
+
    The empty set has support w.  It is reported for the targets frequent,
    closed and generators when zmin == 0 and it passes the tests above
    (closed: no item has support w; a generator always); the maximal target
@@ -93,9 +101,14 @@ struct Params {
   int zmax = INT_MAX;
   std::vector<int> border;   /* border[k]: minimum support of sets of k items */
   bool rule_supp_both = false;  /* mode bit 0x80 */
+  bool eval_logrto = false;     /* evaluate item sets by their log ratio */
+  double thresh = 0;            /* ... and report those at or above this */
 
   std::string str() const;
 };
+
+/* log2 of a set's support ratio over the product of its items' ratios */
+double log_ratio(const DataSet &d, const std::vector<int> &items, int supp);
 
 /* The support conversions of the miners. */
 int min_support(double supp, int total);   /* >= 1 */

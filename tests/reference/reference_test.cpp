@@ -139,6 +139,18 @@ TEST(Reference, RulesSupportsConfidenceAndAppearance) {
                              "ignored items leave item sets too"));
 }
 
+TEST(Reference, LogRatioEvaluation) {
+  /* 100 transactions: 50 {1 2}, 50 {} -- items 1 and 2 at 1/2 each, the
+     pair at 1/2: log2(0.5 / 0.25) = 1 */
+  DataSet d = data({{1, 2}, {}}, {50, 50});
+  EXPECT_DOUBLE_EQ(ref::log_ratio(d, {1, 2}, 50), 1.0);
+  EXPECT_EQ(ref::log_ratio(d, {1}, 50), 0.0);
+  Params p = params(ref::FREQUENT, -1);
+  p.eval_logrto = true;
+  p.thresh = 0.5;             /* single items (value 0) fail, the pair passes */
+  EXPECT_TRUE(ref::same_sets(ref::mine(d, p), {{{1, 2}, 50}}, "log ratio >= 0.5"));
+}
+
 TEST(Reference, Spectra) {
   std::vector<ISet> sets = {{{1}, 3}, {{2}, 3}, {{1, 2}, 2}, {{}, 4}};
   ref::Spectrum want = {{{0, 4}, 1}, {{1, 3}, 2}, {{2, 2}, 1}};
