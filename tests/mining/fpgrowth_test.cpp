@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <climits>
+#include <cstdlib>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ using ref::ISet;
 using ref::Params;
 
 /* one mining run: the reference parameters plus what only FP-growth has */
-struct Run {
+struct Job {
   Params p;
   int variant = FPG_SIMPLE;
   int mode = 0;
@@ -48,7 +49,7 @@ struct Outcome {
 
 /* the whole life cycle of a miner over a bag, as the entries run it;
    the bag is consumed */
-Outcome mine(TransactionBag *bag, const Run &r)
+Outcome mine(TransactionBag *bag, const Job &r)
 {
   Outcome o;
   if (!bag) { o.rc = -1; return o; }
@@ -75,38 +76,28 @@ Outcome mine(TransactionBag *bag, const Run &r)
   return o;
 }
 
-Outcome mine(const DataSet &d, const Run &r) { return mine(harness::make_bag(d), r); }
-
-/* base-2 log of the support ratio, as the reporter's own measure has it */
-double log_ratio(const DataSet &d, const ISet &s)
-{
-  if (s.items.size() <= 1) return 0;
-  double n = d.total(), v = std::log2(s.supp / n);
-  for (int i : s.items) v -= std::log2(harness::support(d, {i}) / n);
-  return v;
-}
+Outcome mine(const DataSet &d, const Job &r) { return mine(harness::make_bag(d), r); }
 
 /* what the miner must report for a run */
-std::vector<ISet> expected_sets(const DataSet &d, const Run &r)
+std::vector<ISet> expected_sets(const DataSet &d, const Job &r)
 {
-  std::vector<ISet> want = ref::mine(d, r.p);
-  if ((r.eval & FPG_EVAL_MASK) == FPG_LOGRATIO)
-    std::erase_if(want, [&](const ISet &s) { return log_ratio(d, s) < r.thresh / 100; });
-  return want;
+  Params p = r.p;
+  if ((r.eval & FPG_EVAL_MASK) == FPG_LOGRATIO) { p.eval_logrto = true; p.thresh = r.thresh / 100; }
+  return ref::mine(d, p);
 }
 
 /* sets whose log ratio is this close to the threshold may fall either way */
-bool near_threshold(const DataSet &d, const Run &r)
+bool near_threshold(const DataSet &d, const Job &r)
 {
   if ((r.eval & FPG_EVAL_MASK) != FPG_LOGRATIO) return false;
   Params all = r.p;
   all.target = ref::FREQUENT; all.zmin = 0; all.zmax = INT_MAX; all.border.clear();
   for (const ISet &s : ref::mine(d, all))
-    if (std::fabs(log_ratio(d, s) - r.thresh / 100) < 1e-9) return true;
+    if (std::fabs(ref::log_ratio(d, s.items, s.supp) - r.thresh / 100) < 1e-9) return true;
   return false;
 }
 
-::testing::AssertionResult agrees(const DataSet &d, const Run &r, const std::string &ctx)
+::testing::AssertionResult agrees(const DataSet &d, const Job &r, const std::string &ctx)
 {
   Outcome o = mine(d, r);
   std::string c = ctx + " " + r.str();
@@ -138,7 +129,7 @@ TEST(FpGrowth, AgreesWithReferenceOnRandomData) {
     if (rng.chance(0.2)) gp.pappear = 0.3;
     DataSet d = ref::random_data(seed, gp);
     for (int target : TARGETS) {
-      Run r;
+      Job r;
       r.p = ref::random_params(rng, d, target);
       for (int variant = 0; variant <= 4; variant++) {
         r.variant = variant;
@@ -154,12 +145,16 @@ TEST(FpGrowth, EvaluationPathAgreesWithReference) {
     ref::Rng rng(seed);
     DataSet d = ref::random_data(seed, ref::random_shape(rng, 8, 14));
     for (int target : { ref::FREQUENT, ref::CLOSED, ref::MAXIMAL, ref::GENERATORS }) {
-      Run r;
+      Job r;
       r.p = ref::random_params(rng, d, target);
       r.variant = rng.range(0, 4);
       r.mode = random_mode(rng);
-      /* a measure of the item set tree with a threshold every set passes */
-      int m = rng.range(1, 25);
+      /* a measure of the item set tree with a threshold every set passes
+         (measures that are finite for every rule of frequent sets: the tree
+         drops a value that is not a number) */
+      static const int finite[] = { RE_SUPP, RE_CONF, RE_CONFDIFF, RE_LIFT, RE_LIFTDIFF,
+                                    RE_LIFTQUOT, RE_IMBAL, RE_KULC, RE_KULCDIFF };
+      int m = finite[rng.below(9)];
       r.eval = m | (rng.chance(0.3) ? INT_MIN : 0);
       r.agg = rng.range(0, 3);
       r.prune = rng.chance(0.5) ? INT_MIN : 0;
@@ -168,7 +163,9 @@ TEST(FpGrowth, EvaluationPathAgreesWithReference) {
       /* the reporter's log support ratio with a threshold that bites */
       r.eval = FPG_LOGRATIO;
       r.thresh = rng.chance(0.5) ? 10 : 50;
-      if (!near_threshold(d, r)) ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p)));
+      if (!near_threshold(d, r)) {
+        ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p)));
+      }
     }
   }
 }
@@ -181,31 +178,31 @@ DataSet fixture(std::vector<std::vector<int>> tracts, std::vector<int> wgts = {}
   return d;
 }
 
-Run run(int target, double supp, int zmin = 1, int zmax = INT_MAX)
+Job job(int target, double supp, int zmin = 1, int zmax = INT_MAX)
 {
-  Run r;
+  Job r;
   r.p.target = target; r.p.supp = supp; r.p.zmin = zmin; r.p.zmax = zmax;
   return r;
 }
 
 /* every variant and mode on fixtures that have broken miners */
 TEST(FpGrowth, FixturesAgreeInEveryVariantAndMode) {
-  struct Case { const char *name; DataSet d; Run r; } cases[] = {
+  struct Case { const char *name; DataSet d; Job r; } cases[] = {
     /* a generator above zmin whose subsets lie below it */
-    { "generator above zmin", fixture({{1}, {2}, {1, 2}}), run(ref::GENERATORS, -1, 2) },
+    { "generator above zmin", fixture({{1}, {2}, {1, 2}}), job(ref::GENERATORS, -1, 2) },
     /* 0 % must not admit sets that occur nowhere */
-    { "zero support", fixture({{1}, {2}, {3}}), run(ref::FREQUENT, 0, 0) },
-    { "zero confidence", fixture({{1}, {2}, {1, 3}}), [] { Run r = run(ref::RULES, 0, 0);
+    { "zero support", fixture({{1}, {2}, {3}}), job(ref::FREQUENT, 0, 0) },
+    { "zero confidence", fixture({{1}, {2}, {1, 3}}), [] { Job r = job(ref::RULES, 0, 0);
         r.p.conf = 0; return r; }() },
     /* items in every transaction become perfect extensions of the empty set */
-    { "items everywhere", fixture({{1, 2}, {2, 1}, {1, 2, 3}}), run(ref::FREQUENT, -1, 0) },
-    { "only items everywhere", fixture({{1, 2}, {2, 1}}), run(ref::CLOSED, -1, 0) },
-    { "one node paths", fixture({{1, 2, 3, 4}, {5}, {5, 6}}, {3, 1, 1}), run(ref::FREQUENT, -1) },
+    { "items everywhere", fixture({{1, 2}, {2, 1}, {1, 2, 3}}), job(ref::FREQUENT, -1, 0) },
+    { "only items everywhere", fixture({{1, 2}, {2, 1}}), job(ref::CLOSED, -1, 0) },
+    { "one node paths", fixture({{1, 2, 3, 4}, {5}, {5, 6}}, {3, 1, 1}), job(ref::FREQUENT, -1) },
     /* a weight below the minimum support reports nothing, not even {} */
-    { "total below support", fixture({{1, 2}}, {2}), run(ref::FREQUENT, -3, 0) },
+    { "total below support", fixture({{1, 2}}, {2}), job(ref::FREQUENT, -3, 0) },
     { "zmax cuts the recursion", fixture({{1, 2, 3}, {1, 2, 3}, {1, 2}, {3}}),
-      run(ref::CLOSED, -1, 1, 2) },
-    { "maximal beyond zmax", fixture({{1, 2, 3}, {1, 2, 3}, {1, 2}}), run(ref::MAXIMAL, -2, 1, 2) },
+      job(ref::CLOSED, -1, 1, 2) },
+    { "maximal beyond zmax", fixture({{1, 2, 3}, {1, 2, 3}, {1, 2}}), job(ref::MAXIMAL, -2, 1, 2) },
   };
   for (auto &c : cases)
     for (int variant = 0; variant <= 4; variant++)
@@ -229,12 +226,12 @@ TEST(FpGrowth, MachineTakesConditionalDatabasesOfSixteenItems) {
     t.push_back({});
     DataSet d = fixture(t);
     for (int target : { ref::FREQUENT, ref::CLOSED, ref::MAXIMAL }) {
-      Run base = run(target, -6);
+      Job base = job(target, -6);
       base.mode = FPG_PERFECT;
       Outcome want = mine(d, base);
       ASSERT_EQ(want.rc, 0);
       for (int mode : { 0x1f, 0x1f | FPG_PERFECT | FPG_REORDER, 0x17f }) {
-        Run r = base; r.variant = FPG_COMPLEX; r.mode = mode;
+        Job r = base; r.variant = FPG_COMPLEX; r.mode = mode;
         Outcome o = mine(d, r);
         ASSERT_EQ(o.rc, 0);
         EXPECT_TRUE(ref::same_sets(o.got.sets, want.got.sets,
@@ -251,12 +248,12 @@ TEST(FpGrowth, ReorderAddsItemsByConditionalSupport) {
      and item 1 support 2 */
   DataSet d = fixture({{1}, {2}, {2, 3}, {1, 3}, {1, 2, 3}}, {6, 2, 3, 1, 1});
   auto largest = [&](int mode) {
-    Run r = run(ref::FREQUENT, -1, 3);
-    r.variant = FPG_COMPLEX; r.mode = mode;
+    Job r = job(ref::FREQUENT, -1);     /* (zmin 3 would drop the shorter */
+    r.variant = FPG_COMPLEX; r.mode = mode;  /* transactions) */
     Outcome o = mine(d, r);
     EXPECT_EQ(o.rc, 0);
-    EXPECT_EQ(o.got.sets.size(), 1u);
-    return o.got.sets.empty() ? std::vector<int>{} : o.got.sets[0].items;
+    for (const ISet &s : o.got.sets) if (s.items.size() == 3) return s.items;
+    return std::vector<int>{};
   };
   EXPECT_EQ(largest(0), std::vector<int>({3, 2, 1}));
   EXPECT_EQ(largest(FPG_REORDER), std::vector<int>({3, 1, 2}));
@@ -320,7 +317,7 @@ TEST(FpGrowth, NormalisesTargetVariantAndMode) {
    a data set without frequent items is refused by fpg_data. */
 TEST(FpGrowth, DegenerateData) {
   for (int variant = 0; variant <= 4; variant++) {
-    Run r = run(ref::FREQUENT, -1, 0);
+    Job r = job(ref::FREQUENT, -1, 0);
     r.variant = variant; r.mode = 0x17f;
     r.prep = FPG_NORECODE;
     Outcome o = mine(fixture({{}, {}}, {2, 3}), r);
@@ -342,11 +339,12 @@ struct RealCase { const char *file; double supp; int target; uint64_t count; };
 
 void count_real(const RealCase &c, const std::vector<int> &variants)
 {
-  std::string path = std::string(TARVO_SHARED_DATA) + "/" + c.file;
+  const char *dir = std::getenv("TARVO_DATA");   /* overrides the default */
+  std::string path = std::string(dir ? dir : TARVO_SHARED_DATA) + "/" + c.file;
   for (int variant : variants) {
     TransactionBag *bag = harness::read_gz(path);
     if (!bag) GTEST_SKIP() << path << " not found";
-    Run r = run(c.target, c.supp);
+    Job r = job(c.target, c.supp);
     r.variant = variant; r.mode = FPG_DEFAULT; r.count_only = true;
     Outcome o = mine(bag, r);
     ASSERT_EQ(o.rc, 0);
@@ -366,9 +364,9 @@ TEST(FpGrowth, RealDataCounts) {
   };
   for (const RealCase &c : cases) count_real(c, { 0, 1, 2, 3 });
   const RealCase deeper[] = {
-    { "mushroom.dat.gz", -406, TARGET_FREQUENT, 3755511 },
-    { "mushroom.dat.gz", -406, TARGET_CLOSED,     12843 },
-    { "mushroom.dat.gz", -406, TARGET_MAXIMAL,     1442 },
+    { "mushroom.dat.gz", 5, TARGET_FREQUENT, 3755511 },
+    { "mushroom.dat.gz", 5, TARGET_CLOSED,     12843 },
+    { "mushroom.dat.gz", 5, TARGET_MAXIMAL,     1442 },
   };
   for (const RealCase &c : deeper) count_real(c, { 0, 1 });
 }
@@ -386,7 +384,7 @@ TEST(FpGrowth, AbortFlagStopsMining) {
   DataSet d = small_data();
   for (int target : TARGETS)
     for (int variant = 0; variant <= 3; variant++) {
-      Run r = run(target, -1, 0);
+      Job r = job(target, -1, 0);
       r.variant = variant; r.mode = FPG_DEFAULT;
       TransactionBag *bag = harness::make_bag(d);
       FpGrowthMiner *fpg = fpg_create(target, -1, 100, 50, 0, INT_MAX, 0, 0, 0, variant,
@@ -408,7 +406,7 @@ TEST(FpGrowth, AllocationFailuresFailCleanly) {
   for (int target : TARGETS)
     for (int variant = 0; variant <= 3; variant++)
       for (int mode : { 0x20, FPG_DEFAULT }) {
-        Run r = run(target, -1, 0);
+        Job r = job(target, -1, 0);
         r.variant = variant; r.mode = mode; r.p.conf = 50;
         if (target == ref::MAXIMAL || target == ref::CLOSED) r.p.zmin = 1;
         if (target == ref::FREQUENT) r.eval = (mode == 0x20) ? RE_LIFT : 0;
