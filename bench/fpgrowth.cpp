@@ -24,32 +24,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "benchdata.h"
 #include "mining/fpgrowth/fpgrowth.h"
 
 namespace {
-
-TransactionBag *read_gz(const std::string &path)
-{
-  std::string cmd = "gzip -dc '" + path + "' 2>/dev/null";
-  FILE *in = popen(cmd.c_str(), "r");
-  if (!in) return nullptr;
-  TransactionBag *bag = tbg_create(nullptr);
-  ItemBase *base = tbg_base(bag);
-  ib_clear(base);
-  char tok[32]; int n = 0, c; bool items = false;
-  auto flush = [&] { if (n > 0) { tok[n] = 0; ib_add2ta(base, tok); n = 0; items = true; } };
-  auto finish = [&] { flush(); if (items) { ib_finta(base, 1); tbg_add(bag, nullptr); }
-                      ib_clear(base); items = false; };
-  while ((c = std::fgetc(in)) != EOF) {
-    if ((c >= '0') && (c <= '9') && (n < 31)) { tok[n++] = (char)c; continue; }
-    flush();
-    if (c == '\n') finish();
-  }
-  finish();
-  pclose(in);
-  if (tbg_cnt(bag) == 0) { tbg_delete(bag, 1); return nullptr; }
-  return bag;
-}
 
 void on_set(ItemSetReporter *rep, void *data) { ++*(unsigned long*)data; }
 void on_rule(ItemSetReporter *rep, void *data, int, int, int) { ++*(unsigned long*)data; }
@@ -112,7 +90,7 @@ const char *target_name(int t)
 int main(int argc, char **argv)
 {
   int reps = 3, only_variant = -1, only_target = -1;
-  std::string only_data, dir = "../shared/data";
+  std::string only_data, dir = benchdata::datadir();
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
     if      ((a == "-r") && (i + 1 < argc)) reps = std::atoi(argv[++i]);
@@ -133,7 +111,7 @@ int main(int argc, char **argv)
               "|---|---:|---|---:|---|---:|---:|---:|\n");
   for (const Data &d : sets) {
     if (!only_data.empty() && !std::strstr(d.file, only_data.c_str())) continue;
-    TransactionBag *bag = read_gz(dir + "/" + d.file);
+    TransactionBag *bag = benchdata::read_gz(dir + "/" + d.file);
     if (!bag) { std::fprintf(stderr, "%s/%s: not found\n", dir.c_str(), d.file); continue; }
     for (double supp : d.supps)
       for (int target : targets) {

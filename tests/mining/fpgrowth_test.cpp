@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "mining/harness.h"
+#include "reference/adapter.h"
 #include "reference/reference.h"
 #include "report/ruleval.h"
 #include "util/alloc.h"
@@ -44,7 +45,7 @@ struct Outcome {
   int rc = 0;                           /* first negative code, or 0 */
   bool nofreq = false;                  /* fpg_data found no frequent item */
   uint64_t count = 0;                   /* sets reported */
-  harness::Collected got;
+  ref::Collector got;
 };
 
 /* the whole life cycle of a miner over a bag, as the entries run it;
@@ -67,7 +68,7 @@ Outcome mine(TransactionBag *bag, const Job &r)
   }
   if (o.rc == 0) o.rc = fpg_report(fpg, rep);
   if (o.rc == 0 && (r.p.target & ref::RULES) == 0) o.rc = harness::set_border(rep, r.p.border);
-  if (o.rc == 0 && !r.count_only) harness::collect(rep, &o.got);
+  if (o.rc == 0 && !r.count_only) o.got.attach(rep);
   if (o.rc == 0) o.rc = isr_setup(rep);
   if (o.rc == 0) o.rc = fpg_mine(fpg, r.prune, 0);
   if (rep) o.count = isr_repcnt(rep);
@@ -76,7 +77,7 @@ Outcome mine(TransactionBag *bag, const Job &r)
   return o;
 }
 
-Outcome mine(const DataSet &d, const Job &r) { return mine(harness::make_bag(d), r); }
+Outcome mine(const DataSet &d, const Job &r) { return mine(ref::make_bag(d), r); }
 
 /* what the miner must report for a run */
 std::vector<ISet> expected_sets(const DataSet &d, const Job &r)
@@ -280,7 +281,7 @@ TEST(FpGrowth, SupportConversions) {
     FpGrowthMiner *fpg = fpg_create(c.target, c.smin, c.smax, c.conf, 1, INT_MAX,
                                     0, 0, 0, 0, c.mode);
     ASSERT_NE(fpg, nullptr);
-    TransactionBag *bag = harness::make_bag(fixture({{1}}, {c.total}));
+    TransactionBag *bag = ref::make_bag(fixture({{1}}, {c.total}));
     int rc = fpg_data(fpg, bag, 0, 2);
     EXPECT_EQ(rc, (c.supp > c.total) ? -15 : 0);
     EXPECT_EQ(fpg_supp(fpg), c.supp) << c.smin << " of " << c.total;
@@ -339,10 +340,9 @@ struct RealCase { const char *file; double supp; int target; uint64_t count; };
 
 void count_real(const RealCase &c, const std::vector<int> &variants)
 {
-  const char *dir = std::getenv("TARVO_DATA");   /* overrides the default */
-  std::string path = std::string(dir ? dir : TARVO_SHARED_DATA) + "/" + c.file;
+  std::string path = benchdata::datadir() + "/" + c.file;
   for (int variant : variants) {
-    TransactionBag *bag = harness::read_gz(path);
+    TransactionBag *bag = benchdata::read_gz(path);
     if (!bag) GTEST_SKIP() << path << " not found";
     Job r = job(c.target, c.supp);
     r.variant = variant; r.mode = FPG_DEFAULT; r.count_only = true;
@@ -386,7 +386,7 @@ TEST(FpGrowth, AbortFlagStopsMining) {
     for (int variant = 0; variant <= 3; variant++) {
       Job r = job(target, -1, 0);
       r.variant = variant; r.mode = FPG_DEFAULT;
-      TransactionBag *bag = harness::make_bag(d);
+      TransactionBag *bag = ref::make_bag(d);
       FpGrowthMiner *fpg = fpg_create(target, -1, 100, 50, 0, INT_MAX, 0, 0, 0, variant,
                                       FPG_DEFAULT);
       ASSERT_EQ(fpg_data(fpg, bag, 0, 2), 0);
@@ -413,8 +413,9 @@ TEST(FpGrowth, AllocationFailuresFailCleanly) {
         r.thresh = -1e300;
         for (long n = 1; ; n++) {
           long live = tv_alloc_live();
+          TransactionBag *bag = ref::make_bag(d);
           tv_alloc_failat(n);
-          Outcome o = mine(d, r);
+          Outcome o = mine(bag, r);
           bool failed = tv_alloc_failed();
           tv_alloc_failat(0);
           ASSERT_EQ(tv_alloc_live(), live) << "leak at allocation " << n << ": " << r.str();
