@@ -102,8 +102,8 @@ int main(int argc, char **argv)
   const Data sets[] = {
     { "mushroom.dat.gz",   { 10, 5 } },
     { "chess.dat.gz",      { 60, 50 } },
-    { "T10I4D100K.dat.gz", { 0.05, 0.02 } },
-    { "retail.dat.gz",     { 0.02, 0.01 } },
+    { "T10I4D100K.dat.gz", { 0.02, 0.01 } },
+    { "retail.dat.gz",     { 0.01, 0.005 } },
   };
   const int targets[] = { TARGET_FREQUENT, TARGET_CLOSED, TARGET_MAXIMAL,
                           TARGET_GENERATORS, TARGET_RULES };
