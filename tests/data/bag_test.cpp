@@ -186,7 +186,7 @@ TEST(Bag, WeightedItemsAreFilteredByWeight) {
 // tbg_sort must give the order of a comparison sort with ta_cmp on bags of
 // every shape; mode 0x20 the order of ta_cmpep.
 TEST(Bag, SortAgreesWithAComparisonSort) {
-  struct Shape { int n, nitems, maxlen, plen, pack; };
+  struct Shape { int n, nitems, maxlen, plen, pack; bool shuffle = false; };
   const Shape shapes[] = {
     { 200,   8,  5, 0, 0 },   // many more transactions than items
     { 2000, 30, 12, 0, 0 },
@@ -196,6 +196,8 @@ TEST(Bag, SortAgreesWithAComparisonSort) {
     { 1000, 20,  8, 0, 6 },   // packed: masks ordered before item 0
     { 3000, 40, 10, 3, 10 },  // packed, many of them (radix sort)
     { 600,  12, 20, 8, 31 },  // everything packed
+    { 800,  15,  8, 4, 0, true },  // items in no order
+    { 800,  15,  8, 4, 5, true },  // ... packed elements in the middle
   };
   std::mt19937 rng(1234);
   for (const Shape &sh : shapes)
@@ -205,6 +207,7 @@ TEST(Bag, SortAgreesWithAComparisonSort) {
                      + " pack " + std::to_string(sh.pack) + " mode " + std::to_string(mode)
                      + " dir " + std::to_string(dir));
         auto tas = shaped(rng, sh.n, sh.nitems, sh.maxlen, sh.plen);
+        if (sh.shuffle) for (auto &t : tas) std::shuffle(t.begin(), t.end(), rng);
         BagPtr b = makebag(tas, {}, sh.nitems);
         tbg_pack(b.get(), sh.pack);
         auto before = contents(b.get());
@@ -398,8 +401,11 @@ TEST(Bag, AllocationFailuresLeaveNothingBehind) {
     EXPECT_EQ(tbg_add(b.get(), nullptr), 0);
   }
   auto before = contents(src.get());
+  long live = tv_alloc_live();
   tv_alloc_failat(1);
   EXPECT_EQ(tbg_recode(src.get(), 1, -1, -1, -2), -1);
   tv_alloc_failat(0);
+  EXPECT_EQ(tv_alloc_live(), live);
   EXPECT_EQ(contents(src.get()), before);
+  EXPECT_EQ(ib_cnt(tbg_base(src.get())), 8);
 }
