@@ -111,24 +111,6 @@ int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
 
 extern "C" int fpg_simple(FpGrowthMiner *fpg)
 {
-  TransactionBag  *bag = fpg->bag;
-  ItemSetReporter *rep = fpg->report;
-  bool packed = (fpg->mode & FPG_FIM16) && tbg_packed(bag);
-  int r, h = begin(fpg, 3, packed ? SEL_PACKED : 0, &r);
-  if (h <= 0) return r;
-  fpg->dir = (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL)) ? -1 : +1;
-  SixteenItemsMachine *fim = nullptr;
-  FpTree *tree = nullptr;
-  r = -1;
-  if (packed) fim = m16_create(fpg->dir, fpg->supp, rep);
-  if (!packed || fim)
-    tree = tree_create(fpg, h, fpg->dir, fim, tbg_ifrqs(bag, 0));
-  if (tree && (tree_fill(fpg, tree) >= 0)) {
-    r = rec_simple(fpg, tree);
-    if (r >= 0) r = isr_report(rep);    /* the empty set */
-  }
-  if (tree) tree_delete(tree);
-  if (fim)  m16_delete(fim);
-  finish(fpg);
-  return r;
+  int dir = (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL)) ? -1 : +1;
+  return run_tree(fpg, 3, dir, rec_simple);
 }

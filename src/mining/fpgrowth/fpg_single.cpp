@@ -48,29 +48,15 @@ int rec_single(FpGrowthMiner *fpg, FpTree *tree, int n)
   return r;
 }
 
+/* the packed items of the whole database first, then all headers */
+int mine_single(FpGrowthMiner *fpg, FpTree *tree)
+{
+  if (sig_aborted()) return -1;
+  if (tree->fim && (m16_mine(tree->fim) < 0)) return -1;
+  return rec_single(fpg, tree, tree->cnt);
+}
+
 } // namespace
 
 extern "C" int fpg_single(FpGrowthMiner *fpg)
-{
-  TransactionBag  *bag = fpg->bag;
-  ItemSetReporter *rep = fpg->report;
-  bool packed = (fpg->mode & FPG_FIM16) && tbg_packed(bag);
-  int r, h = begin(fpg, 2, packed ? SEL_PACKED : 0, &r);
-  if (h <= 0) return r;
-  fpg->dir = +1;
-  SixteenItemsMachine *fim = nullptr;
-  FpTree *tree = nullptr;
-  r = -1;
-  if (packed) fim = m16_create(+1, fpg->supp, rep);
-  if (!packed || fim)
-    tree = tree_create(fpg, h, +1, fim, tbg_ifrqs(bag, 0));
-  if (tree && (tree_fill(fpg, tree) >= 0)) {
-    r = sig_aborted() ? -1 : fim ? m16_mine(fim) : 0;  /* packed items */
-    if (r >= 0) r = rec_single(fpg, tree, h);
-    if (r >= 0) r = isr_report(rep);    /* the empty set */
-  }
-  if (tree) tree_delete(tree);
-  if (fim)  m16_delete(fim);
-  finish(fpg);
-  return r;
-}
+{ return run_tree(fpg, 2, +1, mine_single); }

@@ -33,6 +33,31 @@ void tree_delete(FpTree *tree)
   tv_free(tree);
 }
 
+int run_tree(FpGrowthMiner *fpg, int words, int dir,
+             int (*mine)(FpGrowthMiner *fpg, FpTree *tree))
+{
+  TransactionBag  *bag = fpg->bag;
+  ItemSetReporter *rep = fpg->report;
+  bool packed = (fpg->mode & FPG_FIM16) && tbg_packed(bag);
+  int r, h = begin(fpg, words, packed ? SEL_PACKED : 0, &r);
+  if (h <= 0) return r;
+  fpg->dir = dir;
+  SixteenItemsMachine *fim = nullptr;
+  FpTree *tree = nullptr;
+  r = -1;
+  if (packed) fim = m16_create(dir, fpg->supp, rep);
+  if (!packed || fim)
+    tree = tree_create(fpg, h, dir, fim, tbg_ifrqs(bag, 0));
+  if (tree && (tree_fill(fpg, tree) >= 0)) {
+    r = mine(fpg, tree);
+    if (r >= 0) r = isr_report(rep);    /* the empty set */
+  }
+  if (tree) tree_delete(tree);
+  if (fim)  m16_delete(fim);
+  finish(fpg);
+  return r;
+}
+
 int tree_fill(FpGrowthMiner *fpg, FpTree *tree)
 {
   TransactionBag *bag = fpg->bag;

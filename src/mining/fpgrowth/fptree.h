@@ -117,6 +117,13 @@ FpTree *tree_create(FpGrowthMiner *fpg, int h, int dir,
                     SixteenItemsMachine *fim, const int *frqs);
 /* frees the tree with its memory system */
 void    tree_delete(FpTree *tree);
+
+/* Runs a variant over one FpTree: header selection, a 16-items machine with
+   the direction when the bag is packed, the tree with every transaction,
+   then mine(fpg, tree) and, unless it failed, the report of the empty set;
+   frees everything.  The result of the last step. */
+int     run_tree(FpGrowthMiner *fpg, int words, int dir,
+                 int (*mine)(FpGrowthMiner *fpg, FpTree *tree));
 /* inserts every transaction of the bag, last to first; 0 or -1 */
 int     tree_fill(FpGrowthMiner *fpg, FpTree *tree);
 
