@@ -274,6 +274,27 @@ TEST(IstTree, CandidatePruning) {
 /*----------------------------------------------------------------------------
   Item set targets
 ----------------------------------------------------------------------------*/
+/* whether no element of the list is preceded by a proper superset that
+   extends it by larger item codes (one of its supersets in the tree) */
+template <class T, class F>
+bool prefixes_first(const Prepared &p, const std::vector<T> &list, F items)
+{
+  std::vector<std::vector<int>> c;
+  for (const T &x : list) c.push_back(p.codes(items(x)));
+  for (size_t j = 1; j < c.size(); j++)
+    for (size_t i = 0; i < j; i++)
+      if (c[i].size() > c[j].size() && std::equal(c[j].begin(), c[j].end(), c[i].begin()))
+        return false;
+  return true;
+}
+
+std::vector<int> rule_set(const Rule &r)
+{
+  std::vector<int> s = r.body;
+  s.push_back(r.head);
+  return s;
+}
+
 /* Frequent, closed, maximal sets and generators, reported recursively and
    by iteration in both directions, with and without perfect extension
    pruning, against the reference. */
@@ -297,8 +318,12 @@ TEST(IstTree, ItemSetTargetsAgree) {
       if (target == ref::MAXIMAL && want.empty() && c.sets.size() == 1
           && c.sets[0].items.empty())
         c.sets.clear();   /* no frequent item: the tree keeps {} unmarked */
-      EXPECT_TRUE(ref::same_sets(c.sets, want, ref::context(seed, d, q)
-                  + " mode " + std::to_string(mode) + " order " + std::to_string(order)));
+      std::string ctx = ref::context(seed, d, q) + " mode " + std::to_string(mode)
+                      + " order " + std::to_string(order);
+      EXPECT_TRUE(ref::same_sets(c.sets, want, ctx));
+      if (order == 0 && mode == 0) {    /* every set before its supersets */
+        EXPECT_TRUE(prefixes_first(p, c.sets, [](const ISet &s) { return s.items; })) << ctx;
+      }
       ist_delete(ist);
     }
   }
@@ -405,6 +430,10 @@ TEST(IstTree, RulesAgree) {
     std::string ctx = ref::context(seed, d, q) + " measure " + std::to_string(m)
                     + " order " + std::to_string(order);
     EXPECT_TRUE(ref::same_rules(c.rules, want, ctx));
+    if (order == 0) {                   /* the rules of supersets first */
+      std::vector<Rule> rev(c.rules.rbegin(), c.rules.rend());
+      EXPECT_TRUE(prefixes_first(p, rev, rule_set)) << ctx;
+    }
     for (const Rule &r : want) {
       auto it = c.ruleval.find({r.body, r.head});
       if (it != c.ruleval.end()) {
@@ -547,6 +576,63 @@ TEST(IstTree, EvaluationAndPruningAgree) {
       }
       ist_delete(ist);
     }
+  }
+}
+
+/* Closed and maximal sets under an evaluation: the sets that pass it and
+   all their subsets form the family in which closedness and maximality are
+   judged; a set is reported if it is in the family, passes, and no superset
+   with one more item in the family has its support (closed) or is frequent
+   (maximal). */
+TEST(IstTree, ClosedMaximalUnderEvaluationAgree) {
+  for (uint64_t seed = 1; seed <= 150; seed++) {
+    DataSet d = small_data(seed);
+    ref::Rng rng(seed);
+    int w = d.total(), smin = std::max(1, w / 6);
+    int m = rng.range(1, 25), agg = rng.range(0, 3);
+    double thresh = rng.uniform() * (re_dir(m) < 0 ? 0.5 : 1.5);
+    bool maximal = seed % 2;
+    Prepared p(d, smin);
+    Supports S(d, p, smin);
+    std::map<std::vector<int>, bool> family;
+    std::map<std::vector<int>, double> value;
+    for (auto &[c, s] : S.supp) {
+      if (c.empty()) continue;
+      value[c] = set_value(S, c, m, false, agg, w);
+      if (c.size() == 1 || passes(m, value[c], thresh)) family[c] = true;
+    }
+    for (size_t k = p.n(); k >= 2; k--)         /* close downwards */
+      for (auto &[c, in] : std::map<std::vector<int>, bool>(family))
+        if (c.size() == k)
+          for (size_t j = 0; j < k; j++) {
+            std::vector<int> b = c; b.erase(b.begin() + j);
+            family[b] = true;
+          }
+    std::vector<ISet> want;
+    for (auto &[c, in] : family) {
+      if (!passes(m, value[c], thresh)) continue;
+      bool shadowed = false;
+      for (int x = 0; x < p.n() && !shadowed; x++) {
+        std::vector<int> e = c;
+        if (std::find(e.begin(), e.end(), x) != e.end()) continue;
+        e.insert(std::upper_bound(e.begin(), e.end(), x), x);
+        shadowed = family.count(e) && (maximal || S(e) == S(c));
+      }
+      if (shadowed) continue;
+      ISet s; s.supp = S(c);
+      for (int x : c) s.items.push_back(p.value[x]);
+      want.push_back(s);
+    }
+    Params q; q.supp = -smin; q.target = maximal ? ref::MAXIMAL : ref::CLOSED;
+    ItemSetTree *ist = ist_create(p.base, 0, smin, smin, 1.0);
+    grow(ist, p.bag, BAG, INT_MAX);
+    ist_seteval(ist, m, agg, 0, thresh);
+    ist_filter(ist, 0);
+    ist_clomax(ist, (maximal ? IST_MAXIMAL : IST_CLOSED) | IST_EVAL);
+    Collected c = report(ist, p, q, smin);
+    EXPECT_TRUE(ref::same_sets(c.sets, want, ref::context(seed, d, q) + " measure "
+                + std::to_string(m) + " agg " + std::to_string(agg)));
+    ist_delete(ist);
   }
 }
 
