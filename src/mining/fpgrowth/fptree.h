@@ -63,16 +63,10 @@ inline size_t tree_size(size_t n)
 /*--------------------------------------------------------------------------
   Reporter access used by every variant
 --------------------------------------------------------------------------*/
-/* Whether the items added to the current set may be extended further:
-   up to the reporter's exploration limit.  The closed/maximal filter is an
-   exception: it refuses a set that a recorded superset covers and so cuts
-   the whole branch below it, relying on that superset's own extensions
-   having been recorded; a size limit on the search would leave those out,
-   and sets of other branches that only they shadow would be reported.  So
-   with a filter the search is not limited; the reporter still reports only
-   sets up to its maximum size. */
+/* whether the items added to the current set may be extended further
+   (the reporter's exploration limit) */
 inline bool can_extend(const ItemSetReporter *rep)
-{ return isr_clomax(rep) || (isr_cnt(rep) + 1 < isr_xlim(rep)); }
+{ return isr_cnt(rep) + 1 < isr_xlim(rep); }
 
 /* Tail pruning for maximal sets: whether the closed/maximal filter already
    holds a superset of the current set with all items of the tail.  1 if
