@@ -642,10 +642,10 @@ TEST(IstTree, ClosedMaximalUnderEvaluationAgree) {
 /* builds the tree along a depth-first search, as Eclat and FP-growth do:
    the children of the current node are created, and each child set's
    counters get the supports of its extensions by smaller items */
-void navigate(ItemSetTree *ist, const Supports &S, std::vector<int> &set, int zmax)
+bool navigate(ItemSetTree *ist, const Supports &S, std::vector<int> &set, int zmax)
 {
-  if (ist_depth(ist) >= zmax) return;
-  ASSERT_GE(ist_addchn(ist), 0);
+  if (ist_depth(ist) >= zmax) return true;
+  if (ist_addchn(ist) < 0) return false;
   int n = ib_cnt(ist_base(ist));
   for (int e = 0; e < n; e++) {
     if (ist_down(ist, e) < 0) continue;
@@ -657,10 +657,12 @@ void navigate(ItemSetTree *ist, const Supports &S, std::vector<int> &set, int zm
       auto it = S.supp.find(c);
       if (it != S.supp.end()) ist_setsupp(ist, o, it->second);
     }
-    navigate(ist, S, set, zmax);
+    bool ok = navigate(ist, S, set, zmax);
     set.pop_back();
-    ASSERT_EQ(ist_up(ist), 0);
+    EXPECT_EQ(ist_up(ist), 0);
+    if (!ok) return false;
   }
+  return true;
 }
 
 /* A tree built by navigation in the reverse candidate order reports the
@@ -685,7 +687,7 @@ TEST(IstTree, ReverseOrderNavigationAgrees) {
                                     rules ? q.conf / 100 : 1.0);
       std::vector<int> set;
       ist_root(ist);
-      navigate(ist, S, set, tree_limit(q));
+      ASSERT_TRUE(navigate(ist, S, set, tree_limit(q)));
       ist_clomax(ist, clomax_flags(target));
       Collected c = report(ist, p, q, smin);
       std::string ctx = ref::context(seed, d, q);
@@ -700,8 +702,8 @@ TEST(IstTree, ReverseOrderNavigationAgrees) {
   Allocation failures
 ----------------------------------------------------------------------------*/
 /* Failing each allocation in turn: creation returns null, a failed level
-   leaves the tree as it was, so that retrying completes it correctly, and
-   nothing leaks. */
+   leaves the tree as it was, so that retrying completes it correctly, a
+   failed ist_addchn is reported, and nothing leaks. */
 TEST(IstTree, AllocationFailures) {
   DataSet d = small_data(5);
   int w = d.total(), smin = std::max(1, w / 5);
@@ -728,6 +730,55 @@ TEST(IstTree, AllocationFailures) {
     EXPECT_EQ(tv_alloc_live(), live) << n;
     if (!failed) break;
   }
+  /* navigation: a failed ist_addchn leaves a tree that can be deleted */
+  Supports S(d, p, smin);
+  for (long n = 1; ; n++) {
+    ItemSetTree *ist = ist_create(p.base, IST_REVERSE, smin, smin, 1.0);
+    ASSERT_NE(ist, nullptr);
+    std::vector<int> set;
+    tv_alloc_failat(n);
+    bool ok = navigate(ist, S, set, INT_MAX);
+    bool failed = tv_alloc_failed();
+    tv_alloc_failat(0);
+    EXPECT_EQ(ok, !failed) << n;
+    ist_delete(ist);
+    EXPECT_EQ(tv_alloc_live(), live) << n;
+    if (!failed) break;
+  }
+}
+
+/* A reporter failure (its pattern spectrum running out of memory) stops the
+   walk with -1, for item sets and for rules, recursively and by iteration. */
+TEST(IstTree, ReporterFailureStopsTheWalk) {
+  DataSet d = small_data(11);
+  int w = d.total(), smin = std::max(1, w / 6);
+  Prepared p(d, smin);
+  ItemSetTree *ist = ist_create(p.base, 0, smin, smin, 0.5);
+  grow(ist, p.bag, BAG, INT_MAX);
+  for (int target : {0, 8})
+    for (int order : {0, 1}) {
+      bool failed = true;
+      int fails = 0;
+      for (long n = 1; failed; n++) {
+        ItemSetReporter *rep = isr_createx(p.base, 0);
+        isr_setsupp(rep, smin, INT_MAX);
+        ASSERT_EQ(isr_settarg(rep, target, REPORT_NO_FILTER, -1), 0);
+        ASSERT_EQ(isr_addpsp(rep, nullptr), 0);
+        ASSERT_EQ(isr_setup(rep), 0);
+        ist_init(ist, order);
+        tv_alloc_failat(n);
+        int r = ist_report(ist, rep, target);
+        failed = tv_alloc_failed();
+        tv_alloc_failat(0);
+        EXPECT_EQ(r, failed ? -1 : 0) << target << " " << order << " " << n;
+        if (failed) fails++;
+        isr_delete(rep, 0);
+      }
+      if (target == 0 || order == 0) {  /* isr_rule feeds no spectrum */
+        EXPECT_GT(fails, 0) << target << " " << order;
+      }
+    }
+  ist_delete(ist);
 }
 
 }  // namespace
