@@ -7,8 +7,10 @@ export JAVA_HOME
 
 all: build
 
+# The options are given every time: a build/ configured by hand (e.g. with
+# TARVO_JAVA=OFF for quick native runs) must not make `make test` skip tests.
 build:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARVO_JAVA=ON -DTARVO_TESTS=ON -DTARVO_SANITIZE=OFF
 	cmake --build build -j $(JOBS)
 
 # Every test: the native and Java tests on the release build, then the native
@@ -19,7 +21,7 @@ test-native: build
 	cd build && ctest --output-on-failure -j $(JOBS)
 
 test-asan:
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_SANITIZE=ON -DTARVO_JAVA=OFF
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_SANITIZE=ON -DTARVO_JAVA=OFF -DTARVO_TESTS=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
