@@ -17,7 +17,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "bench/fimi.h"
+#include "bench/benchdata.h"
 #include "mining/fpgrowth/fpgrowth.h"
 
 namespace {
@@ -84,7 +84,7 @@ int main(int argc, char **argv) {
   const char *path = argv[optind];
 
   double t0 = now();
-  TransactionBag *bag = fimi::read_fimi(path, copies);
+  TransactionBag *bag = benchdata::read_bag(path, copies);
   if (!bag) { fprintf(stderr, "fim: cannot read %s\n", path); return 1; }
   int tracts = tbg_cnt(bag);
   double t1 = now();

@@ -23,7 +23,12 @@
 # 8 copies of every transaction at the data set's first support.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=$top/build compare="" data=$top/../shared/data reps=3 runs=native,callback,cli
+# the data sets: shared/data in the nearest folder above the repository
+data=$top/../shared/data
+for d in "$top" "$top/.." "$top/../.." "$top/../../.."; do
+  [ -d "$d/shared/data" ] && { data=$d/shared/data; break; }
+done
+build=$top/build compare="" reps=3 runs=native,callback,cli
 only="" short=0 scale=""
 while [ $# -gt 0 ]; do
   case $1 in
