@@ -29,7 +29,8 @@ class AgreementTest {
       zmax = r.nextInt(3) == 0 ? zmin + r.nextInt(3) : -1;
       if (r.nextInt(4) == 0) {
         border = new int[1 + r.nextInt(4)];
-        for (int i = 0; i < border.length; i++) border[i] = r.nextInt(total / 2 + 2);
+        // negative entries restrict nothing
+        for (int i = 0; i < border.length; i++) border[i] = r.nextInt(total / 2 + 4) - 2;
       }
     }
     @Override public String toString() {
