@@ -395,9 +395,16 @@ PatternSpectrum* isr_rempsp(ItemSetReporter *rep, int delpsp)
 
 int isr_setup(ItemSetReporter *rep)
 {
+  /* A closed or maximal set of size zmax can only be judged after its
+     supersets were seen.  With the filter, seeing those of size zmax + 1
+     is not enough: a branch refused by the filter (a recorded superset
+     has the same support) is represented by a larger set, and when that
+     set lies beyond zmax + 1 nothing shadows the subsets it would have
+     shadowed.  So the search runs to full depth when the filter decides;
+     without the filter the algorithm judges, and zmax + 1 suffices. */
   rep->exploration_limit = rep->zmax;
   if ((rep->target & (TARGET_CLOSED | TARGET_MAXIMAL)) && rep->zmax < INT_MAX)
-    rep->exploration_limit = rep->zmax + 1;
+    rep->exploration_limit = rep->clomax ? INT_MAX : rep->zmax + 1;
   clear_set(rep);
   /* the line buffer for the text output: header, then the item texts of
      the current set with the end position of every prefix */

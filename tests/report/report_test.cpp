@@ -282,7 +282,7 @@ TEST(Reporter, NoExpandReportsOnlyTheFullSet) {
   }
 }
 
-TEST(Reporter, MaximalNeverReportsTheEmptySet) {
+TEST(Reporter, EmptySetForClosedAndMaximal) {
   for (bool callback : {true, false}) {
     Rep t(5, {{}, {}}, {1, 1});
     t.setup(TARGET_MAXIMAL, 0, callback, 0);
@@ -294,9 +294,68 @@ TEST(Reporter, MaximalNeverReportsTheEmptySet) {
   }
   Rep c(5, {{}, {}}, {1, 1});                 // closed: the empty set is
   c.setup(TARGET_CLOSED, 0, true, 0, 3);      // closed here
-  EXPECT_EQ(isr_xlim(c.r), 4);
   ASSERT_EQ(isr_report(c.r), 0);
   EXPECT_EQ(c.sets(), (Sets{{}}));
+  Rep m(5, {{2, 1}}, {2});                     // maximal: the extensions of
+  m.setup(TARGET_MAXIMAL, 0, true, 0);         // the empty set form a set
+  isr_addpex(m.r, 2);
+  isr_addpex(m.r, 1);
+  ASSERT_EQ(isr_report(m.r), 0);
+  EXPECT_EQ(m.sets(), (Sets{{2, 1}}));
+}
+
+namespace {
+
+/* A depth-first search over the items of a small data set as the miners
+   run it: items in descending code order along a path, larger items first
+   at a level for closed and maximal sets, down to the reporter's
+   exploration limit. */
+struct Search {
+  ItemSetReporter *rep;
+  std::vector<int> masks, wgts;
+  int supp(int m) const {
+    int s = 0;
+    for (size_t t = 0; t < masks.size(); t++) if ((masks[t] & m) == m) s += wgts[t];
+    return s;
+  }
+  void run(int prefix, int below) {
+    for (int i = below - 1; i >= 0; i--) {
+      int s = supp(prefix | (1 << i));
+      if (s < isr_smin(rep) || isr_add(rep, i, s) <= 0) continue;
+      if (isr_cnt(rep) < isr_xlim(rep)) run(prefix | (1 << i), i);
+      ASSERT_EQ(isr_report(rep), 0);
+      isr_remove(rep, 1);
+    }
+  }
+};
+
+}  // namespace
+
+TEST(Reporter, ClosedAndMaximalWithZmaxSeeBeyondTheNextSize) {
+  /* {1 0} has the support of {3 2 1 0} (size 4); {3 1} and {2} are refused
+     by the filter because {3 2 1} has their supports, so no set of size 3
+     shadows {1 0}: searching only up to zmax + 1 = 3 reports it */
+  const std::vector<std::vector<int>> tr = {{3, 2, 1, 0}, {3, 2, 1}, {1}};
+  const std::vector<int> w = {5, 4, 5};
+  for (int target : {TARGET_CLOSED, TARGET_MAXIMAL})
+    for (bool callback : {true, false}) {
+      SCOPED_TRACE(testing::Message() << target << " " << callback);
+      Rep t(4, tr, w);
+      t.setup(target, 0, callback, 1, 2);
+      Search s{t.r, {}, w};
+      for (auto &x : tr) {
+        int m = 0;
+        for (int i : x) m |= 1 << i;
+        s.masks.push_back(m);
+      }
+      s.run(0, 4);
+      ASSERT_EQ(isr_report(t.r), 0);
+      uint64_t n = (target == TARGET_CLOSED) ? 1 : 0;   // only {1}: 14
+      EXPECT_EQ(isr_repcnt(t.r), n);
+      if (callback) {
+        EXPECT_EQ(t.sets(), n ? Sets{{1}} : Sets{});
+      }
+    }
 }
 
 TEST(Reporter, TargetResolution) {
