@@ -1,6 +1,6 @@
 // prep: times the data preparation that every miner runs on its bag.
 //
-//   prep [-r reps] [-s minsupp] [-x times] [file.dat.gz ...]
+//   prep [-r reps] [-s minsupp] [-x times] [-n count] [file.dat.gz ...]
 //
 // Reads each data set (FIMI format, gzip-compressed, through `gzip -dc`),
 // then, reps times on a fresh bag: build the bag through the item base
@@ -9,9 +9,9 @@
 // sort the items, sort the transactions, merge equal ones, pack 16 items.
 // Prints the median time of every step with the count and extent after it,
 // and, as a yardstick, a plain comparison sort (ptr_qsort with ta_cmp) of
-// the same item-sorted bag.  -x k repeats the data k times over to show how
-// the steps scale with the extent.  Without files: T10I4D100K and retail
-// from ../shared/data of the repository, once as they are and once doubled.
+// the same item-sorted bag.  -x k repeats the data k times over, -n c uses
+// only the first c transactions, to show how the steps scale with the extent.  Without files: T10I4D100K and retail
+// from ../shared/data of the repository, as they are and 2, 4 and 8 times.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -131,7 +131,8 @@ void run(const std::string &name, const Data &data, int times, int reps, int smi
   printf("%-14s x%d  %d transactions, extent %lld, %d items after recoding, %d reps\n",
          name.c_str(), times, (int)data.size() * times, ext * times, items, reps);
   for (const Step &s : steps) {
-    printf("  %-12s %9.2f ms", s.name, median(s.t));
+    double m = median(s.t);
+    printf("  %-12s %9.2f ms %6.2f ns/slot", s.name, m, m * 1e6 / (double)(ext * times));
     printf("   count %8d  extent %10lld", s.cnt, (long long)s.extent);
     printf("\n");
   }
@@ -141,7 +142,7 @@ void run(const std::string &name, const Data &data, int times, int reps, int smi
 
 int main(int argc, char **argv)
 {
-  int reps = 5, smin = 1;
+  int reps = 5, smin = 1, limit = 0;
   std::vector<int> timeslist;
   std::vector<std::string> files;
   for (int i = 1; i < argc; i++) {
@@ -149,15 +150,17 @@ int main(int argc, char **argv)
     if      (a == "-r" && i + 1 < argc) reps = atoi(argv[++i]);
     else if (a == "-s" && i + 1 < argc) smin = atoi(argv[++i]);
     else if (a == "-x" && i + 1 < argc) timeslist.push_back(atoi(argv[++i]));
+    else if (a == "-n" && i + 1 < argc) limit = atoi(argv[++i]);
     else files.push_back(a);
   }
   if (files.empty())
     for (const char *f : {"T10I4D100K.dat.gz", "retail.dat.gz"})
       files.push_back(datadir() + "/" + f);
-  if (timeslist.empty()) timeslist = {1, 2};
+  if (timeslist.empty()) timeslist = {1, 2, 4, 8};
   for (const std::string &f : files) {
     Data data;
     if (!readgz(f, data)) { fprintf(stderr, "prep: cannot read %s\n", f.c_str()); return 1; }
+    if (limit > 0 && (size_t)limit < data.size()) data.resize((size_t)limit);
     std::string name = f.substr(f.find_last_of('/') + 1);
     name = name.substr(0, name.find('.'));
     for (int times : timeslist) run(name, data, times, reps, smin);

@@ -20,6 +20,7 @@ namespace {
 
 constexpr int SMALL  = 16;      /* groups up to this size are merge-sorted */
 constexpr int PKMRG  = 33;      /* packed buckets below this: merge sort */
+constexpr int PREFETCH = 8;     /* transactions read ahead while counting */
 
 struct Sorter {
   Transaction **all;            /* the whole array being sorted */
@@ -91,6 +92,7 @@ void sortgrp(Sorter &s, Transaction **a, int n, int pos)
     bool pk = false;
     int *key = s.key + (a - s.all);
     for (int i = 0; i < n; i++) {
+      if (i + PREFETCH < n) __builtin_prefetch(a[i + PREFETCH]->items + pos);
       int v = a[i]->items[pos], b = bucket(v);
       key[i] = b;
       s.cnt[b]++;
@@ -148,14 +150,15 @@ void tbg_sort(TransactionBag *bag, int dir, int mode)
   CMPFN *cmp = (mode & 0x20) ? ta_cmpep : ta_cmp;
   int k = ib_cnt(bag->base);
   if (k < 2) k = 2;
-  void *buf = tv_calloc(1, (size_t)n * sizeof(Transaction*)
-                         + ((size_t)(k + 1) + 2 * (size_t)n) * sizeof(int));
+  void *buf = tv_malloc((size_t)n * sizeof(Transaction*)
+                       + ((size_t)(k + 1) + 2 * (size_t)n) * sizeof(int));
   if (!buf) {                         /* in-place fallback */
     if (mode & 0x40) ptr_heapsort(tracts, (size_t)n, dir, cmp, nullptr);
     else             ptr_qsort   (tracts, (size_t)n, dir, cmp, nullptr);
     return;
   }
   int *ints = (int*)((Transaction**)buf + n);
+  memset(ints, 0, (size_t)(k + 1) * sizeof(int));   /* the counters */
   Sorter s = { bag->tracts, (Transaction**)buf, ints + k + 1, ints + k + 1 + n,
                ints, (mode & 0x20) != 0 };
   if (n <= k)

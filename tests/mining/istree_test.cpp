@@ -274,6 +274,27 @@ TEST(IstTree, CandidatePruning) {
 /*----------------------------------------------------------------------------
   Item set targets
 ----------------------------------------------------------------------------*/
+/* whether no element of the list is preceded by a proper superset that
+   extends it by larger item codes (one of its supersets in the tree) */
+template <class T, class F>
+bool prefixes_first(const Prepared &p, const std::vector<T> &list, F items)
+{
+  std::vector<std::vector<int>> c;
+  for (const T &x : list) c.push_back(p.codes(items(x)));
+  for (size_t j = 1; j < c.size(); j++)
+    for (size_t i = 0; i < j; i++)
+      if (c[i].size() > c[j].size() && std::equal(c[j].begin(), c[j].end(), c[i].begin()))
+        return false;
+  return true;
+}
+
+std::vector<int> rule_set(const Rule &r)
+{
+  std::vector<int> s = r.body;
+  s.push_back(r.head);
+  return s;
+}
+
 /* Frequent, closed, maximal sets and generators, reported recursively and
    by iteration in both directions, with and without perfect extension
    pruning, against the reference. */
@@ -297,8 +318,12 @@ TEST(IstTree, ItemSetTargetsAgree) {
       if (target == ref::MAXIMAL && want.empty() && c.sets.size() == 1
           && c.sets[0].items.empty())
         c.sets.clear();   /* no frequent item: the tree keeps {} unmarked */
-      EXPECT_TRUE(ref::same_sets(c.sets, want, ref::context(seed, d, q)
-                  + " mode " + std::to_string(mode) + " order " + std::to_string(order)));
+      std::string ctx = ref::context(seed, d, q) + " mode " + std::to_string(mode)
+                      + " order " + std::to_string(order);
+      EXPECT_TRUE(ref::same_sets(c.sets, want, ctx));
+      if (order == 0 && mode == 0) {    /* every set before its supersets */
+        EXPECT_TRUE(prefixes_first(p, c.sets, [](const ISet &s) { return s.items; })) << ctx;
+      }
       ist_delete(ist);
     }
   }
@@ -405,6 +430,10 @@ TEST(IstTree, RulesAgree) {
     std::string ctx = ref::context(seed, d, q) + " measure " + std::to_string(m)
                     + " order " + std::to_string(order);
     EXPECT_TRUE(ref::same_rules(c.rules, want, ctx));
+    if (order == 0) {                   /* the rules of supersets first */
+      std::vector<Rule> rev(c.rules.rbegin(), c.rules.rend());
+      EXPECT_TRUE(prefixes_first(p, rev, rule_set)) << ctx;
+    }
     for (const Rule &r : want) {
       auto it = c.ruleval.find({r.body, r.head});
       if (it != c.ruleval.end()) {
@@ -550,16 +579,73 @@ TEST(IstTree, EvaluationAndPruningAgree) {
   }
 }
 
+/* Closed and maximal sets under an evaluation: the sets that pass it and
+   all their subsets form the family in which closedness and maximality are
+   judged; a set is reported if it is in the family, passes, and no superset
+   with one more item in the family has its support (closed) or is frequent
+   (maximal). */
+TEST(IstTree, ClosedMaximalUnderEvaluationAgree) {
+  for (uint64_t seed = 1; seed <= 150; seed++) {
+    DataSet d = small_data(seed);
+    ref::Rng rng(seed);
+    int w = d.total(), smin = std::max(1, w / 6);
+    int m = rng.range(1, 25), agg = rng.range(0, 3);
+    double thresh = rng.uniform() * (re_dir(m) < 0 ? 0.5 : 1.5);
+    bool maximal = seed % 2;
+    Prepared p(d, smin);
+    Supports S(d, p, smin);
+    std::map<std::vector<int>, bool> family;
+    std::map<std::vector<int>, double> value;
+    for (auto &[c, s] : S.supp) {
+      if (c.empty()) continue;
+      value[c] = set_value(S, c, m, false, agg, w);
+      if (c.size() == 1 || passes(m, value[c], thresh)) family[c] = true;
+    }
+    for (size_t k = p.n(); k >= 2; k--)         /* close downwards */
+      for (auto &[c, in] : std::map<std::vector<int>, bool>(family))
+        if (c.size() == k)
+          for (size_t j = 0; j < k; j++) {
+            std::vector<int> b = c; b.erase(b.begin() + j);
+            family[b] = true;
+          }
+    std::vector<ISet> want;
+    for (auto &[c, in] : family) {
+      if (!passes(m, value[c], thresh)) continue;
+      bool shadowed = false;
+      for (int x = 0; x < p.n() && !shadowed; x++) {
+        std::vector<int> e = c;
+        if (std::find(e.begin(), e.end(), x) != e.end()) continue;
+        e.insert(std::upper_bound(e.begin(), e.end(), x), x);
+        shadowed = family.count(e) && (maximal || S(e) == S(c));
+      }
+      if (shadowed) continue;
+      ISet s; s.supp = S(c);
+      for (int x : c) s.items.push_back(p.value[x]);
+      want.push_back(s);
+    }
+    Params q; q.supp = -smin; q.target = maximal ? ref::MAXIMAL : ref::CLOSED;
+    ItemSetTree *ist = ist_create(p.base, 0, smin, smin, 1.0);
+    grow(ist, p.bag, BAG, INT_MAX);
+    ist_seteval(ist, m, agg, 0, thresh);
+    ist_filter(ist, 0);
+    ist_clomax(ist, (maximal ? IST_MAXIMAL : IST_CLOSED) | IST_EVAL);
+    Collected c = report(ist, p, q, smin);
+    EXPECT_TRUE(ref::same_sets(c.sets, want, ref::context(seed, d, q) + " measure "
+                + std::to_string(m) + " agg " + std::to_string(agg)));
+    ist_delete(ist);
+  }
+}
+
 /*----------------------------------------------------------------------------
   Navigation in the reverse order
 ----------------------------------------------------------------------------*/
 /* builds the tree along a depth-first search, as Eclat and FP-growth do:
    the children of the current node are created, and each child set's
    counters get the supports of its extensions by smaller items */
-void navigate(ItemSetTree *ist, const Supports &S, std::vector<int> &set, int zmax)
+bool navigate(ItemSetTree *ist, const Supports &S, std::vector<int> &set, int zmax)
 {
-  if (ist_depth(ist) >= zmax) return;
-  ASSERT_GE(ist_addchn(ist), 0);
+  if (ist_depth(ist) >= zmax) return true;
+  if (ist_addchn(ist) < 0) return false;
   int n = ib_cnt(ist_base(ist));
   for (int e = 0; e < n; e++) {
     if (ist_down(ist, e) < 0) continue;
@@ -571,10 +657,12 @@ void navigate(ItemSetTree *ist, const Supports &S, std::vector<int> &set, int zm
       auto it = S.supp.find(c);
       if (it != S.supp.end()) ist_setsupp(ist, o, it->second);
     }
-    navigate(ist, S, set, zmax);
+    bool ok = navigate(ist, S, set, zmax);
     set.pop_back();
-    ASSERT_EQ(ist_up(ist), 0);
+    EXPECT_EQ(ist_up(ist), 0);
+    if (!ok) return false;
   }
+  return true;
 }
 
 /* A tree built by navigation in the reverse candidate order reports the
@@ -599,7 +687,7 @@ TEST(IstTree, ReverseOrderNavigationAgrees) {
                                     rules ? q.conf / 100 : 1.0);
       std::vector<int> set;
       ist_root(ist);
-      navigate(ist, S, set, tree_limit(q));
+      ASSERT_TRUE(navigate(ist, S, set, tree_limit(q)));
       ist_clomax(ist, clomax_flags(target));
       Collected c = report(ist, p, q, smin);
       std::string ctx = ref::context(seed, d, q);
@@ -614,8 +702,8 @@ TEST(IstTree, ReverseOrderNavigationAgrees) {
   Allocation failures
 ----------------------------------------------------------------------------*/
 /* Failing each allocation in turn: creation returns null, a failed level
-   leaves the tree as it was, so that retrying completes it correctly, and
-   nothing leaks. */
+   leaves the tree as it was, so that retrying completes it correctly, a
+   failed ist_addchn is reported, and nothing leaks. */
 TEST(IstTree, AllocationFailures) {
   DataSet d = small_data(5);
   int w = d.total(), smin = std::max(1, w / 5);
@@ -642,6 +730,55 @@ TEST(IstTree, AllocationFailures) {
     EXPECT_EQ(tv_alloc_live(), live) << n;
     if (!failed) break;
   }
+  /* navigation: a failed ist_addchn leaves a tree that can be deleted */
+  Supports S(d, p, smin);
+  for (long n = 1; ; n++) {
+    ItemSetTree *ist = ist_create(p.base, IST_REVERSE, smin, smin, 1.0);
+    ASSERT_NE(ist, nullptr);
+    std::vector<int> set;
+    tv_alloc_failat(n);
+    bool ok = navigate(ist, S, set, INT_MAX);
+    bool failed = tv_alloc_failed();
+    tv_alloc_failat(0);
+    EXPECT_EQ(ok, !failed) << n;
+    ist_delete(ist);
+    EXPECT_EQ(tv_alloc_live(), live) << n;
+    if (!failed) break;
+  }
+}
+
+/* A reporter failure (its pattern spectrum running out of memory) stops the
+   walk with -1, for item sets and for rules, recursively and by iteration. */
+TEST(IstTree, ReporterFailureStopsTheWalk) {
+  DataSet d = small_data(11);
+  int w = d.total(), smin = std::max(1, w / 6);
+  Prepared p(d, smin);
+  ItemSetTree *ist = ist_create(p.base, 0, smin, smin, 0.5);
+  grow(ist, p.bag, BAG, INT_MAX);
+  for (int target : {0, 8})
+    for (int order : {0, 1}) {
+      bool failed = true;
+      int fails = 0;
+      for (long n = 1; failed; n++) {
+        ItemSetReporter *rep = isr_createx(p.base, 0);
+        isr_setsupp(rep, smin, INT_MAX);
+        ASSERT_EQ(isr_settarg(rep, target, REPORT_NO_FILTER, -1), 0);
+        ASSERT_EQ(isr_addpsp(rep, nullptr), 0);
+        ASSERT_EQ(isr_setup(rep), 0);
+        ist_init(ist, order);
+        tv_alloc_failat(n);
+        int r = ist_report(ist, rep, target);
+        failed = tv_alloc_failed();
+        tv_alloc_failat(0);
+        EXPECT_EQ(r, failed ? -1 : 0) << target << " " << order << " " << n;
+        if (failed) fails++;
+        isr_delete(rep, 0);
+      }
+      if (target == 0 || order == 0) {  /* isr_rule feeds no spectrum */
+        EXPECT_GT(fails, 0) << target << " " << order;
+      }
+    }
+  ist_delete(ist);
 }
 
 }  // namespace
