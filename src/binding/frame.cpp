@@ -1,5 +1,6 @@
 /* frame.cpp: the common frame of the mining entries. */
 #include <climits>
+#include <mutex>
 
 #include "binding/frame.h"
 #include "binding/jni_util.h"
@@ -18,11 +19,25 @@ constexpr int MEASURES[24] = {
   15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26 };
 
 /* Installs the SIGINT handler for the duration of a call and restores the
-   previous action on every exit. */
+   previous action on every exit.  Calls that overlap in time (several Java
+   threads mining at once) share one installation: the first call to start
+   installs the handler and saves the action in force, the last to finish
+   restores it.  Installing and removing per call instead would let
+   interleaved calls save each other's handler and leave it installed for
+   good, taking the virtual machine's own SIGINT handling away. */
+std::mutex sigint_lock;
+int sigint_users = 0;
+
 class SigintScope {
  public:
-  SigintScope() { sig_install(); }
-  ~SigintScope() { sig_remove(); }
+  SigintScope() {
+    std::lock_guard<std::mutex> lock(sigint_lock);
+    if (sigint_users++ == 0) sig_install();
+  }
+  ~SigintScope() {
+    std::lock_guard<std::mutex> lock(sigint_lock);
+    if (--sigint_users == 0) sig_remove();
+  }
   SigintScope(const SigintScope &) = delete;
   SigintScope &operator=(const SigintScope &) = delete;
 };

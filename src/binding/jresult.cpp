@@ -236,9 +236,14 @@ int isr_Jborder(JNIEnv *env, ItemSetReporter *rep, jintArray border) {
   if (!border || env->GetArrayLength(border) == 0) return 0;
   PinnedInts b(env, border);
   if (!b.ok()) { env->ExceptionClear(); return -1; }
+  /* isr_setbdr returns the support it was given, so a negative border
+     entry looks like a failure; whether the entry for size i exists (the
+     border has more than i entries) tells them apart */
   int r = 0;
-  for (jsize i = b.size(); --i >= 0; )
-    if (isr_setbdr(rep, i, b[i]) < 0) r = -1;
+  for (jsize i = b.size(); --i >= 0; ) {
+    isr_setbdr(rep, i, b[i]);
+    if (rep->bdrcnt <= i) r = -1;
+  }
   return r;
 }
 
