@@ -223,12 +223,13 @@ void count_tree(IstNode *node, const TaTreeNode *tn, int d)
     for (int k = 0; k < size; k++) {
       int i = find_index(node, items[k]);
       if (i >= 0) node->cnts[i] += tan_wgt(tc[k]);
-      count_tree(node, tc[k], d);
+      if (tan_max(tc[k]) >= d) count_tree(node, tc[k], d);
     }
     return;
   }
   for (int k = 0; k < size; k++) {
-    count_tree(node, tc[k], d);
+    if (tan_max(tc[k]) < d - 1) continue;
+    if (tan_max(tc[k]) >= d) count_tree(node, tc[k], d);
     IstNode *c = child_of(node, items[k]);
     if (c) count_tree(c, tc[k], d - 1);
   }
