@@ -118,6 +118,77 @@ class AgreementTest {
     assertEquals(0, TestHooks.live());
   }
 
+  /** Value of a rule by one of the measures CONFIDENCE, LIFT, CPROBRATIO. */
+  static double measure(int eval, double s, double b, double h, double n) {
+    switch (eval) {
+      case JNITARVO.CONFIDENCE: return b > 0 ? s / b : 0;
+      case JNITARVO.LIFT: return b > 0 && h > 0 ? s * n / (b * h) : 0;
+      default:
+        if (b <= 0 || b >= n || s <= 0) return 0;
+        return s >= h ? Double.POSITIVE_INFINITY : ((n - b) * s) / ((h - s) * b);
+    }
+  }
+
+  /** Value of an item set: minimum, maximum or average over the rules with
+   *  one item as head; 0 for sets of fewer than two items. */
+  static double setValue(Reference ref, int eval, int agg, Reference.ISet set) {
+    List<Integer> items = set.items();
+    if (items.size() < 2) return 0;
+    double v = agg == JNITARVO.AGG_MIN ? Double.POSITIVE_INFINITY
+             : agg == JNITARVO.AGG_MAX ? Double.NEGATIVE_INFINITY : 0;
+    for (int head : items) {
+      List<Integer> body = new ArrayList<>(items);
+      body.remove(Integer.valueOf(head));
+      double x = measure(eval, set.supp(), ref.support(body),
+                         ref.support(List.of(head)), ref.total);
+      v = agg == JNITARVO.AGG_MIN ? Math.min(v, x)
+        : agg == JNITARVO.AGG_MAX ? Math.max(v, x) : v + x;
+    }
+    return agg == JNITARVO.AGG_AVG ? v / items.size() : v;
+  }
+
+  @Test
+  void itemSetsEvaluatedByRuleMeasures() throws Exception {
+    // the measure index reaches the item set tree's measure (10 is measure
+    // 13) with the aggregation mode; values in the 'e' column, sets below
+    // the threshold dropped
+    int[] evals = { JNITARVO.CONFIDENCE, JNITARVO.LIFT, JNITARVO.CPROBRATIO };
+    for (long seed = 1; seed <= SEEDS / 2; seed++) {
+      Random r = new Random(seed * 65537);
+      Reference.Data d = data(seed, r, false);
+      Reference ref = new Reference(d);
+      int target = TARGETS[r.nextInt(TARGETS.length)];
+      int eval = evals[r.nextInt(evals.length)], agg = 1 + r.nextInt(3);
+      double thresh = r.nextInt(4) == 0 ? 0 : 150 * r.nextDouble();
+      Params p = new Params(r, ref.total);
+      p.border = null;
+      String ctx = "seed " + seed + " target " + target + " eval " + eval + " agg " + agg
+          + " thresh " + thresh + " " + p + "\n  data " + d;
+      Object[] res = JNITARVO.xtarvo(d.tracts, d.wgts, target, p.zmin, p.zmax, "ae",
+                                     eval, agg, null, p.supp, thresh);
+      List<Reference.ISet> got = res == null ? new ArrayList<>()
+                                             : new ArrayList<>(Results.isets(res, 0));
+      List<Reference.ISet> want = new ArrayList<>();
+      for (Reference.ISet x : ref.mine(target, p.supp, p.zmin, p.zmax, null)) {
+        double v = setValue(ref, eval, agg, x), t = thresh / 100;
+        if (Math.abs(v - t) < 1e-9) got.remove(x);
+        else if (v >= t) want.add(x);
+      }
+      if (res == null) assertEquals(List.of(), nonEmpty(want), ctx);
+      else {
+        Results.assertSame(want, got, ctx);
+        int[][] sets = (int[][]) res[0];
+        int[] a = (int[]) res[1];
+        double[] e = (double[]) res[2];
+        for (int i = 0; i < sets.length; i++) {
+          Reference.ISet x = new Reference.ISet(Results.sorted(sets[i]), a[i]);
+          assertEquals(setValue(ref, eval, agg, x), e[i], 1e-9, ctx + " value of " + x);
+        }
+      }
+    }
+    assertEquals(0, TestHooks.live());
+  }
+
   /** Checks the rule columns of RULE_REPORT and returns the rules. */
   static List<Reference.Rule> rules(Object[] res, int total, String ctx) {
     if (res == null) return List.of();
