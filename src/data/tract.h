@@ -126,7 +126,10 @@ TARVO_API int         ib_add     (ItemBase *base, const void *name);
 /* printable name; for objects written into one static buffer (not reentrant) */
 TARVO_API const char* ib_xname   (ItemBase *base, int item);
 TARVO_API void        ib_clear   (ItemBase *base);
-/* adds an item to the plain buffer: buffer item count, -1 out of memory */
+/* adds an item to the buffer (a new name becomes a new item; an item
+   already in the buffer is not added again; in weighted mode it gets weight
+   1): the buffer's item count, -1 out of memory.  The buffer always ends
+   with its end marker. */
 TARVO_API int         ib_add2ta  (ItemBase *base, const void *name);
 TARVO_API void        ib_finta   (ItemBase *base, int wgt);
 TARVO_API int         ib_getapp  (ItemBase *base, int item);
@@ -177,7 +180,13 @@ TARVO_API int          ta_equal   (const Transaction *a, const Transaction *b);
 TARVO_API int          ta_subset  (const Transaction *a, const Transaction *b, int off);
 TARVO_API int          ta_subwog  (const Transaction *a, const Transaction *b, int off);
 
-/* comparison functions for sorting arrays of Transaction pointers */
+/* Comparison functions for sorting arrays of Transaction pointers.
+   ta_cmp: lexicographic by slot value up to the end marker, which is below
+   every value, so a prefix comes first (a packed element, being negative,
+   is below every item).  ta_cmpep: the same, but a packed element compares
+   as item 0.  ta_cmpsz: size first.  ta_cmplim: ta_cmp stopping after the
+   slot where a holds *item.  ta_cmpoff: only the values at *pos.
+   ta_cmpsfx / ta_cmpsep: ta_cmp / ta_cmpep from position *pos on. */
 TARVO_API int ta_cmp    (const void *a, const void *b, void *data);
 TARVO_API int ta_cmpep  (const void *a, const void *b, void *data);
 TARVO_API int ta_cmpsz  (const void *a, const void *b, void *data);
@@ -241,20 +250,31 @@ TARVO_API void    tbg_trim    (TransactionBag *bag, int min,
                                const int *marks, double wgt);
 TARVO_API void    tbg_itsort  (TransactionBag *bag, int dir, int heap);
 TARVO_API void    tbg_mirror  (TransactionBag *bag);
-/* mode: 0x20 packed elements compare as item 0, 0x40 heap sort fallback */
+/* mode: 0x20 packed elements compare as item 0 (their masks only break
+   ties), 0x40 heap sort where a comparison sort is used */
 TARVO_API void    tbg_sort    (TransactionBag *bag, int dir, int mode);
 TARVO_API void    tbg_sortsz  (TransactionBag *bag, int dir, int mode);
+/* sorted bag: merges equal transactions (weights added); without keep also
+   drops those of weight 0; the new count */
 TARVO_API int     tbg_reduce  (TransactionBag *bag, int keep);
 TARVO_API void    tbg_setmark (TransactionBag *bag, int mark);
 TARVO_API void    tbg_bitmark (TransactionBag *bag);
+/* k > 0 (at most 31): ta_pack on every transaction, k noted in the mode;
+   plain bags only (a weighted bag is left as it is) */
 TARVO_API void    tbg_pack    (TransactionBag *bag, int k);
 TARVO_API void    tbg_unpack  (TransactionBag *bag, int dir);
 /* sorted bag: summed weight of the transactions equal to items[0..n-1] */
 TARVO_API int     tbg_occur   (TransactionBag *bag, const int *items, int n);
 TARVO_API int     tbg_istab   (TransactionBag *bag);
-/* turns weights into weights derived from the supersets (see tract.cpp);
-   mode 0x40: contiguous containment, 0x80: count every occurrence;
-   0, or -1 out of memory */
+/* Inverts summing weights over supersets: sorts the bag by size (ascending,
+   tbg_sortsz) and, from the last transaction to the first, lowers each
+   weight by the (already final) weight of every longer transaction that
+   contains it (ta_subset; with mode 0x40 as a contiguous run, ta_subwog;
+   with mode 0x80 once per occurrence instead of once); a transaction
+   without items gets twice its weight minus the bag's current total.  If
+   the weight of every transaction was its support in the bag, it becomes
+   the transaction's own multiplicity.  The total weight is recomputed.
+   0, or -1 out of memory (weights unchanged).  Needs an unpacked bag. */
 TARVO_API int     tbg_ipwgt   (TransactionBag *bag, int mode);
 
 /* internal (not exported): a bag of the same shape as the source, every

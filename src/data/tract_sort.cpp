@@ -20,9 +20,15 @@ namespace {
 
 constexpr int SMALL  = 16;      /* groups up to this size are merge-sorted */
 constexpr int PKMRG  = 33;      /* packed buckets below this: merge sort */
+constexpr int PREFETCH = 8;     /* transactions read ahead while counting */
 
 struct Sorter {
+  Transaction **all;            /* the whole array being sorted */
   Transaction **tmp;            /* scratch: one pointer per transaction */
+  int  *key;                    /* bucket of every transaction at the
+                                   position of its group (saves reading
+                                   the transaction again) */
+  int  *tkey;                   /* scratch for the keys */
   int  *cnt;                    /* bucket counters, all 0 between uses */
   bool  ep;                     /* packed elements compare as item 0 */
 };
@@ -84,8 +90,11 @@ void sortgrp(Sorter &s, Transaction **a, int n, int pos)
     }
     int lo = INT_MAX, hi = -1;
     bool pk = false;
+    int *key = s.key + (a - s.all);
     for (int i = 0; i < n; i++) {
+      if (i + PREFETCH < n) __builtin_prefetch(a[i + PREFETCH]->items + pos);
       int v = a[i]->items[pos], b = bucket(v);
+      key[i] = b;
       s.cnt[b]++;
       if (b < lo) lo = b;
       if (b > hi) hi = b;
@@ -98,15 +107,19 @@ void sortgrp(Sorter &s, Transaction **a, int n, int pos)
       pos++; continue;
     }
     for (int b = lo, o = 0; b <= hi; b++) { int c = s.cnt[b]; s.cnt[b] = o; o += c; }
-    for (int i = 0; i < n; i++) s.tmp[s.cnt[bucket(a[i]->items[pos])]++] = a[i];
+    for (int i = 0; i < n; i++) {
+      int d = s.cnt[key[i]]++;
+      s.tmp[d] = a[i]; s.tkey[d] = key[i];
+    }
     memset(s.cnt + lo, 0, (size_t)(hi - lo + 1) * sizeof(int));
     memcpy(a, s.tmp, (size_t)n * sizeof(*a));
+    memcpy(key, s.tkey, (size_t)n * sizeof(*key));
     /* recurse into every bucket but the largest, continue with that one,
        so that the recursion depth stays logarithmic */
     int big = 0, bign = 0;
     for (int i = 0; i < n; ) {
-      int b = bucket(a[i]->items[pos]), j = i + 1;
-      while (j < n && bucket(a[j]->items[pos]) == b) j++;
+      int b = key[i], j = i + 1;
+      while (j < n && key[j] == b) j++;
       if (b == 0) { i = j; continue; }          /* ended: finished */
       if (b == 1 && pk) packedgrp(s, a + i, j - i, pos);
       else if (j - i > bign) {
@@ -137,13 +150,17 @@ void tbg_sort(TransactionBag *bag, int dir, int mode)
   CMPFN *cmp = (mode & 0x20) ? ta_cmpep : ta_cmp;
   int k = ib_cnt(bag->base);
   if (k < 2) k = 2;
-  void *buf = tv_calloc(1, (size_t)n * sizeof(Transaction*) + (size_t)(k + 1) * sizeof(int));
+  void *buf = tv_malloc((size_t)n * sizeof(Transaction*)
+                       + ((size_t)(k + 1) + 2 * (size_t)n) * sizeof(int));
   if (!buf) {                         /* in-place fallback */
     if (mode & 0x40) ptr_heapsort(tracts, (size_t)n, dir, cmp, nullptr);
     else             ptr_qsort   (tracts, (size_t)n, dir, cmp, nullptr);
     return;
   }
-  Sorter s = { (Transaction**)buf, (int*)((Transaction**)buf + n), (mode & 0x20) != 0 };
+  int *ints = (int*)((Transaction**)buf + n);
+  memset(ints, 0, (size_t)(k + 1) * sizeof(int));   /* the counters */
+  Sorter s = { bag->tracts, (Transaction**)buf, ints + k + 1, ints + k + 1 + n,
+               ints, (mode & 0x20) != 0 };
   if (n <= k)
     ptr_mrgsort(tracts, (size_t)n, dir, cmp, nullptr, (void**)s.tmp);
   else {

@@ -87,8 +87,9 @@ struct ItemSetReporter {
   int          mode;            /* mode bits */
   int          zmin;            /* minimum size of a reported set (1) */
   int          zmax;            /* maximum size of a reported set (INT_MAX) */
-  int          exploration_limit;  /* zmax, or zmax + 1 for closed/maximal
-                                   (set by isr_setup) */
+  int          exploration_limit;  /* how deep to search (isr_setup): zmax;
+                                   for closed/maximal INT_MAX with the
+                                   filter, zmax + 1 without it */
   int          capacity;        /* maximum number of items in a set */
   int          smin;            /* minimum support (1) */
   int          smax;            /* maximum support (INT_MAX) */

@@ -181,12 +181,23 @@ TEST(Bag, WeightedItemsAreFilteredByWeight) {
   tbg_sort(bag, -1, 0x40);
   EXPECT_EQ(tbg_reduce(bag, 0), 1);
   EXPECT_EQ(tbg_wtract(bag, 0)->wgt, 3);
+  // recoding keeps every item's weight with the item
+  t = tbg_wtract(bag, 0);
+  t->items[1].wgt = 0.25f;
+  EXPECT_EQ(tbg_recode(bag, 0, -1, -1, 0), 3);
+  EXPECT_EQ(tbg_recode(bag, 0, -1, 1, -1), 1);  // frequencies 0, 3, 3: keep one
+  t = tbg_wtract(bag, 0);
+  ASSERT_EQ(t->size, 1);
+  EXPECT_EQ(t->items[0].item, 0);
+  int old = *(const int*)ib_name(tbg_base(bag), 0);
+  EXPECT_FLOAT_EQ(t->items[0].wgt, old == 2 ? 0.25f : 1.0f);
+  EXPECT_LT(t->items[1].item, 0);
 }
 
 // tbg_sort must give the order of a comparison sort with ta_cmp on bags of
 // every shape; mode 0x20 the order of ta_cmpep.
 TEST(Bag, SortAgreesWithAComparisonSort) {
-  struct Shape { int n, nitems, maxlen, plen, pack; };
+  struct Shape { int n, nitems, maxlen, plen, pack; bool shuffle = false; };
   const Shape shapes[] = {
     { 200,   8,  5, 0, 0 },   // many more transactions than items
     { 2000, 30, 12, 0, 0 },
@@ -196,6 +207,8 @@ TEST(Bag, SortAgreesWithAComparisonSort) {
     { 1000, 20,  8, 0, 6 },   // packed: masks ordered before item 0
     { 3000, 40, 10, 3, 10 },  // packed, many of them (radix sort)
     { 600,  12, 20, 8, 31 },  // everything packed
+    { 800,  15,  8, 4, 0, true },  // items in no order
+    { 800,  15,  8, 4, 5, true },  // ... packed elements in the middle
   };
   std::mt19937 rng(1234);
   for (const Shape &sh : shapes)
@@ -205,6 +218,7 @@ TEST(Bag, SortAgreesWithAComparisonSort) {
                      + " pack " + std::to_string(sh.pack) + " mode " + std::to_string(mode)
                      + " dir " + std::to_string(dir));
         auto tas = shaped(rng, sh.n, sh.nitems, sh.maxlen, sh.plen);
+        if (sh.shuffle) for (auto &t : tas) std::shuffle(t.begin(), t.end(), rng);
         BagPtr b = makebag(tas, {}, sh.nitems);
         tbg_pack(b.get(), sh.pack);
         auto before = contents(b.get());
@@ -398,8 +412,11 @@ TEST(Bag, AllocationFailuresLeaveNothingBehind) {
     EXPECT_EQ(tbg_add(b.get(), nullptr), 0);
   }
   auto before = contents(src.get());
+  long live = tv_alloc_live();
   tv_alloc_failat(1);
   EXPECT_EQ(tbg_recode(src.get(), 1, -1, -1, -2), -1);
   tv_alloc_failat(0);
+  EXPECT_EQ(tv_alloc_live(), live);
   EXPECT_EQ(contents(src.get()), before);
+  EXPECT_EQ(ib_cnt(tbg_base(src.get())), 8);
 }

@@ -165,6 +165,39 @@ TEST(Ruleval, FisherTestsAgreeWithExactSumsOnAllSmallTables) {
         }
 }
 
+// Tables with margins beyond the factorial tables (ln k! from the Lanczos
+// approximation): the hypergeometric probabilities from lgammal in long
+// double.
+TEST(Ruleval, FisherTestsOnLargeTables) {
+  struct { int s, b, h, n; } ts[] = {
+    { 50, 150, 120, 400 }, { 30, 150, 120, 400 }, { 45, 150, 120, 400 },
+    { 2, 300, 5, 1000 }, { 900, 1000, 1500, 2000 }, { 0, 1, 1, 5000 },
+  };
+  for (auto &c : ts) {
+    SCOPED_TRACE(testing::Message() << "(" << c.s << ", " << c.b << ", "
+                 << c.h << ", " << c.n << ")");
+    auto lf = [](int k) { return lgammal((long double)k + 1); };
+    auto lp = [&](int k) {
+      return lf(c.b) + lf(c.n - c.b) + lf(c.h) + lf(c.n - c.h) - lf(c.n)
+           - lf(k) - lf(c.b - k) - lf(c.h - k) - lf(c.n - c.b - c.h + k);
+    };
+    int lo = std::max(0, c.b + c.h - c.n), hi = std::min(c.b, c.h);
+    long long d = std::llabs((long long)c.s * c.n - (long long)c.b * c.h);
+    long double prob = 0, chi2 = 0, inf = 0, supp = 0;
+    for (int k = lo; k <= hi; k++) {
+      long double p = expl(lp(k));
+      if (lp(k) <= lp(c.s) + 1e-9L) prob += p;
+      if (std::llabs((long long)k * c.n - (long long)c.b * c.h) >= d) chi2 += p;
+      if (info(k, c.b, c.h, c.n) >= info(c.s, c.b, c.h, c.n) - 1e-12L) inf += p;
+      if (k >= c.s) supp += p;
+    }
+    EXPECT_NEAR(re_fetprob(c.s, c.b, c.h, c.n), (double)prob, 1e-9 * prob);
+    EXPECT_NEAR(re_fetchi2(c.s, c.b, c.h, c.n), (double)chi2, 1e-9 * chi2);
+    EXPECT_NEAR(re_fetinfo(c.s, c.b, c.h, c.n), (double)inf,  1e-9 * inf);
+    EXPECT_NEAR(re_fetsupp(c.s, c.b, c.h, c.n), (double)supp, 1e-9 * supp);
+  }
+}
+
 TEST(Ruleval, TableLettersAndDirections) {
   bool seen[26] = {};
   for (int id = 0; id < RE_FNCNT; id++) {

@@ -2,10 +2,326 @@ package tarvo;
 
 /**
  * Frequent item set mining and association rule induction in native code.
- * The mining methods are declared here as they become available.
+ *
+ * <h2>Input</h2>
+ * Every mining method takes the transactions as an {@code int[][]}: element
+ * {@code i} holds the item values of transaction {@code i} (any {@code int}
+ * values, also negative ones; repetitions inside a transaction count once).
+ * Optional transaction weights come as an {@code int[]} of the same length
+ * ({@code null}: weight 1 each). Where a method takes an item appearance
+ * specification {@code appear}, it is an {@code Object[]} whose element 0 is
+ * an {@code int[]} of item values and element 1 an {@code int[]} of the same
+ * length with one of the {@code APP_*} indicators per item; a negative item
+ * value sets the indicator of every item not listed.
+ *
+ * <h2>Supports</h2>
+ * A minimum (or maximum) support {@code supp} that is zero or positive is a
+ * percentage of the total transaction weight; a negative value is an absolute
+ * support, negated ({@code -3} means "at least 3").
+ *
+ * <h2>Parameter order</h2>
+ * In every method the integer and reference parameters come first, in the
+ * documented order, and the floating-point parameters ({@code supp}, then
+ * {@code conf}, then {@code thresh}, as far as a method has them) come last.
+ * Later methods of this class keep that rule.
+ *
+ * <h2>Results</h2>
+ * The {@code report} string selects the values returned with each item set or
+ * rule, one column per character (see the {@code REP_*} constants; unknown
+ * characters give an {@code int[]} of zeros). For item sets the result is an
+ * {@code Object[]} of length {@code n+1} for a report of {@code n}
+ * characters: element 0 is an {@code int[][]} of the item sets (item values),
+ * element {@code 1+i} the {@code int[]} or {@code double[]} column of
+ * character {@code i}. For rules it has length {@code n+2}: element 0 is an
+ * {@code int[]} of the head items, element 1 the {@code int[][]} of the rule
+ * bodies, element {@code 2+i} the column of character {@code i}. A report
+ * starting with {@link #PSP_ARRAYS} ({@code '#'} or {@code '|'}) returns the
+ * pattern spectrum as {@code {int[] sizes, int[] supports, double[]
+ * frequencies}}, one with {@link #PSP_OBJECTS} ({@code '-'} or {@code '='})
+ * as an array of {@link PatSpecElem}.
+ *
+ * <h2>Errors</h2>
+ * A method returns {@code null} without an exception when no item reaches the
+ * minimum support. {@code tracts == null} (or a null transaction, or a null
+ * {@code report}) throws {@link NullPointerException}; a bad argument throws
+ * {@link IllegalArgumentException} before anything is computed; exhausted
+ * native memory throws {@link OutOfMemoryError} "not enough memory"; a call
+ * stopped by {@link velune.JNIVelune#abort(int)} or by SIGINT throws
+ * {@link InterruptedException} "user abort"; the abort flag is clear again
+ * afterwards.
+ *
+ * <p>The native library is loaded when the class is initialised, from
+ * {@code java.library.path} or else from the copy packed into the jar.
  */
 public final class JNITARVO {
   static { NativeLoader.load(); }
 
   private JNITARVO() {}
+
+  // ---- targets ----------------------------------------------------------
+  /** Target: all frequent item sets. */
+  public static final int FREQUENT = 0;
+  /** Target: closed item sets (no superset has the same support). */
+  public static final int CLOSED = 1;
+  /** Target: maximal item sets (no superset is frequent). */
+  public static final int MAXIMAL = 2;
+  /** Target: generators (no subset has the same support). */
+  public static final int GENERATORS = 4;
+  /** Target: association rules. */
+  public static final int RULES = 8;
+
+  // ---- evaluation measures (the {@code eval} index) ----------------------
+  /** Measure: none. */
+  public static final int NONE = 0;
+  /** Measure: rule support (body and head). */
+  public static final int RULESUPP = 1;
+  /** Measure: rule confidence. */
+  public static final int CONFIDENCE = 2;
+  /** Measure: absolute confidence difference to prior. */
+  public static final int CONFDIFF = 3;
+  /** Measure: lift (confidence divided by prior). */
+  public static final int LIFT = 4;
+  /** Measure: absolute difference of the lift to 1. */
+  public static final int LIFTDIFF = 5;
+  /** Measure: difference of the lift quotient to 1. */
+  public static final int LIFTQUOT = 6;
+  /** Measure: conviction. */
+  public static final int CONVICTION = 7;
+  /** Measure: absolute difference of the conviction to 1. */
+  public static final int CVCTDIFF = 8;
+  /** Measure: difference of the conviction quotient to 1. */
+  public static final int CVCTQUOT = 9;
+  /** Measure: conditional probability ratio. */
+  public static final int CPROBRATIO = 10;
+  /** Measure: importance (binary logarithm of the conditional probability ratio). */
+  public static final int IMPORTANCE = 11;
+  /** Measure: certainty factor (relative confidence change). */
+  public static final int CERTAINTY = 12;
+  /** Measure: normalised chi^2 measure. */
+  public static final int CHI2 = 13;
+  /** Measure: p-value from the chi^2 measure. */
+  public static final int CHI2PVAL = 14;
+  /** Measure: normalised chi^2 measure with Yates' correction. */
+  public static final int YATES = 15;
+  /** Measure: p-value from the Yates-corrected chi^2 measure. */
+  public static final int YATESPVAL = 16;
+  /** Measure: information difference to prior. */
+  public static final int INFO = 17;
+  /** Measure: p-value from the G statistic. */
+  public static final int INFOPVAL = 18;
+  /** Measure: Fisher's exact test (table probability). */
+  public static final int FETPROB = 19;
+  /** Measure: Fisher's exact test (chi^2 measure). */
+  public static final int FETCHI2 = 20;
+  /** Measure: Fisher's exact test (information gain). */
+  public static final int FETINFO = 21;
+  /** Measure: Fisher's exact test (support). */
+  public static final int FETSUPP = 22;
+  /** Measure: binary logarithm of support over the support expected under independence. */
+  public static final int LDRATIO = 23;
+
+  // ---- aggregation modes of an item set evaluation -------------------------
+  /** Aggregation: the rule with the last item as head. */
+  public static final int AGG_NONE = 0;
+  /** Aggregation: minimum over the rules with one item as head. */
+  public static final int AGG_MIN = 1;
+  /** Aggregation: maximum over the rules with one item as head. */
+  public static final int AGG_MAX = 2;
+  /** Aggregation: average over the rules with one item as head. */
+  public static final int AGG_AVG = 3;
+
+  // ---- item appearance indicators ----------------------------------------
+  /** Appearance: the item is ignored. */
+  public static final int APP_NONE = 0;
+  /** Appearance: rule body only. */
+  public static final int APP_BODY = 1;
+  /** Appearance: rule head only. */
+  public static final int APP_HEAD = 2;
+  /** Appearance: body and head (the default). */
+  public static final int APP_BOTH = 3;
+
+  // ---- FP-growth variants (the {@code algo} argument) ----------------------
+  /** FP-growth variant: automatic choice (the simple one). */
+  public static final int FPG_AUTO = 0;
+  /** FP-growth variant: simple tree processing. */
+  public static final int FPG_SIMPLE = 1;
+  /** FP-growth variant: complex tree processing. */
+  public static final int FPG_COMPLEX = 2;
+  /** FP-growth variant: a single tree with extended nodes. */
+  public static final int FPG_SINGLE = 3;
+  /** FP-growth variant: top-down processing. */
+  public static final int FPG_TOPDOWN = 4;
+
+  // ---- mode flags (the {@code mode} argument) ----------------------------
+  /** Mode flag: do not pack the most frequent items (no 16-items machine). */
+  public static final int NOPACK = 0x1;
+  /** Mode flag: no perfect extension pruning. */
+  public static final int NOPERFECT = 0x2;
+  /** Mode flag: FP-growth does not reorder items in conditional trees. */
+  public static final int NOREORDER = 0x4;
+  /** Mode flag: no tail pruning for maximal item sets. */
+  public static final int NOTAIL = 0x8;
+  /** Mode flag: a rule's support is the support of body and head together. */
+  public static final int ORIGSUPP = 0x80;
+
+  // ---- report characters -----------------------------------------------------
+  /** Report: absolute support ({@code int}). */
+  public static final String REP_ABSSUPP = "a";
+  /** Report: rules only, absolute body support ({@code int}). */
+  public static final String REP_BODYSUPP = "b";
+  /** Report: rules only, absolute head support ({@code int}). */
+  public static final String REP_HEADSUPP = "h";
+  /** Report: total transaction weight ({@code int}). */
+  public static final String REP_TOTAL = "Q";
+  /** Report: support as a fraction of the total weight ({@code double}). */
+  public static final String REP_RELSUPP = "s";
+  /** Report: support in percent of the total weight ({@code double}). */
+  public static final String REP_PCTSUPP = "S";
+  /** Report: rules only, body support as a fraction ({@code double}). */
+  public static final String REP_RELBODY = "x";
+  /** Report: rules only, body support in percent ({@code double}). */
+  public static final String REP_PCTBODY = "X";
+  /** Report: rules only, head support as a fraction ({@code double}). */
+  public static final String REP_RELHEAD = "y";
+  /** Report: rules only, head support in percent ({@code double}). */
+  public static final String REP_PCTHEAD = "Y";
+  /** Report: rules only, confidence as a fraction ({@code double}). */
+  public static final String REP_CONF = "c";
+  /** Report: rules only, confidence in percent ({@code double}). */
+  public static final String REP_PCTCONF = "C";
+  /** Report: rules only, lift ({@code double}). */
+  public static final String REP_LIFT = "l";
+  /** Report: rules only, lift in percent ({@code double}). */
+  public static final String REP_PCTLIFT = "L";
+  /** Report: value of the evaluation measure ({@code double}; also "p"). */
+  public static final String REP_EVAL = "e";
+  /** Report: value of the evaluation measure times 100 ({@code double}; also "P"). */
+  public static final String REP_PCTEVAL = "E";
+  /** Report: item sets only, the set's weight ({@code double}). */
+  public static final String REP_WEIGHT = "w";
+  /** Report: item sets only, the set's weight times 100 ({@code double}). */
+  public static final String REP_PCTWEIGHT = "W";
+  /** Report (first character): the pattern spectrum as three arrays. */
+  public static final String PSP_ARRAYS = "#";
+  /** Report (first character): the pattern spectrum as {@link PatSpecElem} objects. */
+  public static final String PSP_OBJECTS = "=";
+
+  // ---- mining methods ------------------------------------------------------
+
+  /**
+   * Mines frequent, closed or maximal item sets or generators with FP-growth.
+   *
+   * @param tracts the transactions, one {@code int[]} of item values each
+   * @param wgts   the transaction weights, one per transaction, or null for 1 each
+   * @param target {@link #FREQUENT}, {@link #CLOSED}, {@link #MAXIMAL} or {@link #GENERATORS}
+   * @param zmin   minimum number of items of a set, at least 0
+   * @param zmax   maximum number of items of a set; negative for no limit
+   * @param report the report format (class comment)
+   * @param border minimum absolute support per set size (entry {@code i} for
+   *               sets of {@code i} items), or null
+   * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
+   * @return the item sets with their report columns (class comment), or null
+   *         when no item is frequent
+   * @throws NullPointerException     if {@code tracts}, a transaction or {@code report} is null
+   * @throws IllegalArgumentException "invalid target type", "zmin must be >= 0",
+   *         "zmax must be >= zmin", or a message about the weights
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native Object[] tarvo(int[][] tracts, int[] wgts, int target,
+      int zmin, int zmax, String report, int[] border, double supp)
+      throws InterruptedException;
+
+  /**
+   * Mines item sets like {@link #tarvo} and evaluates each set with a measure.
+   *
+   * @param tracts the transactions, one {@code int[]} of item values each
+   * @param wgts   the transaction weights, or null for 1 each
+   * @param target {@link #FREQUENT}, {@link #CLOSED}, {@link #MAXIMAL} or {@link #GENERATORS}
+   * @param zmin   minimum number of items of a set, at least 0
+   * @param zmax   maximum number of items of a set; negative for no limit
+   * @param report the report format; {@code e}/{@code E} give the evaluation
+   * @param eval   evaluation measure, {@link #NONE} to {@link #LDRATIO}
+   * @param agg    aggregation over the rules of a set, {@link #AGG_NONE} to {@link #AGG_AVG}
+   * @param border minimum absolute support per set size, or null
+   * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
+   * @param thresh threshold of the evaluation measure, in percent
+   * @return the item sets with their report columns, or null when no item is frequent
+   * @throws NullPointerException     if {@code tracts}, a transaction or {@code report} is null
+   * @throws IllegalArgumentException the messages of {@link #tarvo}, then
+   *         "invalid evaluation measure", "invalid aggregation mode"
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native Object[] xtarvo(int[][] tracts, int[] wgts, int target,
+      int zmin, int zmax, String report, int eval, int agg, int[] border,
+      double supp, double thresh)
+      throws InterruptedException;
+
+  /**
+   * Mines item sets or association rules with a chosen FP-growth variant.
+   *
+   * @param tracts the transactions, one {@code int[]} of item values each
+   * @param wgts   the transaction weights, or null for 1 each
+   * @param target {@link #FREQUENT}, {@link #CLOSED}, {@link #MAXIMAL},
+   *               {@link #GENERATORS} or {@link #RULES}
+   * @param zmin   minimum number of items of a set (rule: body and head), at least 0
+   * @param zmax   maximum number of items; negative for no limit
+   * @param report the report format (rule characters for {@link #RULES})
+   * @param eval   evaluation measure, {@link #NONE} to {@link #LDRATIO}
+   * @param agg    aggregation over the rules of a set, {@link #AGG_NONE} to {@link #AGG_AVG}
+   * @param prune  pruning size of the evaluation (used only with a measure)
+   * @param algo   variant, {@link #FPG_AUTO} to {@link #FPG_TOPDOWN}
+   * @param mode   mode flags: {@link #NOPACK}, {@link #NOPERFECT},
+   *               {@link #NOREORDER}, {@link #NOTAIL}, {@link #ORIGSUPP}
+   * @param border minimum absolute support per set size, or null
+   * @param appear item appearance specification (used for rules only), or null
+   * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
+   * @param conf   minimum confidence of a rule, in percent (0 to 100)
+   * @param thresh threshold of the evaluation measure, in percent
+   * @return item sets or rules with their report columns, or null when no
+   *         item is frequent
+   * @throws NullPointerException     if {@code tracts}, a transaction or {@code report} is null
+   * @throws IllegalArgumentException in this order: "invalid target type",
+   *         "invalid confidence", "zmin must be >= 0", "zmax must be >= zmin",
+   *         "invalid evaluation measure", "invalid aggregation mode",
+   *         "invalid FP-growth algorithm variant"; then messages about
+   *         {@code wgts} and {@code appear}
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native Object[] fpgrowth(int[][] tracts, int[] wgts, int target,
+      int zmin, int zmax, String report, int eval, int agg, int prune, int algo,
+      int mode, int[] border, Object[] appear, double supp, double conf,
+      double thresh)
+      throws InterruptedException;
+
+  /**
+   * Induces association rules (one head item each) with FP-growth.
+   *
+   * @param tracts the transactions, one {@code int[]} of item values each
+   * @param wgts   the transaction weights, or null for 1 each
+   * @param zmin   minimum number of items of a rule (body and head), at least 1
+   * @param zmax   maximum number of items of a rule; 0 or negative for no limit
+   * @param report the report format (rule characters)
+   * @param eval   evaluation measure of the rules, {@link #NONE} to {@link #LDRATIO}
+   * @param mode   mode flags; {@link #ORIGSUPP} makes {@code supp} the support
+   *               of body and head together instead of the body's
+   * @param appear item appearance specification, or null
+   * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
+   * @param conf   minimum confidence, in percent (0 to 100)
+   * @param thresh threshold of the evaluation measure, in percent
+   * @return {@code {int[] heads, int[][] bodies, columns...}}, or null when no
+   *         item is frequent
+   * @throws NullPointerException     if {@code tracts}, a transaction or {@code report} is null
+   * @throws IllegalArgumentException in this order: "invalid confidence",
+   *         "zmin must be > 0", "zmax must be >= zmin", "invalid evaluation
+   *         measure"; then messages about {@code wgts} and {@code appear}
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native Object[] arules(int[][] tracts, int[] wgts, int zmin,
+      int zmax, String report, int eval, int mode, Object[] appear,
+      double supp, double conf, double thresh)
+      throws InterruptedException;
 }

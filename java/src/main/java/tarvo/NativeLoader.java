@@ -9,7 +9,8 @@ import java.nio.file.StandardCopyOption;
 /**
  * Loads libtarvo.so once per class loader: from {@code java.library.path}
  * when it is there, else from the copy packed into the jar, unpacked into a
- * private temporary file.
+ * private temporary file that is removed again as soon as it is loaded (the
+ * mapping stays valid), so no copies pile up in the temporary directory.
  */
 public final class NativeLoader {
   private static final String RESOURCE = "/native/linux-x86_64/libtarvo.so";
@@ -32,9 +33,12 @@ public final class NativeLoader {
     try (InputStream in = NativeLoader.class.getResourceAsStream(RESOURCE)) {
       if (in == null) throw cause;
       Path tmp = Files.createTempFile("libtarvo", ".so");
-      tmp.toFile().deleteOnExit();
-      Files.copy(in, tmp, StandardCopyOption.REPLACE_EXISTING);
-      System.load(tmp.toAbsolutePath().toString());
+      try {
+        Files.copy(in, tmp, StandardCopyOption.REPLACE_EXISTING);
+        System.load(tmp.toAbsolutePath().toString());
+      } finally {
+        Files.deleteIfExists(tmp);
+      }
     } catch (IOException e) {
       UnsatisfiedLinkError err =
           new UnsatisfiedLinkError("cannot unpack libtarvo.so: " + e.getMessage());

@@ -1,0 +1,78 @@
+/* frame.h: the frame that every mining entry of the Java binding runs
+   (internal, C++ only).
+
+   An entry checks its own arguments (check helpers below; tracts == null
+   first), fills an EntryInput and hands it to run_entry together with the
+   Algorithm, a table of the five calls of its algorithm object, and a
+   pointer to its parameter block.  run_entry does the rest, in this order:
+   null report check, SIGINT handler, transactions into a bag, create, data,
+   reporter, report configuration, border, collector, set-up, mine, Java
+   result, clean-up, and the mapping of every outcome to the Java result or
+   exception.  Everything allocated is freed on every path; the SIGINT
+   action is restored on every exit after it was installed. */
+#ifndef TARVO_FRAME_H
+#define TARVO_FRAME_H
+
+#include <jni.h>
+
+#include "binding/jbinding.h"
+
+namespace tarvo::binding {
+
+/* The life cycle calls of one algorithm object.  args is the entry's
+   parameter block, passed through unchanged. */
+struct Algorithm {
+  void *(*create)(const void *args);                 /* null: no memory */
+  int   (*data)(void *miner, TransactionBag *bag);   /* takes the bag */
+  int   (*report)(void *miner, ItemSetReporter *rep);/* takes the reporter */
+  int   (*mine)(void *miner, const void *args);
+  void  (*destroy)(void *miner);                     /* with bag and reporter */
+};
+
+struct EntryInput {
+  jobjectArray tracts;
+  jintArray    wgts;
+  jobjectArray appear;    /* item appearance specification, or null */
+  jstring      report;
+  jintArray    border;    /* or null */
+  int          target;    /* target code handed to the collector */
+};
+
+jobjectArray run_entry(JNIEnv *env, const EntryInput &in,
+                       const Algorithm &algo, const void *args);
+
+/* The SIGINT handler for the duration of a call (run_entry holds one; an
+   entry with a flow of its own, such as the spectrum entries, declares one
+   after its argument checks).  The previous action is restored when the
+   scope ends, before the Java exception or result reaches the caller.
+   Calls that overlap in time (several Java threads mining at once) share
+   one installation: the first to start installs the handler and saves the
+   action in force, the last to finish restores it.  Installing and
+   removing per call instead would let interleaved calls save each other's
+   handler and leave it installed for good, taking the virtual machine's
+   own SIGINT handling away. */
+class SigintScope {
+ public:
+  SigintScope();
+  ~SigintScope();
+  SigintScope(const SigintScope &) = delete;
+  SigintScope &operator=(const SigintScope &) = delete;
+};
+
+/* Argument checks: each returns null when the argument is fine, else the
+   message of the IllegalArgumentException. */
+const char *check_target(int target, unsigned allowed);  /* bit mask of codes */
+const char *check_sizes(int zmin, int *zmax);   /* zmax < 0: no limit */
+const char *check_conf(double conf);
+
+/* The Java measure index (0 to 23) as a measure number, or -1. */
+int java_measure(int eval);
+
+/* Throws IllegalArgumentException(msg), or NullPointerException("tracts");
+   both return null. */
+jobjectArray bad_argument(JNIEnv *env, const char *msg);
+jobjectArray null_tracts(JNIEnv *env);
+
+}  // namespace tarvo::binding
+
+#endif

@@ -1,0 +1,212 @@
+/* fpg_cmplx.cpp: the complex FP-growth variant.  Its tree keeps child lists
+   (ascending header index), so transactions and paths need not arrive
+   sorted, and the items of a conditional database may be re-sorted by
+   their conditional support (FPG_REORDER).  A conditional database of at
+   most 16 items goes to the 16-items machine instead of becoming a tree. */
+#include <climits>
+
+#include "mining/fpgrowth/fptree.h"
+#include "util/alloc.h"
+#include "util/arrays.h"
+#include "util/sigint.h"
+
+using namespace tarvo::fpg;
+
+namespace {
+
+struct FpComplexNode {
+  int item;                             /* header index (INT_MIN: root) */
+  int supp;                             /* support */
+  FpComplexNode *children;              /* first child (ascending index) */
+  FpComplexNode *sibling;               /* next child of the same parent */
+  FpComplexNode *parent;                /* parent node */
+  FpComplexNode *succ;                  /* next older node of the header */
+};
+using FpComplexHeader = FpHeaderOf<FpComplexNode>;
+
+struct FpComplexTree {
+  int cnt;                              /* number of headers */
+  MemorySystem *mem;                    /* allocator of the nodes */
+  FpComplexNode root;                   /* root node (item INT_MIN) */
+  FpComplexHeader hdrs[1];              /* headers (cnt of them) */
+};
+
+size_t ctree_size(size_t n)
+{ return sizeof(FpComplexTree) + (n > 0 ? n - 1 : 0) * sizeof(FpComplexHeader); }
+
+void reset_root(FpComplexTree *tree)
+{ tree->root = FpComplexNode{ INT_MIN, 0, nullptr, nullptr, nullptr, nullptr }; }
+
+/* Inserts a header index list (ascending) with a weight, searching the
+   child lists; 1 if nodes were created, 0 if not, -1 out of memory. */
+int add_cmplx(FpComplexTree *tree, const int *list, int n, int wgt)
+{
+  FpComplexNode *node = &tree->root;
+  node->supp += wgt;
+  for (int i = 0; i < n; i++) {
+    FpComplexNode **p = &node->children;
+    while (*p && ((*p)->item < list[i])) p = &(*p)->sibling;
+    if (*p && ((*p)->item == list[i])) { node = *p; node->supp += wgt; continue; }
+    FpComplexNode *sib = *p;            /* new child before the larger one, */
+    for ( ; i < n; i++) {               /* then a chain of single children */
+      FpComplexHeader *h = &tree->hdrs[list[i]];
+      FpComplexNode *c = (FpComplexNode*)ms_alloc(tree->mem);
+      if (!c) return -1;
+      *c = FpComplexNode{ list[i], wgt, nullptr, sib, node, h->list };
+      h->list = *p = c;
+      node = c; p = &c->children; sib = nullptr;
+    }
+    return 1;
+  }
+  return 0;
+}
+
+/* Selects the headers of the conditional database of header i (counters
+   in fpg->cnts, map in fpg->map) into cond's header array; with reordering
+   by descending conditional support.  The number of headers. */
+int select_cond(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
+                FpComplexTree *cond)
+{
+  ItemSetReporter *rep = fpg->report;
+  const FpComplexHeader *hdrs = tree->hdrs;
+  int *cnts = fpg->cnts, *map = fpg->map, *list = fpg->buf;
+  for (int j = 0; j < i; j++) cnts[j] = 0;
+  for (const FpComplexNode *node = hdrs[i].list; node; node = node->succ)
+    for (const FpComplexNode *anc = node->parent; anc != &tree->root; anc = anc->parent)
+      cnts[anc->item] += node->supp;
+  int pex = (fpg->mode & FPG_PERFECT) ? hdrs[i].supp : INT_MAX;
+  int m = 0;
+  for (int j = 0; j < i; j++) {
+    int c = cnts[j];
+    map[j] = -1;
+    if      (c < fpg->supp) ;
+    else if (c < pex) list[m++] = j;
+    else              isr_addpex(rep, hdrs[j].item);
+  }
+  if (fpg->mode & FPG_REORDER) i2i_qsort(list, (size_t)m, -1, cnts);
+  for (int k = 0; k < m; k++) {
+    int j = list[k];
+    map[j] = k;
+    cond->hdrs[k] = FpComplexHeader{ hdrs[j].item, cnts[j], nullptr };
+  }
+  return m;
+}
+
+/* Hands the conditional database of header i (m headers, all mapped) to the
+   machine and mines it; the machine's result. */
+int mine_m16(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
+             const FpComplexTree *cond, int m)
+{
+  SixteenItemsMachine *fim = fpg->machine;
+  int *imap = m16_map(fim), *map = fpg->map;
+  for (int k = 0; k < m; k++) imap[k] = cond->hdrs[k].item;
+  for (const FpComplexNode *node = tree->hdrs[i].list; node; node = node->succ) {
+    unsigned mask = 0;
+    for (const FpComplexNode *anc = node->parent; anc != &tree->root; anc = anc->parent)
+      if (map[anc->item] >= 0) mask |= 1u << map[anc->item];
+    m16_add(fim, mask, node->supp);
+  }
+  return m16_mine(fim);
+}
+
+/* Builds the conditional tree of header i (m headers selected); the paths
+   are inserted with their items in ascending new index, read from flags in
+   fpg->buf.  0, or -1 when memory runs out. */
+int build_cond(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
+               FpComplexTree *cond, int m)
+{
+  int *flags = fpg->buf, *map = fpg->map, *list = fpg->cnts;
+  cond->cnt = m;
+  reset_root(cond);
+  for (int k = 0; k < m; k++) flags[k] = 0;
+  for (const FpComplexNode *node = tree->hdrs[i].list; node; node = node->succ) {
+    for (const FpComplexNode *anc = node->parent; anc != &tree->root; anc = anc->parent)
+      if (map[anc->item] >= 0) flags[map[anc->item]] = 1;
+    int n = 0;
+    for (int k = 0; k < m; k++)
+      if (flags[k]) { flags[k] = 0; list[n++] = k; }
+    if (add_cmplx(cond, list, n, node->supp) < 0) return -1;
+  }
+  return 0;
+}
+
+int rec_cmplx(FpGrowthMiner *fpg, FpComplexTree *tree)
+{
+  if (sig_aborted()) return -1;
+  ItemSetReporter *rep = fpg->report;
+  FpComplexHeader *hdrs = tree->hdrs;
+  if (fpg->mode & FPG_TAIL) {
+    int r = tail_check(fpg, 0, tree->cnt, [hdrs](int j) { return hdrs[j].item; }, 0);
+    if (r != 0) return r;
+  }
+  FpComplexTree *cond = nullptr;
+  if ((tree->cnt >= 2) && can_extend(rep)) {
+    cond = (FpComplexTree*)tv_malloc(ctree_size((size_t)tree->cnt - 1));
+    if (!cond) return -1;
+    if (ms_push(tree->mem) < 0) { tv_free(cond); return -1; }
+    cond->mem = tree->mem;
+  }
+  int r = 0;
+  for (int k = 0; k < tree->cnt; k++) {
+    int i = (fpg->dir > 0) ? k : tree->cnt - 1 - k;
+    FpComplexHeader *h = &hdrs[i];
+    r = isr_add(rep, h->item, h->supp);
+    if (r < 0) break;
+    if (r == 0) continue;
+    if (!h->list->succ) {               /* one node: its path is perfect */
+      for (const FpComplexNode *anc = h->list->parent; anc != &tree->root; anc = anc->parent)
+        isr_addpex(rep, hdrs[anc->item].item);
+    }
+    else if (cond) {
+      int m = select_cond(fpg, tree, i, cond);
+      if ((m > 0) && (m <= 16) && fpg->machine)
+        r = mine_m16(fpg, tree, i, cond, m);
+      else if (m > 0) {
+        r = build_cond(fpg, tree, i, cond, m);
+        if (r >= 0) r = rec_cmplx(fpg, cond);
+      }
+      if (r < 0) break;
+    }
+    r = isr_report(rep);
+    if (r < 0) break;
+    isr_remove(rep, 1);
+  }
+  if (cond) { tv_free(cond); ms_pop(tree->mem); }
+  return r;
+}
+
+} // namespace
+
+extern "C" int fpg_cmplx(FpGrowthMiner *fpg)
+{
+  TransactionBag  *bag = fpg->bag;
+  ItemSetReporter *rep = fpg->report;
+  int r, h = begin(fpg, 3, 0, &r);
+  if (h <= 0) return r;
+  fpg->dir = (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL)) ? -1 : +1;
+  const int *frqs = tbg_ifrqs(bag, 0);
+  FpComplexTree *tree = (FpComplexTree*)tv_malloc(ctree_size((size_t)h));
+  if (tree && !(tree->mem = ms_create(sizeof(FpComplexNode), BLKSIZE))) {
+    tv_free(tree); tree = nullptr; }
+  r = -1;
+  if (tree && (fpg->mode & FPG_FIM16))
+    fpg->machine = m16_create(fpg->dir, fpg->supp, rep);
+  if (tree && (!(fpg->mode & FPG_FIM16) || fpg->machine)) {
+    tree->cnt = h;
+    reset_root(tree);
+    for (int i = 0; i < h; i++)
+      tree->hdrs[i] = FpComplexHeader{ fpg->buf[i], frqs[fpg->buf[i]], nullptr };
+    int *list = fpg->buf;               /* the header items are copied */
+    r = 0;
+    for (int k = tbg_cnt(bag); --k >= 0 && r >= 0; ) {
+      const Transaction *t = tbg_tract(bag, k);
+      r = add_cmplx(tree, list, map_tract(fpg->map, t, list), ta_wgt(t));
+    }
+    if (r >= 0) r = rec_cmplx(fpg, tree);
+    if (r >= 0) r = isr_report(rep);    /* the empty set */
+  }
+  if (fpg->machine) { m16_delete(fpg->machine); fpg->machine = nullptr; }
+  if (tree) { ms_delete(tree->mem); tv_free(tree); }
+  finish(fpg);
+  return r;
+}

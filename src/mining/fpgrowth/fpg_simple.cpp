@@ -1,0 +1,116 @@
+/* fpg_simple.cpp: the simple FP-growth variant.  Every conditional database
+   becomes a new FpTree (nodes from the shared memory system, released with
+   one ms_pop per recursion level).  With packed items header 0 of every tree
+   stands for the packed items, which the 16-items machine mines: with
+   direction +1 it is fed while a conditional tree is built and mined first,
+   so that the packed items it finds infrequent or perfect are cut from all
+   deeper paths; with direction -1 it is fed from header 0 and mined last. */
+#include <climits>
+
+#include "mining/fpgrowth/fptree.h"
+#include "util/alloc.h"
+#include "util/sigint.h"
+
+using namespace tarvo::fpg;
+
+namespace {
+
+/* Builds the conditional tree of header i of tree in cond (header array
+   allocated by the caller).  Packed masks on the paths are restricted to
+   the allowed packed items.  1 if cond is to be mined, 0 if it got no
+   header, -1 when memory runs out. */
+int build_cond(FpGrowthMiner *fpg, const FpTree *tree, int i, FpTree *cond,
+               int allowed)
+{
+  ItemSetReporter *rep = fpg->report;
+  const FpHeader *hdrs = tree->hdrs;
+  const FpNode   *root = &tree->root;
+  int *cnts = fpg->cnts, *map = fpg->map;
+  int first = tree->fim ? 1 : 0;        /* header 0: the packed items */
+  for (int j = first; j < i; j++) cnts[j] = 0;
+  for (const FpNode *node = hdrs[i].list; node; node = node->succ)
+    for (const FpNode *anc = node->parent; anc != root; anc = anc->parent)
+      if (anc->item >= 0) cnts[anc->item] += node->supp;
+  int pex = (fpg->mode & FPG_PERFECT) ? hdrs[i].supp : INT_MAX;
+  int m = 0;
+  if (first) cond->hdrs[m++] = FpHeader{ INT_MIN, 0, nullptr };
+  for (int j = first; j < i; j++) {
+    int c = cnts[j];
+    if      (c < fpg->supp) map[j] = -1;
+    else if (c < pex)     { map[j] = m; cond->hdrs[m++] = FpHeader{ hdrs[j].item, c, nullptr }; }
+    else                  { map[j] = -1; isr_addpex(rep, hdrs[j].item); }
+  }
+  if (m <= 0) return 0;                 /* (a packed tree always has one) */
+  cond->cnt  = m;
+  cond->root = FpNode{ INT_MIN, 0, nullptr, nullptr };
+  for (const FpNode *node = hdrs[i].list; node; node = node->succ) {
+    int *p = map;                       /* collect the path downward, so */
+    for (const FpNode *anc = node->parent; anc != root; anc = anc->parent) {
+      if (anc->item < 0) {              /* that it reads root to leaf */
+        int bits = anc->item & allowed & 0xffff;
+        if (bits) *--p = bits | INT_MIN; }
+      else if (map[anc->item] >= 0) *--p = map[anc->item];
+    }
+    if (add_smp16(cond, p, (int)(map - p), node->supp) < 0) return -1;
+  }
+  return 1;
+}
+
+/* Mines an FpTree (packed or not); the last reporter result, 1 when tail
+   pruning cut the call, -1 on failure or abort. */
+int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
+{
+  if (sig_aborted()) return -1;
+  ItemSetReporter *rep = fpg->report;
+  SixteenItemsMachine *fim = tree->fim;
+  FpHeader *hdrs = tree->hdrs;
+  if (fpg->mode & FPG_TAIL) {
+    unsigned bits = fim ? (unsigned)hdrs[0].item & 0xffffu : 0u;
+    int r = tail_check(fpg, fim ? 1 : 0, tree->cnt,
+                       [hdrs](int j) { return hdrs[j].item; }, bits);
+    if (r != 0) return r;
+  }
+  FpTree *cond = nullptr;
+  if ((tree->cnt >= 2) && can_extend(rep)) {
+    cond = (FpTree*)tv_malloc(tree_size((size_t)tree->cnt - 1));
+    if (!cond) return -1;
+    if (ms_push(tree->mem) < 0) { tv_free(cond); return -1; }
+    cond->dir = tree->dir; cond->fim = fim; cond->mem = tree->mem;
+  }
+  int r = 0, allowed = INT_MAX;         /* packed items allowed below */
+  for (int k = 0; k < tree->cnt; k++) {
+    int i = (tree->dir > 0) ? k : tree->cnt - 1 - k;
+    FpHeader *h = &hdrs[i];
+    if (fim && (i == 0)) {              /* the packed items */
+      if (tree->dir < 0)
+        for (const FpNode *node = h->list; node; node = node->succ)
+          m16_add(fim, (unsigned)node->item, node->supp);
+      r = m16_mine(fim);
+      if (r < 0) break;
+      allowed = r; continue;
+    }
+    r = isr_add(rep, h->item, h->supp);
+    if (r < 0) break;
+    if (r == 0) continue;               /* refused by the filter */
+    if (!h->list->succ)                 /* one node: its path is perfect */
+      add_path_pex(rep, tree, h->list);
+    else if (cond) {
+      r = build_cond(fpg, tree, i, cond, allowed);
+      if (r > 0) r = rec_simple(fpg, cond);
+      if (r < 0) break;
+    }
+    r = isr_report(rep);
+    if (r < 0) break;
+    isr_remove(rep, 1);
+  }
+  if (cond) { tv_free(cond); ms_pop(tree->mem); }
+  return r;
+}
+
+} // namespace
+
+extern "C" int fpg_simple(FpGrowthMiner *fpg)
+{
+  int dir = (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL)) ? -1 : +1;
+  return run_tree(fpg, 3, dir, rec_simple);
+}

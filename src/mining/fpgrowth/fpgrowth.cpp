@@ -1,0 +1,259 @@
+/* fpgrowth.cpp: the FP-growth miner object (create, data, report, mine,
+   delete), the variant table and the start shared by all variants. */
+#include <climits>
+#include <cmath>
+
+#include "mining/fpgrowth/fpgrowth.h"
+#include "mining/fpgrowth/fptree.h"
+#include "util/alloc.h"
+
+namespace {
+
+constexpr double LOWER = 1.0 - 0x1p-52;  /* pulls products just below */
+constexpr double UPPER = 1.0 + 0x1p-52;  /* lifts products just above */
+constexpr double EXACT = 0x1p52;         /* from here doubles are integers */
+
+/* a double as an int, saturated at the int range */
+int saturate(double x)
+{
+  if (x >= (double)INT_MAX) return INT_MAX;
+  if (x <= (double)INT_MIN) return INT_MIN;
+  return (int)x;
+}
+
+/* rounds up (down) and converts; values of 2^52 and more are integral */
+int ceil_int (double x) { return saturate((std::fabs(x) < EXACT) ? std::ceil(x)  : x); }
+int floor_int(double x) { return saturate((std::fabs(x) < EXACT) ? std::floor(x) : x); }
+
+/* absolute minimum support from a percentage (>= 0) or a negated absolute
+   support; a support of 0 or less would admit sets contained in no
+   transaction, so 1 is the smallest result */
+int abs_min(double s, int wgt)
+{
+  int r = ceil_int((s < 0) ? -s : (wgt * (s / 100)) * LOWER);
+  return (r > 0) ? r : 1;
+}
+
+/* absolute maximum support, same convention */
+int abs_max(double s, int wgt)
+{ return floor_int((s < 0) ? -s : (wgt * (s / 100)) * UPPER); }
+
+int measure(const FpGrowthMiner *fpg) { return fpg->eval & FPG_EVAL_MASK; }
+bool tree_measure(int m) { return (m >= 1) && (m <= 25); }
+
+/* whether the item set tree does the filtering and reporting */
+bool tree_path(const FpGrowthMiner *fpg)
+{ return (fpg->target == TARGET_RULES) || tree_measure(measure(fpg)); }
+
+int one_target(int target)
+{
+  if (target & TARGET_RULES)      return TARGET_RULES;
+  if (target & TARGET_GENERATORS) return TARGET_GENERATORS;
+  if (target & TARGET_MAXIMAL)    return TARGET_MAXIMAL;
+  if (target & TARGET_CLOSED)     return TARGET_CLOSED;
+  return TARGET_FREQUENT;
+}
+
+} // namespace
+
+extern "C" {
+
+FpgVariant *const fpgvars[4] = { fpg_simple, fpg_cmplx, fpg_single, fpg_topdn };
+
+FpGrowthMiner *fpg_create(int target, double smin, double smax, double conf,
+                          int zmin, int zmax, int eval, int agg,
+                          double thresh, int variant, int mode)
+{
+  target = one_target(target);
+  int m = eval & FPG_EVAL_MASK;
+  if (target != TARGET_RULES) conf = 100;
+  if ((variant < FPG_SIMPLE) || (variant > FPG_AUTO))
+    variant = FPG_SIMPLE;               /* keep the table index valid */
+  if (variant == FPG_AUTO) variant = FPG_COMPLEX;
+  if ((target == TARGET_GENERATORS) && (variant == FPG_TOPDOWN))
+    variant = FPG_SINGLE;
+  if ((target & (TARGET_CLOSED | TARGET_MAXIMAL)) && (variant == FPG_SINGLE))
+    variant = FPG_SIMPLE;
+  if (target == TARGET_GENERATORS) mode |= FPG_PERFECT;
+  if ((target & (TARGET_CLOSED | TARGET_MAXIMAL)) || (variant != FPG_COMPLEX))
+    mode &= ~FPG_REORDER;
+  if ((target == TARGET_RULES) || tree_measure(m) || (variant > FPG_SINGLE))
+    mode &= ~FPG_FIM16;
+  if (target != TARGET_MAXIMAL) mode &= ~FPG_TAIL;
+
+  FpGrowthMiner *fpg = (FpGrowthMiner*)tv_calloc(1, sizeof(FpGrowthMiner));
+  if (!fpg) return nullptr;
+  fpg->target  = target;
+  fpg->smin    = smin;
+  fpg->smax    = smax;
+  fpg->supp    = 1;
+  fpg->body    = 1;
+  fpg->conf    = conf / 100;
+  fpg->zmin    = zmin;
+  fpg->zmax    = zmax;
+  fpg->eval    = eval;
+  fpg->agg     = agg;
+  fpg->thresh  = thresh / 100;
+  fpg->variant = variant;
+  fpg->mode    = mode;
+  fpg->dir     = +1;
+  return fpg;                           /* pointers are null (calloc) */
+}
+
+void fpg_delete(FpGrowthMiner *fpg, int deldata)
+{
+  if (!fpg) return;
+  if (fpg->istree)  ist_delete(fpg->istree);
+  if (fpg->machine) m16_delete(fpg->machine);
+  tv_free(fpg->buf);
+  if (deldata) {
+    if (fpg->report) isr_delete(fpg->report, 0);
+    if (fpg->bag)    tbg_delete(fpg->bag, 1);
+  }
+  tv_free(fpg);
+}
+
+int fpg_data(FpGrowthMiner *fpg, TransactionBag *bag, int prep, int sort)
+{
+  fpg->bag  = bag;
+  int wgt   = tbg_wgt(bag);
+  fpg->body = abs_min(fpg->smin, wgt);
+  fpg->supp = fpg->body;
+  if ((fpg->target == TARGET_RULES) && !(fpg->mode & FPG_ORIGSUPP)) {
+    int s = ceil_int(fpg->body * fpg->conf * LOWER);
+    fpg->supp = (s > 0) ? s : 1;        /* bodies need at least 1 */
+  }
+  int k = (fpg->variant == FPG_COMPLEX) ? 0 : (fpg->mode & FPG_FIM16);
+  if (k > 16) k = 16;
+  if (prep & FPG_NOPACK) k = 0;
+
+  if (!(prep & FPG_NORECODE)) {
+    int dir = -sort;
+    if (fpg->mode & FPG_REORDER) dir = (sort > 0) ? -1 : (sort < 0) ? +1 : 0;
+    int n = tbg_recode(bag, fpg->supp, -1, -1, dir);
+    if (n < 0)  return -1;
+    if (n == 0) return -15;
+  }
+  /* Transactions shorter than zmin hold no set that is reported, so they
+     can go, except for generators: the generator check compares a set's
+     support with the supports of its subsets, which these transactions
+     contribute to.  The item set tree needs the full supports as well. */
+  if (!(prep & FPG_NOFILTER) && !tree_path(fpg)
+  &&  (fpg->target != TARGET_GENERATORS))
+    tbg_filter(bag, fpg->zmin, nullptr, 0);
+  if (!(prep & FPG_NOSORT)) {
+    tbg_itsort(bag, +1, 0);
+    tbg_sort(bag, +1, 0);
+    if (!(prep & FPG_NOREDUCE)) tbg_reduce(bag, 0);
+  }
+  if (k > 0) tbg_pack(bag, k);
+  return 0;
+}
+
+int fpg_report(FpGrowthMiner *fpg, ItemSetReporter *report)
+{
+  fpg->report = report;
+  int mrep = ((fpg->target == TARGET_GENERATORS) && (fpg->mode & FPG_REORDER))
+           ? REPORT_SORT : 0;
+  if (tree_path(fpg)) mrep |= REPORT_NO_FILTER;
+  int smax = abs_max(fpg->smax, tbg_wgt(fpg->bag));
+  isr_setsupp(report, fpg->supp, smax);
+  isr_setsize(report, fpg->zmin, fpg->zmax);
+  if (measure(fpg) == FPG_LOGRATIO)
+    isr_seteval(report, isr_logrto, nullptr, +1, fpg->thresh);
+  int max = (fpg->mode & FPG_PREFMT) ? ib_maxfrq(tbg_base(fpg->bag)) : -1;
+  if (isr_prefmt(report, fpg->supp, max) != 0) return -1;
+  if (isr_settarg(report, fpg->target, mrep, -1) != 0) return -1;
+  return 0;
+}
+
+int fpg_mine(FpGrowthMiner *fpg, int prune, int order)
+{
+  int m = measure(fpg);
+  if (m == 0) prune = INT_MIN;
+  if (!tree_path(fpg)) {
+    int r = fpgvars[fpg->variant](fpg);
+    return (r < 0) ? -1 : 0;
+  }
+  /* rules and tree measures: the FP-tree only fills an item set tree */
+  TransactionBag *bag = fpg->bag;
+  fpg->istree = ist_create(tbg_base(bag), IST_REVERSE, fpg->supp, fpg->body,
+                           fpg->conf);
+  if (!fpg->istree) return -1;
+  int zmax = fpg->zmax;
+  if ((fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL)) && (zmax < INT_MAX))
+    zmax += 1;                          /* judge sets of size zmax */
+  if (zmax > tbg_max(bag)) zmax = tbg_max(bag);
+  ist_setsize(fpg->istree, fpg->zmin, zmax);
+  int r = fpg_tree(fpg);
+  if (r >= 0) {
+    if ((prune > INT_MIN) && (prune <= 0)) ist_filter(fpg->istree, prune);
+    if (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL | TARGET_GENERATORS))
+      ist_clomax(fpg->istree, fpg->target | ((prune > INT_MIN) ? IST_EVAL : 0));
+    if (m != FPG_LOGRATIO)
+      ist_seteval(fpg->istree, fpg->eval, fpg->agg, prune, fpg->thresh);
+    ist_init(fpg->istree, order);
+    r = ist_report(fpg->istree, fpg->report, fpg->target);
+  }
+  ist_delete(fpg->istree);
+  fpg->istree = nullptr;
+  return (r < 0) ? -1 : 0;
+}
+
+} // extern "C"
+
+/*----------------------------------------------------------------------------
+  Shared start of the variants
+----------------------------------------------------------------------------*/
+namespace tarvo::fpg {
+
+int begin(FpGrowthMiner *fpg, int words, int flags, int *res)
+{
+  TransactionBag  *bag = fpg->bag;
+  ItemSetReporter *rep = fpg->report;
+  bool quiet = (flags & SEL_NOPEX) != 0;
+  int  wgt   = tbg_wgt(bag);
+  *res = 0;
+  if (wgt < fpg->supp) return 0;        /* nothing can be frequent */
+  int n = tbg_itemcnt(bag);
+  if (n <= 0) { if (!quiet) *res = isr_report(rep); return 0; }
+  const int *frqs = tbg_ifrqs(bag, 0);
+  if (!frqs) { *res = -1; return 0; }
+  fpg->buf = (int*)tv_malloc((size_t)words * (size_t)n * sizeof(int));
+  if (!fpg->buf) { *res = -1; return 0; }
+  fpg->map  = fpg->buf + n;
+  fpg->cnts = (words > 2) ? fpg->buf + 2 * (size_t)n : nullptr;
+  int *items = fpg->buf, *map = fpg->map;
+  int pex = (!quiet && (fpg->mode & FPG_PERFECT)) ? wgt : INT_MAX;
+  int h = 0, i = 0;
+  if (flags & SEL_PACKED) { map[0] = 0; items[h++] = 0; i = 1; }
+  for ( ; i < n; i++) {
+    int f = frqs[i];
+    if      (f < fpg->supp) map[i] = -1;
+    else if (f < pex)     { map[i] = h; items[h++] = i; }
+    else                  { map[i] = -1; isr_addpex(rep, i); }
+  }
+  if (h > 0) return h;
+  if (!quiet) *res = isr_report(rep);
+  finish(fpg);
+  return 0;
+}
+
+void finish(FpGrowthMiner *fpg)
+{
+  tv_free(fpg->buf);
+  fpg->buf = fpg->map = fpg->cnts = nullptr;
+}
+
+int map_tract(const int *map, const Transaction *t, int *dst)
+{
+  int n = 0;
+  for (const int *s = ta_items(t); *s != TA_END; s++) {
+    int i = *s;
+    if (i < 0)                 dst[n++] = i;   /* packed element */
+    else if ((i = map[i]) >= 0) dst[n++] = i;
+  }
+  return n;
+}
+
+} // namespace tarvo::fpg

@@ -1,0 +1,158 @@
+/* fptree.h: the FP-tree shared by the FP-growth variants (internal).
+
+   FpTree is a prefix tree of the (mapped) transactions without child lists:
+   every node knows its parent and the next older node of its header, and a
+   header lists its nodes newest first.  Transactions are inserted in sorted
+   order, so the newest node of a header is the only candidate child of the
+   current node (one comparison per item).  Node items are tree-local header
+   indices; headers keep the bag's item codes for the reporter.  In a packed
+   tree header 0 stands for the packed items: its nodes are children of the
+   root holding a packed mask (negative) and its item collects the OR of all
+   masks inserted.
+
+   Invariants: header indices strictly increase along every path from the
+   root; a header's support is the sum of its nodes' supports (the single
+   variant and the rule path rewrite the headers below the current one while
+   they re-link conditional databases).
+
+   Ownership: the nodes come from one MemorySystem shared by a tree and all
+   its conditional trees; a tree record is one tv_malloc block.  Everything
+   here is C++ internal to the FP-growth module; nothing is exported. */
+#ifndef TARVO_FPTREE_H
+#define TARVO_FPTREE_H
+
+#include <bit>
+#include <climits>
+
+#include "mining/fpgrowth/fpgrowth.h"
+#include "report/clomax.h"
+#include "util/memsys.h"
+
+namespace tarvo::fpg {
+
+constexpr int BLKSIZE = 65535;            /* nodes per memory block */
+
+struct FpNode {
+  int     item;                           /* header index (INT_MIN: root) */
+  int     supp;                           /* support */
+  FpNode *parent;                         /* parent node */
+  FpNode *succ;                           /* next older node of the header */
+};
+
+template <class Node>
+struct FpHeaderOf {
+  int   item;                             /* item code in the bag */
+  int   supp;                             /* support in the database */
+  Node *list;                             /* newest node of the header */
+};
+using FpHeader = FpHeaderOf<FpNode>;
+
+struct FpTree {
+  int   cnt;                              /* number of headers */
+  int   dir;                              /* processing direction */
+  SixteenItemsMachine *fim;               /* machine for packed items */
+  MemorySystem *mem;                      /* allocator of the nodes */
+  FpNode   root;                          /* root node (item INT_MIN) */
+  FpHeader hdrs[1];                       /* headers (cnt of them) */
+};
+
+/* bytes of a tree record with n headers */
+inline size_t tree_size(size_t n)
+{ return sizeof(FpTree) + (n > 0 ? n - 1 : 0) * sizeof(FpHeader); }
+
+/*--------------------------------------------------------------------------
+  Reporter access used by every variant
+--------------------------------------------------------------------------*/
+/* whether the items added to the current set may be extended further
+   (the reporter's exploration limit) */
+inline bool can_extend(const ItemSetReporter *rep)
+{ return isr_cnt(rep) + 1 < isr_xlim(rep); }
+
+/* Tail pruning for maximal sets: whether the closed/maximal filter already
+   holds a superset of the current set with all items of the tail.  1 if
+   so, 0 if not, -1 when memory runs out. */
+inline int tail_covered(ItemSetReporter *rep, const int *items, int n)
+{
+  int r = cm_tail(isr_clomax(rep), items, n);
+  return (r > 0) ? 1 : (r < 0) ? -1 : 0;
+}
+
+/*--------------------------------------------------------------------------
+  Start of a variant: header selection
+--------------------------------------------------------------------------*/
+enum {                                    /* flags of begin() */
+  SEL_PACKED = 1,                         /* item 0 stands for packed items */
+  SEL_NOPEX  = 2,                         /* no perfect extensions taken out,
+                                             nothing reported (rule path) */
+};
+
+/* The common start of every variant.  Allocates the work buffer of
+   `words` x n ints (fpg->buf, fpg->map = buf + n, fpg->cnts = buf + 2n when
+   words > 2), selects the header items in code order (buf[0..h), map[item]
+   = header index or -1; items in every transaction go to isr_addpex when
+   FPG_PERFECT is set) and returns the number h of headers.  0 means the run
+   is finished (nothing to mine): *res holds the result and the buffer is
+   already freed. */
+int  begin(FpGrowthMiner *fpg, int words, int flags, int *res);
+/* frees the work buffer */
+void finish(FpGrowthMiner *fpg);
+
+/* maps transaction t through fpg->map into dst (header indices ascending;
+   a packed element passes unchanged); returns the length */
+int  map_tract(const int *map, const Transaction *t, int *dst);
+
+/*--------------------------------------------------------------------------
+  FpTree operations
+--------------------------------------------------------------------------*/
+/* new tree for the h headers selected by begin (supports: item frequencies),
+   with a new memory system; fim != null makes header 0 the packed header.
+   Null when memory runs out. */
+FpTree *tree_create(FpGrowthMiner *fpg, int h, int dir,
+                    SixteenItemsMachine *fim, const int *frqs);
+/* frees the tree with its memory system */
+void    tree_delete(FpTree *tree);
+
+/* Runs a variant over one FpTree: header selection, a 16-items machine with
+   the direction when the bag is packed, the tree with every transaction,
+   then mine(fpg, tree) and, unless it failed, the report of the empty set;
+   frees everything.  The result of the last step. */
+int     run_tree(FpGrowthMiner *fpg, int words, int dir,
+                 int (*mine)(FpGrowthMiner *fpg, FpTree *tree));
+/* inserts every transaction of the bag, last to first; 0 or -1 */
+int     tree_fill(FpGrowthMiner *fpg, FpTree *tree);
+
+/* inserts a header index list (ascending) with a weight; in a tree with a
+   machine a leading packed mask goes below the root into header 0 (and to
+   the machine at once when the direction is +1).  1 if nodes were created,
+   0 if the path existed, -1 when memory runs out. */
+int     add_smp16(FpTree *tree, const int *list, int n, int wgt);
+
+/* Forms the conditional database of header i in the same tree: headers 0
+   to i-1 are emptied and re-linked from the ancestors of header i's nodes
+   (with their conditional supports); packed masks of the paths go to the
+   machine fim (if not null). */
+void    relink(FpTree *tree, int i, SixteenItemsMachine *fim);
+
+/* registers every ancestor of a single node as a perfect extension */
+void    add_path_pex(ItemSetReporter *rep, const FpTree *tree, const FpNode *node);
+
+/* Tail pruning: writes the items of headers first .. cnt-1 (item_of(j))
+   and the bits of a packed mask (the packed items are the codes 0 to 15) in
+   descending code order below fpg->map and
+   asks the filter whether the current set with all of them is covered;
+   1 covered, 0 not, -1 when memory runs out. */
+template <class ItemOf>
+int tail_check(FpGrowthMiner *fpg, int first, int cnt, ItemOf item_of,
+               unsigned bits)
+{
+  int n = cnt - first + std::popcount(bits);
+  int *p = fpg->map - n, k = 0;
+  for (int j = cnt; --j >= first; ) p[k++] = item_of(j);
+  for (int b = 15; b >= 0; b--)
+    if (bits & (1u << b)) p[k++] = b;
+  return tail_covered(fpg->report, p, n);
+}
+
+} // namespace tarvo::fpg
+
+#endif

@@ -1,0 +1,431 @@
+/* FP-growth: agreement with the reference miner on random data for every
+   variant, target and mode, the support conversions, the degenerate data
+   sets, real data counts, abort and allocation failures. */
+#include "mining/fpgrowth/fpgrowth.h"
+
+#include <cmath>
+#include <climits>
+#include <cstdlib>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "mining/harness.h"
+#include "reference/adapter.h"
+#include "reference/reference.h"
+#include "report/ruleval.h"
+#include "util/alloc.h"
+#include "util/sigint.h"
+
+namespace {
+
+using ref::DataSet;
+using ref::ISet;
+using ref::Params;
+
+/* one mining run: the reference parameters plus what only FP-growth has */
+struct Job {
+  Params p;
+  int variant = FPG_SIMPLE;
+  int mode = 0;
+  int eval = 0, agg = 0, prune = INT_MIN;
+  double thresh = 0;                    /* percent */
+  int prep = 0;                         /* preparation flags of fpg_data */
+  bool count_only = false;              /* no callbacks: the reporter counts */
+
+  std::string str() const {
+    std::ostringstream s;
+    s << p.str() << " variant " << variant << " mode 0x" << std::hex << mode << std::dec
+      << " eval " << eval << " agg " << agg << " prune " << prune << " thresh " << thresh;
+    return s.str();
+  }
+};
+
+struct Outcome {
+  int rc = 0;                           /* first negative code, or 0 */
+  bool nofreq = false;                  /* fpg_data found no frequent item */
+  uint64_t count = 0;                   /* sets reported */
+  harness::Collector got;
+};
+
+/* the whole life cycle of a miner over a bag, as the entries run it;
+   the bag is consumed */
+Outcome mine(TransactionBag *bag, const Job &r)
+{
+  Outcome o;
+  if (!bag) { o.rc = -1; return o; }
+  int mode = r.mode | (r.p.rule_supp_both ? FPG_ORIGSUPP : 0);
+  FpGrowthMiner *fpg = fpg_create(r.p.target, r.p.supp, r.p.smax, r.p.conf,
+                                  r.p.zmin, r.p.zmax, r.eval, r.agg, r.thresh,
+                                  r.variant, mode);
+  if (!fpg) { tbg_delete(bag, 1); o.rc = -1; return o; }
+  o.rc = fpg_data(fpg, bag, r.prep, 2);
+  if (o.rc == -15) { o.nofreq = true; o.rc = 0; fpg_delete(fpg, 1); return o; }
+  ItemSetReporter *rep = nullptr;
+  if (o.rc == 0) {
+    rep = isr_createx(tbg_base(bag), 0);
+    if (!rep) o.rc = -1;
+  }
+  if (o.rc == 0) o.rc = fpg_report(fpg, rep);
+  if (o.rc == 0 && (r.p.target & ref::RULES) == 0) o.rc = harness::set_border(rep, r.p.border);
+  if (o.rc == 0 && !r.count_only) o.got.attach(rep);
+  if (o.rc == 0) o.rc = isr_setup(rep);
+  if (o.rc == 0) o.rc = fpg_mine(fpg, r.prune, 0);
+  if (rep) o.count = isr_repcnt(rep);
+  if (rep && fpg_reporter(fpg) != rep) isr_delete(rep, 0);
+  fpg_delete(fpg, 1);
+  return o;
+}
+
+Outcome mine(const DataSet &d, const Job &r) { return mine(ref::make_bag(d), r); }
+
+/* what the miner must report for a run */
+std::vector<ISet> expected_sets(const DataSet &d, const Job &r)
+{
+  Params p = r.p;
+  if ((r.eval & FPG_EVAL_MASK) == FPG_LOGRATIO) { p.eval_logrto = true; p.thresh = r.thresh / 100; }
+  return ref::mine(d, p);
+}
+
+/* sets whose log ratio is this close to the threshold may fall either way */
+bool near_threshold(const DataSet &d, const Job &r)
+{
+  if ((r.eval & FPG_EVAL_MASK) != FPG_LOGRATIO) return false;
+  Params all = r.p;
+  all.target = ref::FREQUENT; all.zmin = 0; all.zmax = INT_MAX; all.border.clear();
+  for (const ISet &s : ref::mine(d, all))
+    if (std::fabs(ref::log_ratio(d, s.items, s.supp) - r.thresh / 100) < 1e-9) return true;
+  return false;
+}
+
+::testing::AssertionResult agrees(const DataSet &d, const Job &r, const std::string &ctx)
+{
+  Outcome o = mine(d, r);
+  std::string c = ctx + " " + r.str();
+  if (o.rc != 0) return ::testing::AssertionFailure() << c << ": code " << o.rc;
+  if (ref::resolve_target(r.p.target) == ref::RULES)
+    return ref::same_rules(o.got.rules, ref::mine_rules(d, r.p), c);
+  std::vector<ISet> want = expected_sets(d, r);
+  if (o.nofreq)                         /* no result at all, not even the */
+    std::erase_if(want, [](const ISet &s) { return s.items.empty(); });  /* empty set */
+  return ref::same_sets(o.got.sets, want, c);
+}
+
+const int TARGETS[] = { ref::FREQUENT, ref::CLOSED, ref::MAXIMAL, ref::GENERATORS, ref::RULES };
+
+int random_mode(ref::Rng &rng)
+{
+  int mode = rng.chance(0.5) ? 16 : rng.range(0, 3) * 5;
+  if (rng.chance(0.5)) mode |= FPG_PERFECT;
+  if (rng.chance(0.5)) mode |= FPG_REORDER;
+  if (rng.chance(0.5)) mode |= FPG_TAIL;
+  if (rng.chance(0.2)) mode |= FPG_PREFMT;
+  return mode;
+}
+
+TEST(FpGrowth, AgreesWithReferenceOnRandomData) {
+  for (uint64_t seed = 1; seed <= 400; seed++) {
+    ref::Rng rng(seed);
+    ref::GenParams gp = ref::random_shape(rng);
+    if (rng.chance(0.2)) gp.pappear = 0.3;
+    DataSet d = ref::random_data(seed, gp);
+    for (int target : TARGETS) {
+      Job r;
+      r.p = ref::random_params(rng, d, target);
+      for (int variant = 0; variant <= 4; variant++) {
+        r.variant = variant;
+        r.mode = random_mode(rng);
+        ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p)));
+      }
+    }
+  }
+}
+
+TEST(FpGrowth, EvaluationPathAgreesWithReference) {
+  for (uint64_t seed = 1000; seed < 1200; seed++) {
+    ref::Rng rng(seed);
+    DataSet d = ref::random_data(seed, ref::random_shape(rng, 8, 14));
+    for (int target : { ref::FREQUENT, ref::CLOSED, ref::MAXIMAL, ref::GENERATORS }) {
+      Job r;
+      r.p = ref::random_params(rng, d, target);
+      r.variant = rng.range(0, 4);
+      r.mode = random_mode(rng);
+      /* a measure of the item set tree with a threshold every set passes
+         (measures that are finite for every rule of frequent sets: the tree
+         drops a value that is not a number) */
+      static const int finite[] = { RE_SUPP, RE_CONF, RE_CONFDIFF, RE_LIFT, RE_LIFTDIFF,
+                                    RE_LIFTQUOT, RE_IMBAL, RE_KULC, RE_KULCDIFF };
+      int m = finite[rng.below(9)];
+      r.eval = m | (rng.chance(0.3) ? INT_MIN : 0);
+      r.agg = rng.range(0, 3);
+      r.prune = rng.chance(0.5) ? INT_MIN : 0;
+      r.thresh = (reinfo[m].dir > 0) ? -1e300 : (reinfo[m].dir < 0) ? 1e300 : 0;
+      ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p)));
+      /* the reporter's log support ratio with a threshold that bites */
+      r.eval = FPG_LOGRATIO;
+      r.thresh = rng.chance(0.5) ? 10 : 50;
+      if (!near_threshold(d, r)) {
+        ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p)));
+      }
+    }
+  }
+}
+
+DataSet fixture(std::vector<std::vector<int>> tracts, std::vector<int> wgts = {})
+{
+  DataSet d;
+  d.tracts = std::move(tracts);
+  d.wgts = wgts.empty() ? std::vector<int>(d.tracts.size(), 1) : std::move(wgts);
+  return d;
+}
+
+Job job(int target, double supp, int zmin = 1, int zmax = INT_MAX)
+{
+  Job r;
+  r.p.target = target; r.p.supp = supp; r.p.zmin = zmin; r.p.zmax = zmax;
+  return r;
+}
+
+/* every variant and mode on fixtures that have broken miners */
+TEST(FpGrowth, FixturesAgreeInEveryVariantAndMode) {
+  struct Case { const char *name; DataSet d; Job r; } cases[] = {
+    /* a generator above zmin whose subsets lie below it */
+    { "generator above zmin", fixture({{1}, {2}, {1, 2}}), job(ref::GENERATORS, -1, 2) },
+    /* 0 % must not admit sets that occur nowhere */
+    { "zero support", fixture({{1}, {2}, {3}}), job(ref::FREQUENT, 0, 0) },
+    { "zero confidence", fixture({{1}, {2}, {1, 3}}), [] { Job r = job(ref::RULES, 0, 0);
+        r.p.conf = 0; return r; }() },
+    /* items in every transaction become perfect extensions of the empty set */
+    { "items everywhere", fixture({{1, 2}, {2, 1}, {1, 2, 3}}), job(ref::FREQUENT, -1, 0) },
+    { "only items everywhere", fixture({{1, 2}, {2, 1}}), job(ref::CLOSED, -1, 0) },
+    { "one node paths", fixture({{1, 2, 3, 4}, {5}, {5, 6}}, {3, 1, 1}), job(ref::FREQUENT, -1) },
+    /* a weight below the minimum support reports nothing, not even {} */
+    { "total below support", fixture({{1, 2}}, {2}), job(ref::FREQUENT, -3, 0) },
+    { "zmax cuts the recursion", fixture({{1, 2, 3}, {1, 2, 3}, {1, 2}, {3}}),
+      job(ref::CLOSED, -1, 1, 2) },
+    { "maximal beyond zmax", fixture({{1, 2, 3}, {1, 2, 3}, {1, 2}}), job(ref::MAXIMAL, -2, 1, 2) },
+  };
+  for (auto &c : cases)
+    for (int variant = 0; variant <= 4; variant++)
+      for (int mode : { 0, 0x20, 0x1f | 0x20, 0x17f, 0x40, 3 }) {
+        c.r.variant = variant; c.r.mode = mode;
+        EXPECT_TRUE(agrees(c.d, c.r, c.name));
+      }
+}
+
+/* Sixteen and seventeen items in a conditional database: the complex
+   variant hands the first to the machine and builds a tree for the
+   second; both must report the same as the simple variant. */
+TEST(FpGrowth, MachineTakesConditionalDatabasesOfSixteenItems) {
+  for (int n : { 16, 17 }) {
+    std::vector<std::vector<int>> t;
+    for (int k = 0; k < 3 * n; k++) {
+      std::vector<int> tr = { 100 };
+      for (int i = 0; i < n; i++) if ((k * 7 + i * 3) % 5 < 2) tr.push_back(i);
+      t.push_back(tr);
+    }
+    t.push_back({});
+    DataSet d = fixture(t);
+    for (int target : { ref::FREQUENT, ref::CLOSED, ref::MAXIMAL }) {
+      Job base = job(target, -6);
+      base.mode = FPG_PERFECT;
+      Outcome want = mine(d, base);
+      ASSERT_EQ(want.rc, 0);
+      for (int mode : { 0x1f, 0x1f | FPG_PERFECT | FPG_REORDER, 0x17f }) {
+        Job r = base; r.variant = FPG_COMPLEX; r.mode = mode;
+        Outcome o = mine(d, r);
+        ASSERT_EQ(o.rc, 0);
+        EXPECT_TRUE(ref::same_sets(o.got.sets, want.got.sets,
+                                   std::to_string(n) + " items, " + r.str()));
+      }
+    }
+  }
+}
+
+/* With reordering the items of a set reach the reporter by descending
+   conditional support, not in code order. */
+TEST(FpGrowth, ReorderAddsItemsByConditionalSupport) {
+  /* codes by frequency: 1 (8), 2 (6), 3 (5); below 3, item 2 has support 4
+     and item 1 support 2 */
+  DataSet d = fixture({{1}, {2}, {2, 3}, {1, 3}, {1, 2, 3}}, {6, 2, 3, 1, 1});
+  auto largest = [&](int mode) {
+    Job r = job(ref::FREQUENT, -1);     /* (zmin 3 would drop the shorter */
+    r.variant = FPG_COMPLEX; r.mode = mode;  /* transactions) */
+    Outcome o = mine(d, r);
+    EXPECT_EQ(o.rc, 0);
+    for (const ISet &s : o.got.sets) if (s.items.size() == 3) return s.items;
+    return std::vector<int>{};
+  };
+  EXPECT_EQ(largest(0), std::vector<int>({3, 2, 1}));
+  EXPECT_EQ(largest(FPG_REORDER), std::vector<int>({3, 1, 2}));
+}
+
+/* support conversions: percentages with the 2^-52 factors, absolute
+   supports, rules with and without the rule support bit */
+TEST(FpGrowth, SupportConversions) {
+  struct Case {
+    int target; double smin, smax, conf; int mode; int total;
+    int supp, body, max;
+  } cases[] = {
+    { TARGET_FREQUENT, 50, 100, 100, 0, 10,   5,  5,  10 },
+    { TARGET_FREQUENT, 50, 100, 100, 0,  9,   5,  5,   9 },
+    { TARGET_FREQUENT, -3, 100, 100, 0,  9,   3,  3,   9 },
+    { TARGET_FREQUENT, 55,  57, 100, 0, 100, 55, 55,  57 },
+    { TARGET_FREQUENT, 0,  -4,  100, 0, 100,  1,  1,   4 },
+    { TARGET_FREQUENT, -1e300, 1e300, 100, 0, 5, INT_MAX, INT_MAX, INT_MAX },
+    { TARGET_RULES,    10, 100,  80, 0, 100,  8, 10, 100 },
+    { TARGET_RULES,    10, 100,  80, FPG_ORIGSUPP, 100, 10, 10, 100 },
+    { TARGET_RULES,    10, 100,   0, 0, 100,  1, 10, 100 },
+  };
+  for (const Case &c : cases) {
+    FpGrowthMiner *fpg = fpg_create(c.target, c.smin, c.smax, c.conf, 1, INT_MAX,
+                                    0, 0, 0, 0, c.mode);
+    ASSERT_NE(fpg, nullptr);
+    TransactionBag *bag = ref::make_bag(fixture({{1}}, {c.total}));
+    int rc = fpg_data(fpg, bag, 0, 2);
+    EXPECT_EQ(rc, (c.supp > c.total) ? -15 : 0);
+    EXPECT_EQ(fpg_supp(fpg), c.supp) << c.smin << " of " << c.total;
+    EXPECT_EQ(fpg_body(fpg), c.body) << c.smin << " of " << c.total;
+    ItemSetReporter *rep = isr_createx(tbg_base(bag), 0);
+    ASSERT_EQ(fpg_report(fpg, rep), 0);
+    EXPECT_EQ(isr_smax(rep), c.max) << c.smax << " of " << c.total;
+    fpg_delete(fpg, 1);
+  }
+}
+
+TEST(FpGrowth, NormalisesTargetVariantAndMode) {
+  struct Case { int target, variant, mode, eval; int t, v, m; } cases[] = {
+    { 3,  4, 0x17f, 0, TARGET_MAXIMAL,    FPG_COMPLEX, 0x13f },
+    { 1,  2, 0x17f, 0, TARGET_CLOSED,     FPG_SIMPLE,  0x03f },
+    { 4,  3, 0x000, 0, TARGET_GENERATORS, FPG_SINGLE,  0x020 },
+    { 12, 1, 0x1ff, 0, TARGET_RULES,      FPG_COMPLEX, 0x0e0 },
+    { 0,  3, 0x17f, 0, TARGET_FREQUENT,   FPG_TOPDOWN, 0x020 },
+    { 0,  0, 0x17f, 5, TARGET_FREQUENT,   FPG_SIMPLE,  0x020 },
+    { 4,  1, 0x05f, 0, TARGET_GENERATORS, FPG_COMPLEX, 0x07f },
+  };
+  for (const Case &c : cases) {
+    FpGrowthMiner *fpg = fpg_create(c.target, 10, 100, 80, 1, 5, c.eval, 0, 0, c.variant, c.mode);
+    ASSERT_NE(fpg, nullptr);
+    EXPECT_EQ(fpg_target(fpg), c.t);
+    EXPECT_EQ(fpg_variant(fpg), c.v);
+    EXPECT_EQ(fpg_mode(fpg), c.m) << std::hex << c.mode;
+    EXPECT_EQ(fpg_conf(fpg), (c.t == TARGET_RULES) ? 0.8 : 1.0);
+    fpg_delete(fpg, 0);
+  }
+}
+
+/* An item base without items (no recoding) reports the empty set only;
+   a data set without frequent items is refused by fpg_data. */
+TEST(FpGrowth, DegenerateData) {
+  for (int variant = 0; variant <= 4; variant++) {
+    Job r = job(ref::FREQUENT, -1, 0);
+    r.variant = variant; r.mode = 0x17f;
+    r.prep = FPG_NORECODE;
+    Outcome o = mine(fixture({{}, {}}, {2, 3}), r);
+    ASSERT_EQ(o.rc, 0);
+    ASSERT_EQ(o.got.sets.size(), 1u);
+    EXPECT_TRUE(o.got.sets[0].items.empty());
+    EXPECT_EQ(o.got.sets[0].supp, 5);
+    r.prep = 0;
+    r.p.supp = -3;
+    o = mine(fixture({{1}, {2}, {}}, {2, 2, 4}), r);
+    EXPECT_TRUE(o.nofreq);
+  }
+}
+
+/*----------------------------------------------------------------------------
+  Real data
+----------------------------------------------------------------------------*/
+struct RealCase { const char *file; double supp; int target; uint64_t count; };
+
+void count_real(const RealCase &c, const std::vector<int> &variants)
+{
+  std::string path = benchdata::datadir() + "/" + c.file;
+  for (int variant : variants) {
+    TransactionBag *bag = benchdata::read_bag(path);
+    if (!bag) GTEST_SKIP() << path << " not found";
+    Job r = job(c.target, c.supp);
+    r.variant = variant; r.mode = FPG_DEFAULT; r.count_only = true;
+    Outcome o = mine(bag, r);
+    ASSERT_EQ(o.rc, 0);
+    EXPECT_EQ(o.count, c.count) << c.file << " " << c.supp << "% target " << c.target
+                                << " variant " << variant;
+  }
+}
+
+TEST(FpGrowth, RealDataCounts) {
+  const RealCase cases[] = {
+    { "mushroom.dat.gz", 10, TARGET_FREQUENT, 574431 },
+    { "mushroom.dat.gz", 10, TARGET_CLOSED,     4885 },
+    { "mushroom.dat.gz", 10, TARGET_MAXIMAL,     547 },
+    { "chess.dat.gz",    60, TARGET_FREQUENT, 254944 },
+    { "chess.dat.gz",    60, TARGET_CLOSED,    98392 },
+    { "chess.dat.gz",    60, TARGET_MAXIMAL,    3323 },
+  };
+  for (const RealCase &c : cases) count_real(c, { 0, 1, 2, 3 });
+  const RealCase deeper[] = {
+    { "mushroom.dat.gz", 5, TARGET_FREQUENT, 3755511 },
+    { "mushroom.dat.gz", 5, TARGET_CLOSED,     12843 },
+    { "mushroom.dat.gz", 5, TARGET_MAXIMAL,     1442 },
+  };
+  for (const RealCase &c : deeper) count_real(c, { 0, 1 });
+}
+
+/*----------------------------------------------------------------------------
+  Abort and allocation failures
+----------------------------------------------------------------------------*/
+DataSet small_data()
+{
+  return fixture({{1, 2, 3}, {1, 2}, {2, 3, 4}, {1, 3, 4}, {4}, {1, 2, 3, 4}, {}, {2, 4}},
+                 {2, 1, 1, 3, 1, 1, 2, 1});
+}
+
+TEST(FpGrowth, AbortFlagStopsMining) {
+  DataSet d = small_data();
+  for (int target : TARGETS)
+    for (int variant = 0; variant <= 3; variant++) {
+      Job r = job(target, -1, 0);
+      r.variant = variant; r.mode = FPG_DEFAULT;
+      TransactionBag *bag = ref::make_bag(d);
+      FpGrowthMiner *fpg = fpg_create(target, -1, 100, 50, 0, INT_MAX, 0, 0, 0, variant,
+                                      FPG_DEFAULT);
+      ASSERT_EQ(fpg_data(fpg, bag, 0, 2), 0);
+      ItemSetReporter *rep = isr_createx(tbg_base(bag), 0);
+      ASSERT_EQ(fpg_report(fpg, rep), 0);
+      ASSERT_EQ(isr_setup(rep), 0);
+      sig_abort(1);
+      EXPECT_EQ(fpg_mine(fpg, INT_MIN, 0), -1) << "target " << target << " variant " << variant;
+      sig_abort(0);
+      EXPECT_EQ(isr_repcnt(rep), 0u);
+      fpg_delete(fpg, 1);
+    }
+}
+
+TEST(FpGrowth, AllocationFailuresFailCleanly) {
+  DataSet d = small_data();
+  for (int target : TARGETS)
+    for (int variant = 0; variant <= 3; variant++)
+      for (int mode : { 0x20, FPG_DEFAULT }) {
+        Job r = job(target, -1, 0);
+        r.variant = variant; r.mode = mode; r.p.conf = 50;
+        if (target == ref::MAXIMAL || target == ref::CLOSED) r.p.zmin = 1;
+        if (target == ref::FREQUENT) r.eval = (mode == 0x20) ? RE_LIFT : 0;
+        r.thresh = -1e300;
+        for (long n = 1; ; n++) {
+          long live = tv_alloc_live();
+          TransactionBag *bag = ref::make_bag(d);
+          tv_alloc_failat(n);
+          Outcome o = mine(bag, r);
+          bool failed = tv_alloc_failed();
+          tv_alloc_failat(0);
+          ASSERT_EQ(tv_alloc_live(), live) << "leak at allocation " << n << ": " << r.str();
+          if (o.rc == 0 && !o.nofreq)     /* a failure that was absorbed */
+            ASSERT_TRUE(agrees(d, r, "after failing allocation " + std::to_string(n)));
+          else
+            ASSERT_TRUE(failed) << r.str();
+          if (!failed) break;
+        }
+      }
+}
+
+}  // namespace
