@@ -30,16 +30,19 @@ test-asan: setup
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
 # The main job: build everything, generate a market-basket data set with
-# product names and mine it with the command line tool (closed item sets,
-# then association rules), printing the first results and the summaries.
+# product names (planted buying patterns in Zipf-distributed noise) and mine
+# it with the command line tool: maximal item sets of at least three items,
+# strongest first, then association rules.
 DEMO := build/demo
 demo: build
 	@mkdir -p $(DEMO)
 	java -jar build/tarvo.jar generate --names -T 20000 -I 400 -P 15 -S 42 -o $(DEMO)/baskets.txt
-	java -jar build/tarvo.jar --target closed --support 1.5 --zmin 2 $(DEMO)/baskets.txt $(DEMO)/closed.txt
-	@echo "--- first closed item sets (items (support)):"; head -n 12 $(DEMO)/closed.txt
-	java -jar build/tarvo.jar --target rules --support 1.5 --confidence 90 $(DEMO)/baskets.txt $(DEMO)/rules.txt
-	@echo "--- first rules (head <- body (support, confidence %, lift)):"; head -n 12 $(DEMO)/rules.txt
+	java -jar build/tarvo.jar --target maximal --support 1.5 --zmin 3 $(DEMO)/baskets.txt $(DEMO)/maximal.txt
+	@echo "--- maximal item sets, highest support first (items (support)):"
+	@sort -t'(' -k2 -n -r $(DEMO)/maximal.txt | head -n 10
+	java -jar build/tarvo.jar --target rules --support 1.5 --confidence 90 --zmin 3 $(DEMO)/baskets.txt $(DEMO)/rules.txt
+	@echo "--- first rules (head <- body (support, confidence %, lift)):"
+	@head -n 10 $(DEMO)/rules.txt
 
 clean:
 	rm -rf build build-asan
