@@ -17,15 +17,17 @@ build: setup
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARVO_JAVA=ON -DTARVO_TESTS=ON -DTARVO_SANITIZE=OFF
 	cmake --build build -j $(JOBS)
 
-# Every test: the native and Java tests on the release build, then the native
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test: the native and Java tests on the release build, then both again
+# under AddressSanitizer and UndefinedBehaviorSanitizer (the Java tests with
+# the sanitizer runtime preloaded into the JVM, so the binding layer, which
+# only Java calls reach, is checked too).
 test: test-native test-asan
 
 test-native: build
 	cd build && ctest --output-on-failure -j $(JOBS)
 
 test-asan: setup
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_SANITIZE=ON -DTARVO_JAVA=OFF -DTARVO_TESTS=ON
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_SANITIZE=ON -DTARVO_JAVA=ON -DTARVO_TESTS=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 

@@ -87,6 +87,26 @@ class ResultLayoutTest {
   }
 
   @Test
+  void spectrumOfRules() throws Exception {
+    // a rule counts as its item set (body and head) with the rule support
+    Reference.Data d = Reference.Data.random(43, 7, 30, false, false);
+    Reference ref = new Reference(d);
+    List<Reference.ISet> sets = new ArrayList<>();
+    for (Reference.Rule x : ref.rules(20, 60, 1, Integer.MAX_VALUE, false)) {
+      List<Integer> items = new ArrayList<>(x.body());
+      items.add(x.head());
+      sets.add(new Reference.ISet(items, x.supp()));
+    }
+    TreeMap<List<Integer>, Integer> want = Reference.spectrum(sets);
+    Object[] r = JNITARVO.arules(d.tracts, d.wgts, 1, 0, "#", 0, 0, null, 20, 60, 0);
+    int[] z = (int[]) r[0], s = (int[]) r[1];
+    double[] f = (double[]) r[2];
+    TreeMap<List<Integer>, Integer> got = new TreeMap<>(want.comparator());
+    for (int i = 0; i < z.length; i++) got.put(List.of(z[i], s[i]), (int) f[i]);
+    assertEquals(want, got);
+  }
+
+  @Test
   void manySetsGrowTheBuffers() throws Exception {
     // 13 items in every transaction: 8191 non-empty sets, past 1024, 2048,
     // 3072, 4608 and 6912 entries
