@@ -158,6 +158,25 @@ jarray column2java(JNIEnv *env, const void *buf, int n, bool dbl) {
   return a;
 }
 
+/* Copies the collected sets from the chunks into sets, one System.arraycopy
+   per chunk (far cheaper than an element-wise copy through JNI).  Returns 0,
+   or -1 with an exception pending. */
+int join_chunks(JNIEnv *env, ResultCollector *col, jobjectArray sets) {
+  if (col->cnt == 0) return 0;
+  jclass sys = env->FindClass("java/lang/System");
+  if (!sys) return -1;
+  jmethodID copy = env->GetStaticMethodID(sys, "arraycopy",
+      "(Ljava/lang/Object;ILjava/lang/Object;II)V");
+  for (int i = 0; copy && i < col->nchunks; i++) {
+    int n = col->cnt - i * RC_CHUNK;
+    env->CallStaticVoidMethod(sys, copy, col->sets[i], 0, sets, i * RC_CHUNK,
+                              n < RC_CHUNK ? n : RC_CHUNK);
+    if (env->ExceptionCheck()) copy = nullptr;
+  }
+  env->DeleteLocalRef(sys);
+  return copy ? 0 : -1;
+}
+
 jobjectArray new_objects(JNIEnv *env, int n, const char *cls) {
   jclass c = env->FindClass(cls);
   if (!c) return nullptr;
@@ -336,11 +355,7 @@ int repterm(JNIEnv *env, ResultCollector *col, ItemSetReporter *rep,
     put(env, res, 0, heads);
   }
   jobjectArray sets = env->NewObjectArray(col->cnt, col->iarr, nullptr);
-  if (!sets) return -1;
-  for (int i = 0; i < col->cnt; i++) {
-    jobject set = env->GetObjectArrayElement(col->sets[i / RC_CHUNK], i % RC_CHUNK);
-    put(env, sets, i, set);
-  }
+  if (!sets || join_chunks(env, col, sets) < 0) return -1;
   put(env, res, off - 1, sets);
   for (int i = 0; i < col->ncols; i++) {
     jarray a = column2java(env, col->cols[i], col->cnt, col->esz[i] == 8);

@@ -31,8 +31,9 @@ class ProcessTest {
         .redirectErrorStream(true).start();
   }
 
+  /** Sends a signal with the shell's own kill (no kill program needed). */
   static void kill(Process p, String signal) throws Exception {
-    new ProcessBuilder("kill", "-" + signal, Long.toString(p.pid())).inheritIO()
+    new ProcessBuilder("sh", "-c", "kill -" + signal + " " + p.pid()).inheritIO()
         .start().waitFor();
   }
 
