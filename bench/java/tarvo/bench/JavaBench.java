@@ -1,6 +1,5 @@
 package tarvo.bench;
 
-import java.io.BufferedReader;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Arrays;
@@ -24,7 +23,7 @@ public final class JavaBench {
     int target = "scm".indexOf(args[2].charAt(0));
     int reps = Integer.parseInt(args[3]);
     int[][] tracts;
-    try (BufferedReader in = Files.newBufferedReader(file)) {
+    try (java.io.InputStream in = Files.newInputStream(file)) {
       tracts = TransactionFile.read(in, TransactionFile.WeightColumn.NONE).transactions();
     }
     int sets = mine(tracts, target, supp);        // warm-up

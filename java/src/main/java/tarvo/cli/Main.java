@@ -1,10 +1,9 @@
 package tarvo.cli;
 
-import java.io.BufferedReader;
 import java.io.BufferedWriter;
 import java.io.FileNotFoundException;
 import java.io.IOException;
-import java.io.InputStreamReader;
+import java.io.InputStream;
 import java.io.OutputStreamWriter;
 import java.io.PrintStream;
 import java.io.Writer;
@@ -152,11 +151,9 @@ public final class Main {
   }
 
   /** Opens a file for reading, or standard input for "-". */
-  static BufferedReader openInput(String name) throws IOException {
-    if (name.equals("-")) {
-      return new BufferedReader(new InputStreamReader(System.in, StandardCharsets.UTF_8), 1 << 16);
-    }
-    return Files.newBufferedReader(Path.of(name), StandardCharsets.UTF_8);
+  static InputStream openInput(String name) throws IOException {
+    if (name.equals("-")) return System.in;
+    return Files.newInputStream(Path.of(name));
   }
 
   static String describe(IOException e, String file) {

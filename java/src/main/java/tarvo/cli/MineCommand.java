@@ -1,6 +1,5 @@
 package tarvo.cli;
 
-import java.io.BufferedReader;
 import java.io.IOException;
 import java.io.PrintStream;
 import java.io.Writer;
@@ -113,7 +112,7 @@ final class MineCommand {
                           boolean quiet, PrintStream stdout, PrintStream stderr) {
     long t0 = System.nanoTime();
     TransactionFile data;
-    try (BufferedReader in = Main.openInput(input)) {
+    try (java.io.InputStream in = Main.openInput(input)) {
       data = TransactionFile.read(in, weights);
     } catch (IOException e) {
       stderr.println("tarvo: " + Main.describe(e, input));

@@ -1,8 +1,10 @@
 package tarvo.cli;
 
-import java.io.BufferedReader;
+import java.io.InputStream;
 import java.io.IOException;
+import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
@@ -70,79 +72,162 @@ public final class TransactionFile {
   /**
    * Reads transactions.
    *
-   * @param in the text
+   * @param in the text (UTF-8)
    * @param weightColumn where the weight column stands
    * @return the transactions
    * @throws IOException if reading fails
    * @throws FormatException for a malformed line
    */
-  public static TransactionFile read(BufferedReader in, WeightColumn weightColumn)
+  public static TransactionFile read(InputStream in, WeightColumn weightColumn)
       throws IOException, FormatException {
-    TransactionFile f = new TransactionFile();
-    f.weighted = weightColumn != WeightColumn.NONE;
-    List<List<String>> lines = new ArrayList<>();
-    List<String> tokens = new ArrayList<>();
-    Map<String, Boolean> seenInt = new HashMap<>();
-    long lineNo = 0;
-    int maxInt = -1;
-    for (String line; (line = in.readLine()) != null; ) {
-      lineNo++;
-      tokens.clear();
-      split(line, tokens, lineNo);
+    return new Parser(in.readAllBytes(), weightColumn).parse();
+  }
+
+  /**
+   * The reader proper: one pass over the bytes. Integer tokens become item
+   * values without a String; names get provisional numbers (their index in
+   * the order of first appearance) that are moved above the largest integer
+   * item once the whole file is known.
+   */
+  private static final class Parser {
+    private final byte[] text;
+    private final WeightColumn weightColumn;
+    private final TransactionFile f = new TransactionFile();
+    private final List<String> nameList = new ArrayList<>();
+    private final List<boolean[]> nameMarks = new ArrayList<>();  // per transaction, or null
+    private int[] items = new int[64];
+    private boolean[] isName = new boolean[64];
+    private int count;
+    private long maxInt = -1;
+    private long lineNo;
+
+    Parser(byte[] text, WeightColumn weightColumn) {
+      this.text = text;
+      this.weightColumn = weightColumn;
+      f.weighted = weightColumn != WeightColumn.NONE;
+    }
+
+    TransactionFile parse() throws FormatException {
+      int pos = 0, n = text.length;
+      while (pos < n) {
+        int end = pos;
+        while (end < n && text[end] != '\n') end++;
+        lineNo++;
+        line(pos, end);
+        pos = end + 1;
+      }
+      renumberNames();
+      return f;
+    }
+
+    private static boolean blank(byte b) {
+      return b == ' ' || b == '\t' || b == '\r' || b == 0x0b || b == '\f';
+    }
+
+    // One line: tokens separated by blanks and commas; with commas an empty
+    // field (",," or a comma at either end) is a mistake rather than an item.
+    private void line(int from, int to) throws FormatException {
+      count = 0;
+      boolean afterComma = true, names = false, comma = false;
+      for (int i = from; i < to; ) {
+        byte b = text[i];
+        if (blank(b)) { i++; continue; }
+        if (b == ',') {
+          if (afterComma) throw new FormatException(lineNo, "empty item");
+          afterComma = comma = true;
+          i++;
+          continue;
+        }
+        int j = i;
+        while (j < to && text[j] != ',' && !blank(text[j])) j++;
+        names |= token(i, j);
+        afterComma = false;
+        i = j;
+      }
+      if (comma && afterComma) throw new FormatException(lineNo, "empty item");
       int weight = 1;
       if (f.weighted) {
-        if (tokens.isEmpty()) throw new FormatException(lineNo, "missing weight");
-        String w = weightColumn == WeightColumn.FIRST ? tokens.remove(0)
-                                                      : tokens.remove(tokens.size() - 1);
-        weight = parseWeight(w, lineNo);
+        if (count == 0) throw new FormatException(lineNo, "missing weight");
+        int k = weightColumn == WeightColumn.FIRST ? 0 : count - 1;
+        if (isName[k] || items[k] < 0)
+          throw new FormatException(lineNo, "invalid weight '" + tokenText(k) + "'");
+        weight = items[k];
+        if (k == 0) {
+          System.arraycopy(items, 1, items, 0, count - 1);
+          System.arraycopy(isName, 1, isName, 0, count - 1);
+        }
+        count--;
+        names = false;
+        for (int q = 0; q < count; q++) names |= isName[q];
       }
-      for (String t : tokens) {
-        Integer v = parseInt(t);
-        if (v != null && seenInt.put(t, Boolean.TRUE) == null) maxInt = Math.max(maxInt, v);
-      }
-      lines.add(new ArrayList<>(tokens));
+      f.tracts.add(Arrays.copyOf(items, count));
+      nameMarks.add(names ? Arrays.copyOf(isName, count) : null);
       f.weights.add(weight);
     }
-    // names get the values above every integer item, so the two never collide
-    int next = maxInt + 1;
-    for (List<String> line : lines) {
-      int[] t = new int[line.size()];
-      for (int k = 0; k < t.length; k++) {
-        String tok = line.get(k);
-        Integer v = parseInt(tok);
-        if (v == null) {
-          v = f.ids.get(tok);
-          if (v == null) {
-            if (next < 0) throw new FormatException(lineNo, "too many distinct item names");
-            v = next++;
-            f.ids.put(tok, v);
-            f.names.put(v, tok);
-          }
-        }
-        t[k] = v;
-      }
-      f.tracts.add(t);
+
+    private String tokenText(int k) {
+      return isName[k] ? nameList.get(items[k]) : Integer.toString(items[k]);
     }
-    return f;
-  }
 
-  private static final java.util.regex.Pattern SEPARATORS =
-      java.util.regex.Pattern.compile("[\\s,]+");
-  private static final java.util.regex.Pattern EMPTY_FIELD =
-      java.util.regex.Pattern.compile("^\\s*,|,\\s*,|,\\s*$");
+    /** Stores the token text[i..j) as an item; returns whether it is a name. */
+    private boolean token(int i, int j) {
+      if (count == items.length) {
+        items = Arrays.copyOf(items, 2 * count);
+        isName = Arrays.copyOf(isName, 2 * count);
+      }
+      long v = decimal(i, j);
+      if (v != Long.MIN_VALUE) {
+        items[count] = (int) v;
+        isName[count++] = false;
+        if (v > maxInt) maxInt = v;
+        return false;
+      }
+      String name = new String(text, i, j - i, StandardCharsets.UTF_8);
+      Integer idx = f.ids.get(name);
+      if (idx == null) {
+        idx = nameList.size();
+        nameList.add(name);
+        f.ids.put(name, idx);
+      }
+      items[count] = idx;
+      isName[count++] = true;
+      return true;
+    }
 
-  // Splits a line at white space and commas; with commas, an empty field
-  // (",," or a comma at either end) is a mistake rather than an item.
-  private static void split(String line, List<String> out, long lineNo) throws FormatException {
-    if (line.indexOf(',') >= 0 && EMPTY_FIELD.matcher(line).find())
-      throw new FormatException(lineNo, "empty item");
-    for (String t : SEPARATORS.split(line.trim())) if (!t.isEmpty()) out.add(t);
-  }
+    /** The value of a decimal int token, or Long.MIN_VALUE for a name. */
+    private long decimal(int i, int j) {
+      int k = i;
+      boolean neg = text[k] == '-';
+      if (neg) k++;
+      if (k == j || j - k > 10) return Long.MIN_VALUE;
+      long v = 0;
+      for (; k < j; k++) {
+        int d = text[k] - '0';
+        if (d < 0 || d > 9) return Long.MIN_VALUE;
+        v = 10 * v + d;
+      }
+      if (neg) v = -v;
+      return (v < Integer.MIN_VALUE + 1 || v > Integer.MAX_VALUE) ? Long.MIN_VALUE : v;
+    }
 
-  private static int parseWeight(String w, long lineNo) throws FormatException {
-    Integer v = parseInt(w);
-    if (v == null || v < 0) throw new FormatException(lineNo, "invalid weight '" + w + "'");
-    return v;
+    // names take the values above every integer item, so the two never collide
+    private void renumberNames() throws FormatException {
+      if (nameList.isEmpty()) return;
+      long first = maxInt + 1;
+      if (first + nameList.size() - 1 > Integer.MAX_VALUE)
+        throw new FormatException(lineNo, "too many distinct item names");
+      for (int t = 0; t < f.tracts.size(); t++) {
+        boolean[] marks = nameMarks.get(t);
+        if (marks == null) continue;
+        int[] tract = f.tracts.get(t);
+        for (int k = 0; k < tract.length; k++) if (marks[k]) tract[k] += (int) first;
+      }
+      for (Map.Entry<String, Integer> e : f.ids.entrySet()) {
+        int v = e.getValue() + (int) first;
+        e.setValue(v);
+        f.names.put(v, e.getKey());
+      }
+    }
   }
 
   /** @return the integer value of a decimal token, or null if it is a name */

@@ -2,14 +2,13 @@ package tarvo.cli;
 
 import static org.junit.jupiter.api.Assertions.*;
 
-import java.io.BufferedReader;
-import java.io.StringReader;
 import java.util.Arrays;
 import org.junit.jupiter.api.Test;
 
 class InputAndGeneratorTest {
   private static TransactionFile read(String text, TransactionFile.WeightColumn w) throws Exception {
-    return TransactionFile.read(new BufferedReader(new StringReader(text)), w);
+    return TransactionFile.read(
+        new java.io.ByteArrayInputStream(text.getBytes(java.nio.charset.StandardCharsets.UTF_8)), w);
   }
 
   @Test
