@@ -199,7 +199,8 @@ void walk_cells(PatternSpectrum *psp, Fn fn) {
 }
 
 jobject psp_objects(JNIEnv *env, PatternSpectrum *psp, double scale) {
-  jobjectArray res = new_objects(env, psp_sigcnt(psp), "java/lang/Object");
+  int n = psp_sigcnt(psp);
+  jobjectArray res = new_objects(env, n, "java/lang/Object");
   if (!res) return nomem(env), nullptr;
   jclass cls = env->FindClass("tarvo/PatSpecElem");
   jmethodID init = cls ? env->GetMethodID(cls, "<init>", "(IID)V") : nullptr;
@@ -214,7 +215,7 @@ jobject psp_objects(JNIEnv *env, PatternSpectrum *psp, double scale) {
     jobject e = env->NewObject(cls, init, z, s, static_cast<double>(f) * scale);
     if (!e) return ok = false;
     put(env, res, i++, e);
-    return true;
+    return i < n;
   });
   env->DeleteLocalRef(cls);
   if (!ok) { env->DeleteLocalRef(res); return nomem(env), nullptr; }
