@@ -119,8 +119,6 @@ measure() {
 median() { sort -g | awk '{a[NR]=$1} END{print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 
 failed=0
-printf '%-11s %7s %-6s %-8s %10s %9s %9s %10s%s\n' data supp target run sets time peak_MiB us/set \
-  "$([ -n "$compare" ] && echo '   ratio')"
 row() {   # data supp target run expected
   local name=$1 supp=$2 target=$3 run=$4 expect=$5 file sets=- t1="" t2="" m1="" r
   file=$(plain "$name")
@@ -155,6 +153,8 @@ if [ -n "$scale" ]; then
   exit 0
 fi
 
+printf '%-11s %7s %-6s %-8s %10s %9s %9s %10s%s\n' data supp target run sets time peak_MiB us/set \
+  "$([ -n "$compare" ] && echo '   ratio')"
 while read -r name supp target expect mark; do
   case $name in ''|'#'*) continue ;; esac
   [ "$short" = 1 ] && [ "$mark" != short ] && continue
