@@ -1,16 +1,22 @@
-/* benchdata.h: the benchmark data sets as transaction bags (header only;
-   used by the benchmark programs and by the tests that count on real data).
+/* benchdata.h: reading the benchmark data sets (header only; used by the
+   benchmark programs and by the tests that count on real data).
 
-   The data sets are gzip-compressed FIMI files (one transaction a line,
-   items as non-negative integers separated by spaces, maybe a trailing
-   space) in shared/data of the nearest directory above this file that has
-   one (../shared/data from the repository). */
+   A data file has one transaction per line, items as non-negative integers
+   separated by blanks (the FIMI format of the public benchmark sets; a
+   trailing blank is fine).  Files ending in ".gz" are decompressed by a gzip
+   child process that gets the path as an argument, never through a shell.
+   The gzip data sets live in shared/data of the nearest directory above
+   this file that has one (../shared/data from the repository). */
 #ifndef TARVO_BENCHDATA_H
 #define TARVO_BENCHDATA_H
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "data/tract.h"
 
@@ -26,37 +32,98 @@ inline std::string datadir()
   return "../shared/data";
 }
 
-/* the data set as a bag over a new item base (items named by their
-   decimal text, unit weights); null if the file is missing or empty */
-inline TransactionBag *read_gz(const std::string &path)
+/* An open data stream: a file, or the output of a gzip child. */
+struct Stream {
+  FILE *file = nullptr;
+  pid_t child = -1;
+};
+
+inline bool open_stream(const std::string &path, Stream *s)
 {
-  if (!std::filesystem::exists(path)) return nullptr;
-  std::string cmd = "gzip -dc '" + path + "' 2>/dev/null";
-  FILE *in = popen(cmd.c_str(), "r");
-  if (!in) return nullptr;
-  TransactionBag *bag = tbg_create(nullptr);
-  if (!bag) { pclose(in); return nullptr; }
-  ItemBase *base = tbg_base(bag);
-  char tok[32]; int n = 0, c; bool items = false, ok = true;
-  auto item = [&] {
-    if (n == 0) return;
-    tok[n] = 0; n = 0; items = true;
-    ok = ok && (ib_add2ta(base, tok) >= 0);
-  };
-  auto tract = [&] {
-    item();
-    if (items) { ib_finta(base, 1); ok = ok && (tbg_add(bag, nullptr) == 0); }
-    ib_clear(base); items = false;
-  };
-  ib_clear(base);
-  while ((c = std::fgetc(in)) != EOF) {
-    if ((c >= '0') && (c <= '9') && (n < 31)) { tok[n++] = (char)c; continue; }
-    item();
-    if (c == '\n') tract();
+  size_t n = path.size();
+  if (n < 3 || path.compare(n - 3, 3, ".gz") != 0) {
+    s->file = std::fopen(path.c_str(), "r");
+    return s->file != nullptr;
   }
-  tract();
-  pclose(in);
-  if (!ok || (tbg_cnt(bag) == 0)) { tbg_delete(bag, 1); return nullptr; }
+  if (access(path.c_str(), R_OK) != 0) return false;
+  int fd[2];
+  if (pipe(fd) != 0) return false;
+  pid_t pid = fork();
+  if (pid < 0) { close(fd[0]); close(fd[1]); return false; }
+  if (pid == 0) {                       /* child: gzip -dc PATH > pipe */
+    dup2(fd[1], 1);
+    close(fd[0]); close(fd[1]);
+    execlp("gzip", "gzip", "-dc", "--", path.c_str(), (char *)nullptr);
+    _exit(127);
+  }
+  close(fd[1]);
+  s->file = fdopen(fd[0], "r");
+  s->child = pid;
+  return s->file != nullptr;
+}
+
+/* Closes the stream; false if the gzip child failed. */
+inline bool close_stream(Stream *s)
+{
+  if (s->file) std::fclose(s->file);
+  s->file = nullptr;
+  if (s->child < 0) return true;
+  int status = 0;
+  waitpid(s->child, &status, 0);
+  s->child = -1;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+/* Calls fn(items) for every transaction (a vector of item values) of the
+   file; false if the file cannot be read or fn returns false. */
+template <class Fn>
+bool for_each_tract(const std::string &path, Fn fn)
+{
+  Stream s;
+  if (!open_stream(path, &s)) return false;
+  std::vector<int> t;
+  int c, v = 0;
+  bool num = false, ok = true;
+  while (ok && (c = std::getc(s.file)) != EOF) {
+    if (c >= '0' && c <= '9') { v = v * 10 + (c - '0'); num = true; continue; }
+    if (num) { t.push_back(v); v = 0; num = false; }
+    if (c == '\n') { ok = fn(t); t.clear(); }
+  }
+  if (num) t.push_back(v);
+  if (ok && !t.empty()) ok = fn(t);
+  return close_stream(&s) && ok;
+}
+
+/* The file's transactions as vectors of item values. */
+inline bool read_ints(const std::string &path, std::vector<std::vector<int>> &data)
+{
+  return for_each_tract(path, [&](const std::vector<int> &t) { data.push_back(t); return true; })
+      && !data.empty();
+}
+
+/* The data set as a bag over a new item base (items named by their decimal
+   text, unit weights), as a C program fills one; copies = k adds every
+   transaction k times (for scaling runs).  Null if the file is missing or
+   empty or memory runs out. */
+inline TransactionBag *read_bag(const std::string &path, int copies = 1)
+{
+  TransactionBag *bag = tbg_create(nullptr);
+  if (!bag) return nullptr;
+  ItemBase *base = tbg_base(bag);
+  char tok[16];
+  bool ok = for_each_tract(path, [&](const std::vector<int> &t) {
+    ib_clear(base);
+    for (int v : t) {
+      std::snprintf(tok, sizeof tok, "%d", v);
+      if (ib_add2ta(base, tok) < 0) return false;
+    }
+    for (int k = 0; k < copies; k++) {   /* each copy counts in the frequencies */
+      ib_finta(base, 1);
+      if (tbg_addib(bag) < 0) return false;
+    }
+    return true;
+  });
+  if (!ok || tbg_cnt(bag) == 0) { tbg_delete(bag, 1); return nullptr; }
   return bag;
 }
 

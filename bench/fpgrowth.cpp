@@ -113,7 +113,7 @@ int main(int argc, char **argv)
               "| peak MiB |\n|---|---:|---|---:|---|---:|---:|---:|---:|\n");
   for (const Data &d : sets) {
     if (!only_data.empty() && !std::strstr(d.file, only_data.c_str())) continue;
-    TransactionBag *bag = benchdata::read_gz(dir + "/" + d.file);
+    TransactionBag *bag = benchdata::read_bag(dir + "/" + d.file);
     if (!bag) { std::fprintf(stderr, "%s/%s: not found\n", dir.c_str(), d.file); continue; }
     for (double supp : d.supps)
       for (int target : targets) {

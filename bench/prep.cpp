@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchdata.h"
 #include "data/tract.h"
 #include "util/arrays.h"
 
@@ -27,36 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Data = std::vector<std::vector<int>>;
-
-// the data sets: shared/data in the nearest directory above this source
-// file that has one (../shared/data from the repository)
-std::string datadir()
-{
-  namespace fs = std::filesystem;
-  for (fs::path p = fs::path(__FILE__).parent_path(); !p.empty(); p = p.parent_path()) {
-    if (fs::is_directory(p / "shared" / "data")) return (p / "shared" / "data").string();
-    if (p == p.root_path()) break;
-  }
-  return "../shared/data";
-}
-
-bool readgz(const std::string &path, Data &data)
-{
-  std::string cmd = "gzip -dc '" + path + "'";
-  FILE *f = popen(cmd.c_str(), "r");
-  if (!f) return false;
-  std::vector<int> t;
-  int c, v = 0;
-  bool num = false;
-  while ((c = getc(f)) != EOF) {
-    if (c >= '0' && c <= '9') { v = v * 10 + (c - '0'); num = true; continue; }
-    if (num) { t.push_back(v); v = 0; num = false; }
-    if (c == '\n') { data.push_back(t); t.clear(); }
-  }
-  if (num) t.push_back(v);
-  if (!t.empty()) data.push_back(t);
-  return pclose(f) == 0 && !data.empty();
-}
 
 double ms(Clock::time_point a, Clock::time_point b)
 { return std::chrono::duration<double, std::milli>(b - a).count(); }
@@ -155,11 +126,11 @@ int main(int argc, char **argv)
   }
   if (files.empty())
     for (const char *f : {"T10I4D100K.dat.gz", "retail.dat.gz"})
-      files.push_back(datadir() + "/" + f);
+      files.push_back(benchdata::datadir() + "/" + f);
   if (timeslist.empty()) timeslist = {1, 2, 4, 8};
   for (const std::string &f : files) {
     Data data;
-    if (!readgz(f, data)) { fprintf(stderr, "prep: cannot read %s\n", f.c_str()); return 1; }
+    if (!benchdata::read_ints(f, data)) { fprintf(stderr, "prep: cannot read %s\n", f.c_str()); return 1; }
     if (limit > 0 && (size_t)limit < data.size()) data.resize((size_t)limit);
     std::string name = f.substr(f.find_last_of('/') + 1);
     name = name.substr(0, name.find('.'));

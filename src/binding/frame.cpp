@@ -1,5 +1,6 @@
 /* frame.cpp: the common frame of the mining entries. */
 #include <climits>
+#include <mutex>
 
 #include "binding/frame.h"
 #include "binding/jni_util.h"
@@ -17,15 +18,9 @@ constexpr int MEASURES[24] = {
   0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14,
   15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26 };
 
-/* Installs the SIGINT handler for the duration of a call and restores the
-   previous action on every exit. */
-class SigintScope {
- public:
-  SigintScope() { sig_install(); }
-  ~SigintScope() { sig_remove(); }
-  SigintScope(const SigintScope &) = delete;
-  SigintScope &operator=(const SigintScope &) = delete;
-};
+/* Calls that overlap in time share one SIGINT installation (SigintScope). */
+std::mutex sigint_lock;
+int sigint_users = 0;
 
 /* Collector buffers, freed when the frame is left. */
 class Collector {
@@ -40,6 +35,16 @@ class Collector {
 };
 
 }  // namespace
+
+SigintScope::SigintScope() {
+  std::lock_guard<std::mutex> lock(sigint_lock);
+  if (sigint_users++ == 0) sig_install();
+}
+
+SigintScope::~SigintScope() {
+  std::lock_guard<std::mutex> lock(sigint_lock);
+  if (--sigint_users == 0) sig_remove();
+}
 
 const char *check_target(int target, unsigned allowed) {
   bool ok = target >= 0 && target <= 8 && (allowed >> target & 1u);

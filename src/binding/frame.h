@@ -41,6 +41,24 @@ struct EntryInput {
 jobjectArray run_entry(JNIEnv *env, const EntryInput &in,
                        const Algorithm &algo, const void *args);
 
+/* The SIGINT handler for the duration of a call (run_entry holds one; an
+   entry with a flow of its own, such as the spectrum entries, declares one
+   after its argument checks).  The previous action is restored when the
+   scope ends, before the Java exception or result reaches the caller.
+   Calls that overlap in time (several Java threads mining at once) share
+   one installation: the first to start installs the handler and saves the
+   action in force, the last to finish restores it.  Installing and
+   removing per call instead would let interleaved calls save each other's
+   handler and leave it installed for good, taking the virtual machine's
+   own SIGINT handling away. */
+class SigintScope {
+ public:
+  SigintScope();
+  ~SigintScope();
+  SigintScope(const SigintScope &) = delete;
+  SigintScope &operator=(const SigintScope &) = delete;
+};
+
 /* Argument checks: each returns null when the argument is fine, else the
    message of the IllegalArgumentException. */
 const char *check_target(int target, unsigned allowed);  /* bit mask of codes */

@@ -158,6 +158,25 @@ jarray column2java(JNIEnv *env, const void *buf, int n, bool dbl) {
   return a;
 }
 
+/* Copies the collected sets from the chunks into sets, one System.arraycopy
+   per chunk (far cheaper than an element-wise copy through JNI).  Returns 0,
+   or -1 with an exception pending. */
+int join_chunks(JNIEnv *env, ResultCollector *col, jobjectArray sets) {
+  if (col->cnt == 0) return 0;
+  jclass sys = env->FindClass("java/lang/System");
+  if (!sys) return -1;
+  jmethodID copy = env->GetStaticMethodID(sys, "arraycopy",
+      "(Ljava/lang/Object;ILjava/lang/Object;II)V");
+  for (int i = 0; copy && i < col->nchunks; i++) {
+    int n = col->cnt - i * RC_CHUNK;
+    env->CallStaticVoidMethod(sys, copy, col->sets[i], 0, sets, i * RC_CHUNK,
+                              n < RC_CHUNK ? n : RC_CHUNK);
+    if (env->ExceptionCheck()) copy = nullptr;
+  }
+  env->DeleteLocalRef(sys);
+  return copy ? 0 : -1;
+}
+
 jobjectArray new_objects(JNIEnv *env, int n, const char *cls) {
   jclass c = env->FindClass(cls);
   if (!c) return nullptr;
@@ -180,7 +199,8 @@ void walk_cells(PatternSpectrum *psp, Fn fn) {
 }
 
 jobject psp_objects(JNIEnv *env, PatternSpectrum *psp, double scale) {
-  jobjectArray res = new_objects(env, psp_sigcnt(psp), "java/lang/Object");
+  int n = psp_sigcnt(psp);
+  jobjectArray res = new_objects(env, n, "java/lang/Object");
   if (!res) return nomem(env), nullptr;
   jclass cls = env->FindClass("tarvo/PatSpecElem");
   jmethodID init = cls ? env->GetMethodID(cls, "<init>", "(IID)V") : nullptr;
@@ -195,7 +215,7 @@ jobject psp_objects(JNIEnv *env, PatternSpectrum *psp, double scale) {
     jobject e = env->NewObject(cls, init, z, s, static_cast<double>(f) * scale);
     if (!e) return ok = false;
     put(env, res, i++, e);
-    return true;
+    return i < n;
   });
   env->DeleteLocalRef(cls);
   if (!ok) { env->DeleteLocalRef(res); return nomem(env), nullptr; }
@@ -236,9 +256,14 @@ int isr_Jborder(JNIEnv *env, ItemSetReporter *rep, jintArray border) {
   if (!border || env->GetArrayLength(border) == 0) return 0;
   PinnedInts b(env, border);
   if (!b.ok()) { env->ExceptionClear(); return -1; }
+  /* isr_setbdr returns the support it was given, so a negative border
+     entry looks like a failure; whether the entry for size i exists (the
+     border has more than i entries) tells them apart */
   int r = 0;
-  for (jsize i = b.size(); --i >= 0; )
-    if (isr_setbdr(rep, i, b[i]) < 0) r = -1;
+  for (jsize i = b.size(); --i >= 0; ) {
+    isr_setbdr(rep, i, b[i]);
+    if (rep->bdrcnt <= i) r = -1;
+  }
   return r;
 }
 
@@ -331,11 +356,7 @@ int repterm(JNIEnv *env, ResultCollector *col, ItemSetReporter *rep,
     put(env, res, 0, heads);
   }
   jobjectArray sets = env->NewObjectArray(col->cnt, col->iarr, nullptr);
-  if (!sets) return -1;
-  for (int i = 0; i < col->cnt; i++) {
-    jobject set = env->GetObjectArrayElement(col->sets[i / RC_CHUNK], i % RC_CHUNK);
-    put(env, sets, i, set);
-  }
+  if (!sets || join_chunks(env, col, sets) < 0) return -1;
   put(env, res, off - 1, sets);
   for (int i = 0; i < col->ncols; i++) {
     jarray a = column2java(env, col->cols[i], col->cnt, col->esz[i] == 8);

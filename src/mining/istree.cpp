@@ -148,27 +148,39 @@ bool mark_counted(IstNode *node)
 /*--------------------------------------------------------------------------
   Counting
 --------------------------------------------------------------------------*/
+/* adds the weight w to the counters of the items[0..n-1] (ascending) of a
+   node on the newest level */
+inline void count_leaf(IstNode *node, const int *items, int n, int w)
+{
+  const int *end = items + n;
+  if (is_dense(node)) {         /* pre-marked counters stay negative */
+    int lo = node->offset, hi = lo + node->size;
+    while (items < end && *items < lo) items++;
+    for (; items < end && *items < hi; items++) node->cnts[*items - lo] += w;
+    return;
+  }
+  const int *v = ids(node), *ve = v + node->size;
+  while (items < end && v < ve) {
+    if      (*items < *v) items++;
+    else if (*items > *v) v++;
+    else node->cnts[v++ - ids(node)] += w, items++;
+  }
+}
+
+void count_rec(IstNode *node, const int *items, int n, int w, int d);
+
+/* counts the rest of a transaction into a child, unless it needs no counting */
+inline void count_child(IstNode *c, const int *items, int n, int w, int d)
+{
+  if (c->chcnt == 0) count_leaf(c, items, n, w);
+  else if (!(c->chcnt & MARK)) count_rec(c, items, n, w, d);
+}
+
 /* counts the transaction items[0..n-1] (ascending) with weight w into the
    node; d: levels still to descend, n >= d */
 void count_rec(IstNode *node, const int *items, int n, int w, int d)
 {
-  if (node->chcnt == 0) {
-    if (is_dense(node)) {
-      for (; n > 0; n--, items++) {
-        unsigned k = (unsigned)(*items - node->offset);
-        if (*items >= node->offset + node->size) break;
-        if (k < (unsigned)node->size) node->cnts[k] += w;
-      }
-    } else {
-      const int *v = ids(node);
-      for (int k = 0; n > 0 && k < node->size; ) {
-        if      (*items < v[k]) { items++; n--; }
-        else if (*items > v[k]) k++;
-        else { node->cnts[k++] += w; items++; n--; }
-      }
-    }
-    return;
-  }
+  if (node->chcnt == 0) { count_leaf(node, items, n, w); return; }
   if (node->chcnt & MARK) return;
   IstNode **ch = children(node);
   int cnt = nslots(node);
@@ -178,14 +190,14 @@ void count_rec(IstNode *node, const int *items, int n, int w, int d)
     for (; n >= d; n--) {
       int k = *items++ - base;
       if (k >= cnt) break;
-      if (ch[k]) count_rec(ch[k], items, n - 1, w, d - 1);
+      if (ch[k]) count_child(ch[k], items, n - 1, w, d - 1);
     }
   } else {
     for (int k = 0; n >= d && k < cnt; ) {
       int c = node_item(ch[k]);
       if      (*items < c) { items++; n--; }
       else if (*items > c) k++;
-      else { items++; n--; count_rec(ch[k++], items, n, w, d - 1); }
+      else { items++; n--; count_child(ch[k++], items, n, w, d - 1); }
     }
   }
 }
@@ -211,12 +223,13 @@ void count_tree(IstNode *node, const TaTreeNode *tn, int d)
     for (int k = 0; k < size; k++) {
       int i = find_index(node, items[k]);
       if (i >= 0) node->cnts[i] += tan_wgt(tc[k]);
-      count_tree(node, tc[k], d);
+      if (tan_max(tc[k]) >= d) count_tree(node, tc[k], d);
     }
     return;
   }
   for (int k = 0; k < size; k++) {
-    count_tree(node, tc[k], d);
+    if (tan_max(tc[k]) < d - 1) continue;
+    if (tan_max(tc[k]) >= d) count_tree(node, tc[k], d);
     IstNode *c = child_of(node, items[k]);
     if (c) count_tree(c, tc[k], d - 1);
   }

@@ -30,8 +30,9 @@
    evaluation, not closed/maximal/generator, or not a candidate).  Counting
    never sets it; supports read through the interface have it removed.
 
-   Counting assumes the forward order (transactions with ascending items);
-   the reverse order serves the navigation interface.
+   Counting assumes the forward order (transactions with ascending items,
+   read up to the first negative value, so packed elements are not
+   counted); the reverse order serves the navigation interface.
 
    Ownership: the tree owns its nodes and buffers, not the item base.  One
    thread per tree. */
@@ -121,7 +122,8 @@ TARVO_BEGIN_DECLS
 TARVO_API ItemSetTree* ist_create (ItemBase *base, int mode, int smin,
                                    int body, double conf);
 TARVO_API void  ist_delete (ItemSetTree *ist);
-/* next level of candidates: 0 added, 1 no candidate, -1 out of memory */
+/* next level of candidates: 0 added, 1 no candidate, -1 out of memory
+   (for 1 and -1 the tree is left as it was) */
 TARVO_API int   ist_addlvl (ItemSetTree *ist);
 TARVO_API void  ist_countb (ItemSetTree *ist, const TransactionBag *bag);
 TARVO_API void  ist_countx (ItemSetTree *ist, const TransactionTree *tree);

@@ -181,6 +181,17 @@ TEST(Bag, WeightedItemsAreFilteredByWeight) {
   tbg_sort(bag, -1, 0x40);
   EXPECT_EQ(tbg_reduce(bag, 0), 1);
   EXPECT_EQ(tbg_wtract(bag, 0)->wgt, 3);
+  // recoding keeps every item's weight with the item
+  t = tbg_wtract(bag, 0);
+  t->items[1].wgt = 0.25f;
+  EXPECT_EQ(tbg_recode(bag, 0, -1, -1, 0), 3);
+  EXPECT_EQ(tbg_recode(bag, 0, -1, 1, -1), 1);  // frequencies 0, 3, 3: keep one
+  t = tbg_wtract(bag, 0);
+  ASSERT_EQ(t->size, 1);
+  EXPECT_EQ(t->items[0].item, 0);
+  int old = *(const int*)ib_name(tbg_base(bag), 0);
+  EXPECT_FLOAT_EQ(t->items[0].wgt, old == 2 ? 0.25f : 1.0f);
+  EXPECT_LT(t->items[1].item, 0);
 }
 
 // tbg_sort must give the order of a comparison sort with ta_cmp on bags of

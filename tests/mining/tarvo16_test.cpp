@@ -90,6 +90,18 @@ ref::DataSet without_noise(ref::DataSet d) {
   return d;
 }
 
+// the state between minings: no total, no present items, every counter 0
+// and every list empty, in every record
+bool is_empty(const SixteenItemsMachine *fim) {
+  for (int k = 0; k < ((fim->dir > 0) ? 1 : 16); k++) {
+    const SixteenItemsMachine *r = fim + k;
+    if (r->ttw || r->tor) return false;
+    for (int j = 0; j < 16 - k; j++) if (r->ends[j] != r->btas[j]) return false;
+    for (int m = 0; m < (1 << (16 - k)); m++) if (r->cnts[m]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // Every direction and target against the reference: the whole database
@@ -142,8 +154,9 @@ TEST(Tarvo16, AgreesWithReference) {
   }
 }
 
-// A machine that holds nothing, only empty masks, one mask throughout, or
-// data that was cleared reports nothing of its own.
+// A machine that holds nothing, only empty masks, only weightless
+// transactions, one mask throughout, or data that was cleared reports
+// nothing of its own and is left empty.
 TEST(Tarvo16, DegenerateDatabases) {
   ref::DataSet d;
   d.tracts = { {} };
@@ -155,6 +168,11 @@ TEST(Tarvo16, DegenerateDatabases) {
   m16_add(fim, 0, 5);
   m16_add(fim, 0x10000, 2);                    // only the low 16 bits count
   EXPECT_EQ(m16_mine(fim), 0);
+  EXPECT_TRUE(is_empty(fim));
+  m16_add(fim, 0x0003, 0);                     // weightless transactions
+  m16_add(fim, 0x0003, 0);
+  EXPECT_EQ(m16_mine(fim), 0);
+  EXPECT_TRUE(is_empty(fim));
   EXPECT_TRUE(su.col.sets.empty());
   // the same mask in every transaction: all its items are perfect
   // extensions of the prefix, nothing else is reported
@@ -180,6 +198,31 @@ TEST(Tarvo16, DegenerateDatabases) {
   EXPECT_TRUE(ref::same_sets(su.col.sets, { { { 8, 16 }, 2 }, { { 3, 8, 16 }, 2 } },
                              "packed and ignored items"));
   m16_delete(fim);
+}
+
+// A reporter failure in the middle of the recursion (the closed filter runs
+// out of memory) ends mining with -1 and leaves the machine empty.
+TEST(Tarvo16, FailureEndsMiningAndLeavesTheMachineEmpty) {
+  ref::Rng rng(7);
+  ref::DataSet d = random_masks(rng, 12, false);
+  d.tracts.resize(20);
+  d.wgts.resize(20);
+  int failures = 0;
+  for (long n = 1;; n++) {
+    Rig su(d, TARGET_CLOSED, 2, -1);
+    SixteenItemsMachine *fim = m16_create(-1, 2, su.rep);
+    ASSERT_NE(fim, nullptr);
+    m16_addtbg(fim, su.bag);
+    tv_alloc_failat(n);
+    int r = m16_mine(fim);
+    tv_alloc_failat(0);
+    EXPECT_TRUE(is_empty(fim)) << "failure " << n;
+    m16_delete(fim);
+    if (r >= 0) break;
+    EXPECT_EQ(r, -1);
+    failures++;
+  }
+  EXPECT_GT(failures, 0);
 }
 
 TEST(Tarvo16, CreateFreesEverythingWhenMemoryRunsOut) {

@@ -80,7 +80,7 @@ DataSet random_data(uint64_t seed, const GenParams &gp) {
   /* skewed frequencies: geometric decay from a random top probability, in
      an order unrelated to the item values and to their first appearance */
   double top = 0.5 + 0.45 * rng.uniform();
-  double decay = 0.6 + 0.35 * rng.uniform();
+  double decay = 0.6 + 0.38 * rng.uniform();
   std::vector<double> prob(gp.nitems);
   for (int i = 0; i < gp.nitems; i++) prob[i] = top * std::pow(decay, i);
   shuffle(prob, rng);
@@ -109,8 +109,9 @@ DataSet random_data(uint64_t seed, const GenParams &gp) {
 
 GenParams random_shape(Rng &rng, int maxitems, int maxtracts) {
   GenParams gp;
-  gp.nitems = rng.range(1, maxitems);
-  gp.ntracts = rng.range(0, maxtracts);
+  bool small = rng.chance(0.2);   /* the corner cases: few items, few transactions */
+  gp.nitems = small ? rng.range(1, maxitems) : rng.range((maxitems + 1) / 2, maxitems);
+  gp.ntracts = small ? rng.range(0, maxtracts) : rng.range((maxtracts + 1) / 2, maxtracts);
   gp.maxwgt = rng.chance(0.4) ? 1 : rng.range(2, 4);
   gp.pzero = rng.chance(0.5) ? 0.0 : 0.2;
   gp.pempty = rng.chance(0.3) ? 0.0 : 0.15;

@@ -65,8 +65,9 @@ struct GenParams {
 
 DataSet random_data(uint64_t seed, const GenParams &gp = GenParams());
 
-/* A random shape for seed-driven sweeps: 1..maxitems items, 0..maxtracts
-   transactions, unit or small weights, sometimes no empty transactions. */
+/* A random shape for seed-driven sweeps: mostly at least half the given
+   numbers of items and transactions, sometimes anything from 1 item and 0
+   transactions; unit or small weights, sometimes no empty transactions. */
 GenParams random_shape(Rng &rng, int maxitems = 10, int maxtracts = 16);
 
 }  // namespace ref

@@ -336,14 +336,15 @@ std::string context(uint64_t seed, const DataSet &d, const Params &p) {
 }
 
 Params random_params(Rng &rng, const DataSet &d, int target) {
-  static const double percents[] = {0, 10, 20, 25, 100.0 / 3, 50, 55, 75};
+  /* mostly low supports, so that the searches go deep */
+  static const double percents[] = {0, 5, 10, 20, 25, 100.0 / 3, 50, 55};
   Params p;
   p.target = target;
   int w = d.total();
   if (rng.chance(0.5))
-    p.supp = rng.chance(0.5) ? percents[rng.below(8)] : 60 * rng.uniform();
+    p.supp = rng.chance(0.5) ? percents[rng.below(8)] : 40 * rng.uniform();
   else
-    p.supp = -rng.range(1, std::max(1, w / 2 + 1));
+    p.supp = -rng.range(1, std::max(1, rng.chance(0.7) ? w / 4 : w / 2 + 1));
   if (rng.chance(0.2))
     p.smax = rng.chance(0.5) ? 40 + 60 * rng.uniform() : -rng.range(1, std::max(1, w));
   p.zmin = rng.range(0, 3);
@@ -358,6 +359,13 @@ Params random_params(Rng &rng, const DataSet &d, int target) {
     p.rule_supp_both = rng.chance(0.5);
   }
   return p;
+}
+
+Case random_case(uint64_t seed, int target, int maxitems, int maxtracts) {
+  Rng rng(seed * 16 + (uint64_t)target);
+  Case c{seed, random_data(seed, random_shape(rng, maxitems, maxtracts)), {}};
+  c.params = random_params(rng, c.data, target);
+  return c;
 }
 
 }  // namespace ref

@@ -172,6 +172,16 @@ std::string context(uint64_t seed, const DataSet &d, const Params &p);
    rules. */
 Params random_params(Rng &rng, const DataSet &d, int target);
 
+/* One seeded case for a property test: a random data set (random_shape
+   with the given bounds) and random parameters for the target. */
+struct Case {
+  uint64_t seed;
+  DataSet data;
+  Params params;
+  std::string context() const { return ref::context(seed, data, params); }
+};
+Case random_case(uint64_t seed, int target, int maxitems = 9, int maxtracts = 14);
+
 }  // namespace ref
 
 #endif

@@ -243,16 +243,17 @@ ItemSetReporter *make_reporter(TransactionBag *bag, const Params &p, const Walk 
 }
 
 void agree(uint64_t seed, int target) {
-  ref::Rng rng(seed * 16 + target);
-  DataSet d = ref::random_data(seed, ref::random_shape(rng, 9, 14));
-  Params p = ref::random_params(rng, d, target);
+  ref::Case c = ref::random_case(seed, target, 12, 24);
+  const DataSet &d = c.data;
+  Params &p = c.params;
+  ref::Rng rng(~seed);   /* the walk and the reporter's extras */
   if (target != ref::RULES && rng.chance(0.2)) {
     p.eval_logrto = true;
     p.thresh = 3 * rng.uniform() - 1;
   }
   TransactionBag *bag = ref::make_bag(d);
   Walk w = random_walk(rng, target, tbg_itemcnt(bag));
-  std::string ctx = ref::context(seed, d, p) + w.str();
+  std::string ctx = c.context() + w.str();
   int total = tbg_wgt(bag);
   int smin = target == ref::RULES ? ref::rule_mining_support(p, total) : ref::min_support(p.supp, total);
   bool callback = target == ref::RULES || !p.border.empty() || p.eval_logrto || rng.chance(0.7);

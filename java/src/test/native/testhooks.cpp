@@ -1,6 +1,7 @@
 /* testhooks.cpp: test-only natives of tarvo.TestHooks, linked only into the
    test build of libtarvo.so that the Java tests load. */
 #include <jni.h>
+#include <signal.h>
 
 #include "binding/jbinding.h"
 #include "util/alloc.h"
@@ -17,6 +18,17 @@ JNIEXPORT jlong JNICALL Java_tarvo_TestHooks_live(JNIEnv *, jclass) {
 
 JNIEXPORT jboolean JNICALL Java_tarvo_TestHooks_failed(JNIEnv *, jclass) {
   return tv_alloc_failed() ? JNI_TRUE : JNI_FALSE;
+}
+
+/* The SIGINT action in force (handler address and flags), to compare
+   before and after calls. */
+JNIEXPORT jlongArray JNICALL Java_tarvo_TestHooks_sigint(JNIEnv *env, jclass) {
+  struct sigaction sa;
+  sigaction(SIGINT, nullptr, &sa);
+  jlong v[2] = { reinterpret_cast<jlong>(sa.sa_sigaction), sa.sa_flags };
+  jlongArray a = env->NewLongArray(2);
+  if (a) env->SetLongArrayRegion(a, 0, 2, v);
+  return a;
 }
 
 /* The bag that tbg_fromJObj builds, described in Java arrays:

@@ -8,9 +8,11 @@ import java.nio.file.StandardCopyOption;
 
 /**
  * Loads libtarvo.so once per class loader: from {@code java.library.path}
- * when it is there, else from the copy packed into the jar, unpacked into a
- * private temporary file that is removed again as soon as it is loaded (the
- * mapping stays valid), so no copies pile up in the temporary directory.
+ * when it is there, else from the folder of tarvo.jar itself when the library
+ * stands beside it (as in a build tree), else from the copy packed into the
+ * jar, unpacked into a private temporary file that is removed again as soon
+ * as it is loaded (the mapping stays valid), so no copies pile up in the
+ * temporary directory.
  */
 public final class NativeLoader {
   private static final String RESOURCE = "/native/linux-x86_64/libtarvo.so";
@@ -24,9 +26,26 @@ public final class NativeLoader {
     try {
       System.loadLibrary("tarvo");
     } catch (UnsatisfiedLinkError e) {
-      loadFromJar(e);
+      Path beside = besideJar();
+      if (beside != null) System.load(beside.toString());
+      else loadFromJar(e);
     }
     loaded = true;
+  }
+
+  /** @return libtarvo.so in the folder of the jar this class came from, or null */
+  private static Path besideJar() {
+    try {
+      java.security.CodeSource src = NativeLoader.class.getProtectionDomain().getCodeSource();
+      if (src == null) return null;
+      Path jar = Path.of(src.getLocation().toURI());
+      if (!Files.isRegularFile(jar) || jar.getParent() == null) return null;
+      Path lib = jar.getParent().resolve("libtarvo.so");
+      return Files.isRegularFile(lib) ? lib.toAbsolutePath() : null;
+    } catch (SecurityException | java.net.URISyntaxException | IllegalArgumentException
+             | java.nio.file.FileSystemNotFoundException e) {
+      return null;
+    }
   }
 
   private static void loadFromJar(UnsatisfiedLinkError cause) {

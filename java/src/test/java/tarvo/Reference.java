@@ -171,6 +171,13 @@ final class Reference {
     return l;
   }
 
+  /** Support of a set of item values (all of them usable items). */
+  int support(List<Integer> set) {
+    int m = 0;
+    for (int v : set) m |= 1 << Arrays.binarySearch(items, v);
+    return supp[m];
+  }
+
   /** The item sets of a target (0, 1, 2, 4). */
   List<ISet> mine(int target, double suppArg, int zmin, int zmax, int[] border) {
     int smin = minSupport(suppArg, total), n = items.length;

@@ -19,6 +19,9 @@ final class TestHooks {
   /** Whether the armed allocation failure has been injected. */
   static native boolean failed();
 
+  /** The SIGINT action in force: {handler address, flags}. */
+  static native long[] sigint();
+
   /**
    * Converts the input as a mining call does and describes the bag:
    * {item values by code, frequencies, appearances, {total weight, default

@@ -1,0 +1,116 @@
+/* fim: one native mining run as a C program would make it, timed.
+
+   fim [-t s|c|m|g|r] [-s SUPP] [-c CONF] [-a VARIANT] [-M MODE] [-z ZMIN]
+       [-Z ZMAX] [-k COPIES] [-o count|callback] FILE
+
+   Reads FILE (plain or .gz), mines it with FP-growth through the native
+   interface (fpg_create, fpg_data, isr_createx, fpg_report, isr_setup,
+   fpg_mine) and prints one line of key=value pairs: sets, the times of
+   reading, preparation (fpg_data) and mining, and the peak resident memory.
+   SUPP is a percentage, or negated an absolute support, as the library
+   takes it.  In count mode the reporter has no callback and only counts;
+   in callback mode every set goes to a function that touches its items. */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "bench/benchdata.h"
+#include "mining/fpgrowth/fpgrowth.h"
+
+namespace {
+
+double now() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+long peak_kib() {
+  rusage ru;
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_maxrss;
+}
+
+// The callback a user would install: reads every item of the set.
+volatile long sink;
+void touch(ItemSetReporter *rep, void *) {
+  long s = 0;
+  for (int i = 0; i < rep->cnt; i++) s += rep->items[i];
+  sink = sink + s;
+}
+
+int target_code(const char *t) {
+  switch (t[0]) {
+    case 's': case 'f': return TARGET_FREQUENT;
+    case 'c': return TARGET_CLOSED;
+    case 'm': return TARGET_MAXIMAL;
+    case 'g': return TARGET_GENERATORS;
+    case 'r': return TARGET_RULES;
+    default: return -1;
+  }
+}
+
+int usage() {
+  fputs("usage: fim [-t s|c|m|g|r] [-s SUPP] [-c CONF] [-a VARIANT] [-M MODE]"
+        " [-z ZMIN] [-Z ZMAX] [-k COPIES] [-o count|callback] FILE\n", stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const char *target = "s", *output = "count";
+  double supp = 10, conf = 80;
+  int variant = 0, mode = FPG_DEFAULT, zmin = 1, zmax = -1, copies = 1;
+  for (int opt; (opt = getopt(argc, argv, "t:s:c:a:M:z:Z:k:o:")) != -1;) {
+    switch (opt) {
+      case 't': target = optarg; break;
+      case 's': supp = atof(optarg); break;
+      case 'c': conf = atof(optarg); break;
+      case 'a': variant = atoi(optarg); break;
+      case 'M': mode = (int)strtol(optarg, nullptr, 0); break;
+      case 'z': zmin = atoi(optarg); break;
+      case 'Z': zmax = atoi(optarg); break;
+      case 'k': copies = atoi(optarg); break;
+      case 'o': output = optarg; break;
+      default: return usage();
+    }
+  }
+  int tc = target_code(target);
+  if (optind + 1 != argc || tc < 0 || copies < 1) return usage();
+  const char *path = argv[optind];
+
+  double t0 = now();
+  TransactionBag *bag = benchdata::read_bag(path, copies);
+  if (!bag) { fprintf(stderr, "fim: cannot read %s\n", path); return 1; }
+  int tracts = tbg_cnt(bag);
+  double t1 = now();
+  if (zmax < 0) zmax = INT_MAX;
+  FpGrowthMiner *fpg = fpg_create(tc, supp, 100, conf, zmin, zmax, 0, 0, 0, variant, mode);
+  if (!fpg) { tbg_delete(bag, 1); fputs("fim: out of memory\n", stderr); return 1; }
+  int r = fpg_data(fpg, bag, 0, 2);
+  double t2 = now();
+  uint64_t sets = 0;
+  if (r == 0) {
+    ItemSetReporter *rep = isr_createx(tbg_base(bag), 0);
+    if (!rep || fpg_report(fpg, rep) != 0) r = -1;
+    if (r == 0 && strcmp(output, "callback") == 0) {
+      if (tc == TARGET_RULES) r = -1;   /* rules have their own callback */
+      else isr_setrepo(rep, touch, nullptr);
+    }
+    if (r == 0 && isr_setup(rep) < 0) r = -1;
+    if (r == 0) r = fpg_mine(fpg, INT_MIN, 0);
+    if (rep) sets = rep->report_count;
+    if (rep && !fpg_reporter(fpg)) isr_delete(rep, 0);
+  }
+  double t3 = now();
+  fpg_delete(fpg, 1);
+  if (r == -15) sets = 0;
+  else if (r < 0) { fputs("fim: mining failed\n", stderr); return 1; }
+  printf("tracts=%d sets=%llu read=%.4f prep=%.4f mine=%.4f total=%.4f peak_kib=%ld\n",
+         tracts, (unsigned long long)sets, t1 - t0, t2 - t1, t3 - t2, t3 - t0, peak_kib());
+  return 0;
+}

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The benchmark harness: runs the cells of bench/cells.txt and prints one row
+# per cell and kind of run: data set, support, target, run, sets, median wall
+# time, median peak memory, time per set (and with --compare the ratio of the
+# second build's time to the first's).
+#
+#   bench/run.sh [--short] [--reps N] [--runs LIST] [--only REGEX]
+#                [--build DIR] [--compare DIR2] [--data DIR] [--scale NAME]
+#
+# Runs (--runs, comma-separated; default native,callback,cli):
+#   native    the fim program, count only (no callback), whole process
+#   callback  the fim program with a callback that reads every set
+#   cli       the command line tool through the JVM, writing the sets as text
+#   java      the fpgrowth entry called in one JVM (warm-up, then the reps),
+#             results as Java arrays; time of the call alone
+#   weka      Weka's FPGrowth (Debian package weka) on the same data, where
+#             installed; frequent sets only
+# --short runs the cells marked "short", once each, native only, and fails
+# when a count differs from the expected one: the quick check of CI.
+# --compare runs every measurement alternately in both builds, so that drift
+# of a noisy machine hits both alike, and prints time(DIR2)/time(DIR).
+# --scale NAME prints the scaling table of one data set instead: 1, 2, 4 and
+# 8 copies of every transaction at the data set's first support.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+# the data sets: shared/data in the nearest folder above the repository
+data=$top/../shared/data
+for d in "$top" "$top/.." "$top/../.." "$top/../../.."; do
+  [ -d "$d/shared/data" ] && { data=$d/shared/data; break; }
+done
+build=$top/build compare="" reps=3 runs=native,callback,cli
+only="" short=0 scale=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --short) short=1; reps=1; runs=native ;;
+    --reps) reps=$2; shift ;;
+    --runs) runs=$2; shift ;;
+    --only) only=$2; shift ;;
+    --build) build=$(cd "$2" && pwd); shift ;;
+    --compare) compare=$(cd "$2" && pwd); shift ;;
+    --data) data=$2; shift ;;
+    --scale) scale=$2; shift ;;
+    -h|--help) sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+if [ ! -d "$data" ]; then
+  echo "run.sh: no data folder $data; skipping the benchmark" >&2
+  exit 0
+fi
+cache=$build/bench-data
+mkdir -p "$cache"
+plain() {   # the plain text copy of a data set, made once
+  local f=$cache/$1.dat
+  [ -s "$f" ] || gzip -dc "$data/$1.dat.gz" >"$f"
+  echo "$f"
+}
+
+javabench() {   # compiles the in-JVM harness of a build once
+  local b=$1 out=$1/bench-java
+  if [ ! -f "$out/tarvo/bench/JavaBench.class" ]; then
+    mkdir -p "$out"
+    javac -d "$out" -cp "$b/tarvo.jar" "$top/bench/java/tarvo/bench/JavaBench.java"
+  fi
+  echo "$out"
+}
+
+# One measurement: prints "sets seconds peak_kib" (sets -1 on failure).
+measure() {
+  local b=$1 run=$2 file=$3 supp=$4 target=$5 out line
+  case $run in
+    native|callback)
+      local o=count; [ "$run" = callback ] && o=callback
+      line=$("$b/bench/fim" -t "$target" -s "$supp" -o "$o" "$file") || { echo "-1 0 0"; return; }
+      echo "$line" | awk '{for(i=1;i<=NF;i++){split($i,kv,"=");v[kv[1]]=kv[2]} print v["sets"], v["total"], v["peak_kib"]}'
+      ;;
+    cli)
+      out=$(mktemp)
+      line=$( { /usr/bin/time -f '%e %M' java -jar "$b/tarvo.jar" -s "$supp" -t "$target" -q \
+                "$file" "$out" 2>&1 >/dev/null; } | tail -n 1) || { rm -f "$out"; echo "-1 0 0"; return; }
+      echo "$(wc -l <"$out") $line"
+      rm -f "$out"
+      ;;
+    java)
+      java -Xmx16g -Djava.library.path="$b" -cp "$b/tarvo.jar:$(javabench "$b")" \
+        tarvo.bench.JavaBench "$file" "$supp" "$target" 1 || echo "-1 0 0"
+      ;;
+    weka)
+      if [ "$target" != s ] || [ ! -f /usr/share/java/weka.jar ]; then echo "- - -"; return; fi
+      local arff=$cache/$(basename "$file" .dat).arff
+      [ -s "$arff" ] || awk -f "$top/bench/toarff.awk" "$file" >"$arff"
+      line=$( { /usr/bin/time -f '%e %M' java -Xmx16g -cp /usr/share/java/weka.jar \
+                weka.associations.FPGrowth -P 2 -I -1 -N 2000000000 -T 0 -C 0 -D 1 -U 1 \
+                -M "$(awk -v s="$supp" 'BEGIN{print (s<0?-s:s/100)}')" -t "$arff" 2>&1 >/dev/null; } \
+              | tail -n 1) || { echo "-1 0 0"; return; }
+      echo "- $line"
+      ;;
+  esac
+}
+
+median() { sort -g | awk '{a[NR]=$1} END{print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+
+failed=0
+printf '%-11s %7s %-6s %-8s %10s %9s %9s %10s%s\n' data supp target run sets time peak_MiB us/set \
+  "$([ -n "$compare" ] && echo '   ratio')"
+row() {   # data supp target run expected
+  local name=$1 supp=$2 target=$3 run=$4 expect=$5 file sets=- t1="" t2="" m1="" r
+  file=$(plain "$name")
+  for ((i = 0; i < reps; i++)); do
+    r=($(measure "$build" "$run" "$file" "$supp" "$target")); sets=${r[0]}; t1+="${r[1]}"$'\n'; m1+="${r[2]}"$'\n'
+    if [ -n "$compare" ]; then r=($(measure "$compare" "$run" "$file" "$supp" "$target")); t2+="${r[1]}"$'\n'; fi
+  done
+  local t m per ratio=""
+  t=$(printf '%s' "$t1" | median); m=$(printf '%s' "$m1" | median)
+  per=$(awk -v t="$t" -v n="$sets" 'BEGIN{print (n>0 ? sprintf("%.3f", t*1e6/n) : "-")}')
+  [ -n "$compare" ] && ratio=$(printf '%s' "$t2" | median | awk -v a="$t" '{printf "   %.3f", (a>0 ? $1/a : 0)}')
+  printf '%-11s %7s %-6s %-8s %10s %9.3f %9.1f %10s%s\n' "$name" "$supp" "$target" "$run" "$sets" \
+    "$t" "$(awk -v k="$m" 'BEGIN{print k/1024}')" "$per" "$ratio"
+  if [ "$expect" != - ] && [ "$sets" != - ] && [ "$sets" != "$expect" ]; then
+    echo "  MISMATCH: expected $expect sets" >&2
+    failed=1
+  fi
+}
+
+if [ -n "$scale" ]; then
+  read -r _ supp _ < <(grep -v '^#' "$top/bench/cells.txt" | awk -v d="$scale" '$1==d' | head -n 1)
+  printf '\nscaling of %s at support %s (native, count only, frequent sets)\n' "$scale" "$supp"
+  for k in 1 2 4 8; do
+    line=$("$build/bench/fim" -t s -s "$supp" -k "$k" "$(plain "$scale")")
+    echo "copies=$k $line"
+  done
+  exit 0
+fi
+
+while read -r name supp target expect mark; do
+  case $name in ''|'#'*) continue ;; esac
+  [ "$short" = 1 ] && [ "$mark" != short ] && continue
+  [ -n "$only" ] && ! [[ "$name $supp $target" =~ $only ]] && continue
+  [ -f "$data/$name.dat.gz" ] || { echo "run.sh: $name missing, skipped" >&2; continue; }
+  for run in ${runs//,/ }; do row "$name" "$supp" "$target" "$run" "$expect"; done
+done <"$top/bench/cells.txt"
+exit $failed

@@ -1,0 +1,170 @@
+package tarvo.cli;
+
+import java.io.BufferedWriter;
+import java.io.FileNotFoundException;
+import java.io.IOException;
+import java.io.InputStream;
+import java.io.OutputStreamWriter;
+import java.io.PrintStream;
+import java.io.Writer;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.NoSuchFileException;
+import java.nio.file.Path;
+import java.util.Locale;
+
+/**
+ * The tarvo command line tool: mines a transaction text file with one of the
+ * library's entries, or generates a synthetic data set.
+ *
+ * <pre>
+ * java -jar tarvo.jar [mine] [OPTIONS] INPUT [OUTPUT]
+ * java -jar tarvo.jar generate [OPTIONS] [OUTPUT]
+ * </pre>
+ */
+public final class Main {
+  /** Version of the tool and the library. */
+  public static final String VERSION = "0.1.0";
+
+  static final int EXIT_OK = 0;
+  static final int EXIT_FAILURE = 1;
+  static final int EXIT_USAGE = 2;
+
+  private Main() {}
+
+  /**
+   * Runs the tool and exits with its status.
+   *
+   * @param argv the command line
+   */
+  public static void main(String[] argv) {
+    PrintStream out = new PrintStream(new java.io.FileOutputStream(java.io.FileDescriptor.out), false);
+    int status = run(argv, out, System.err);
+    out.flush();
+    System.exit(status);
+  }
+
+  /**
+   * Runs the tool.
+   *
+   * @param argv the command line
+   * @param stdout standard output
+   * @param stderr standard error (messages, summary, progress)
+   * @return the exit status: 0 success, 1 failure (input, mining), 2 usage error
+   */
+  public static int run(String[] argv, PrintStream stdout, PrintStream stderr) {
+    try {
+      if (argv.length > 0 && argv[0].equals("generate")) return generate(argv, stdout, stderr);
+      int start = argv.length > 0 && argv[0].equals("mine") ? 1 : 0;
+      return MineCommand.run(argv, start, stdout, stderr);
+    } catch (Args.UsageException e) {
+      stderr.println("tarvo: " + e.getMessage());
+      stderr.println("Try 'tarvo --help' for more information.");
+      return EXIT_USAGE;
+    }
+  }
+
+  static final String GENERATE_HELP = String.join("\n",
+      "Usage: tarvo generate [OPTIONS] [OUTPUT]",
+      "Writes a synthetic market-basket data set (one transaction per line) to",
+      "OUTPUT or standard output: items of Zipf-like popularity plus planted patterns.",
+      "",
+      "  -T, --transactions N     number of transactions (default 10000)",
+      "  -I, --items N            number of distinct items (default 500)",
+      "  -L, --avg-length X       mean number of noise items per transaction (default 8)",
+      "      --skew X             Zipf exponent of item popularity, 0 = uniform (default 1)",
+      "  -P, --patterns N         number of planted patterns (default 20)",
+      "      --pattern-length N   mean size of a planted pattern (default 4)",
+      "      --pattern-share X    share of transactions carrying a pattern (default 0.5)",
+      "  -S, --seed N             random seed (default 1)",
+      "      --names              product-like item names instead of integers",
+      "      --max-weight N       append a weight column with weights 1..N",
+      "      --patterns-out FILE  write the planted patterns with their counts",
+      "  -o, --output FILE        write to FILE (same as the OUTPUT operand)",
+      "  -h, --help               show this help",
+      "");
+
+  private static int generate(String[] argv, PrintStream stdout, PrintStream stderr)
+      throws Args.UsageException {
+    Generator.Settings s = new Generator.Settings();
+    String patternsOut = null, output = null;
+    Args a = new Args(argv, 1);
+    for (String o; (o = a.next()) != null; ) {
+      switch (o) {
+        case "-T": case "--transactions": s.transactions = a.intValue(); break;
+        case "-I": case "--items": s.items = a.intValue(); break;
+        case "-L": case "--avg-length": s.avgLength = a.doubleValue(); break;
+        case "--skew": s.skew = a.doubleValue(); break;
+        case "-P": case "--patterns": s.patterns = a.intValue(); break;
+        case "--pattern-length": s.patternLength = a.intValue(); break;
+        case "--pattern-share": s.patternShare = a.doubleValue(); break;
+        case "-S": case "--seed": s.seed = a.longValue(); break;
+        case "--names": a.noValue(); s.names = true; break;
+        case "--max-weight": s.maxWeight = a.intValue(); break;
+        case "--patterns-out": patternsOut = a.value(); break;
+        case "-o": case "--output": output = a.value(); break;
+        case "-h": case "--help": stdout.print(GENERATE_HELP); return EXIT_OK;
+        default: throw new Args.UsageException("unknown option " + o);
+      }
+    }
+    if (a.operands().size() > (output == null ? 1 : 0))
+      throw new Args.UsageException("too many operands");
+    Generator.Data data;
+    try {
+      data = Generator.generate(s);
+    } catch (IllegalArgumentException e) {
+      throw new Args.UsageException(e.getMessage());
+    }
+    String target = output != null ? output : a.operands().isEmpty() ? null : a.operands().get(0);
+    try (Writer w = openOutput(target, stdout)) {
+      data.write(w);
+    } catch (IOException e) {
+      stderr.println("tarvo: " + describe(e, target));
+      return EXIT_FAILURE;
+    }
+    if (patternsOut != null) {
+      try (Writer w = Files.newBufferedWriter(Path.of(patternsOut), StandardCharsets.UTF_8)) {
+        for (Generator.Pattern p : data.patterns) {
+          StringBuilder b = new StringBuilder();
+          for (int item : p.items) b.append(data.name(item)).append(' ');
+          w.write(b.append('(').append(p.planted).append(")\n").toString());
+        }
+      } catch (IOException e) {
+        stderr.println("tarvo: " + describe(e, patternsOut));
+        return EXIT_FAILURE;
+      }
+    }
+    return EXIT_OK;
+  }
+
+  /** Opens a file for writing, or wraps standard output when the name is null or "-". */
+  static Writer openOutput(String name, PrintStream stdout) throws IOException {
+    if (name == null || name.equals("-")) {
+      return new BufferedWriter(new OutputStreamWriter(new java.io.FilterOutputStream(stdout) {
+        @Override public void close() throws IOException { flush(); }
+        @Override public void write(byte[] b, int off, int len) throws IOException {
+          out.write(b, off, len);
+        }
+      }, StandardCharsets.UTF_8), 1 << 16);
+    }
+    return Files.newBufferedWriter(Path.of(name), StandardCharsets.UTF_8);
+  }
+
+  /** Opens a file for reading, or standard input for "-". */
+  static InputStream openInput(String name) throws IOException {
+    if (name.equals("-")) return System.in;
+    return Files.newInputStream(Path.of(name));
+  }
+
+  static String describe(IOException e, String file) {
+    if (e instanceof NoSuchFileException || e instanceof FileNotFoundException)
+      return file + ": no such file";
+    if (e instanceof java.nio.file.AccessDeniedException) return file + ": permission denied";
+    String m = e.getMessage();
+    return (file != null ? file + ": " : "") + (m != null ? m : e.getClass().getSimpleName());
+  }
+
+  static String seconds(long nanos) {
+    return String.format(Locale.ROOT, "%.2f s", nanos / 1e9);
+  }
+}

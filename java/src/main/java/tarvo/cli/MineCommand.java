@@ -1,0 +1,197 @@
+package tarvo.cli;
+
+import java.io.IOException;
+import java.io.PrintStream;
+import java.io.Writer;
+import java.util.Locale;
+
+/** The mining command of the tool: reads a file, mines it, writes the results. */
+final class MineCommand {
+  static final String HELP = String.join("\n",
+      "Usage: tarvo [mine] [OPTIONS] INPUT [OUTPUT]",
+      "Mines the transactions in INPUT ('-' for standard input) and writes the item",
+      "sets or rules to OUTPUT (default: standard output).",
+      "INPUT has one transaction per line, items separated by white space or commas;",
+      "integer items are used as they are, other words are item names.",
+      "",
+      "  -a, --algorithm NAME    entry to mine with: " + String.join(", ", Entries.names())
+          + " (default fpgrowth)",
+      "      --variant N         algorithm variant of the entry (default 0: automatic)",
+      "  -t, --target T          frequent, closed, maximal, generators or rules",
+      "                          (or s, c, m, g, r; default frequent)",
+      "  -s, --support S         minimum support in percent of the total weight,",
+      "                          negative: absolute (default 10)",
+      "      --abs N             minimum support as an absolute number",
+      "  -c, --confidence C      minimum confidence of rules in percent (default 80)",
+      "  -m, --zmin N            minimum number of items (default 1)",
+      "  -n, --zmax N            maximum number of items (default: no limit)",
+      "  -e, --eval M            evaluation measure, a name or number: " + Measures.names(),
+      "  -d, --threshold T       threshold of the evaluation measure in percent (default 10)",
+      "      --agg N             aggregation of the evaluation: 0 last item as head,",
+      "                          1 minimum, 2 maximum, 3 average (default 0)",
+      "  -R, --report CHARS      report columns as library format characters (e.g. aS)",
+      "  -w, --weights first|last  the column of each line holding its integer weight",
+      "  -f, --format F          text (default), csv or json (JSON lines)",
+      "  -o, --output FILE       write to FILE (same as the OUTPUT operand)",
+      "  -q, --quiet             no summary and no progress on standard error",
+      "  -h, --help              show this help",
+      "  -V, --version           show the version",
+      "",
+      "Output (text): item sets as 'a b c (support)', rules as",
+      "'head <- body (support, confidence, lift)', with absolute supports and the",
+      "confidence in percent; with --report the columns given there.",
+      "");
+
+  /** The settings of one mining run. */
+  static final class Request {
+    String entry = "fpgrowth";
+    int variant;
+    int target;
+    double support = 10;
+    double confidence = 80;
+    int zmin = 1;
+    int zmax = -1;
+    int eval;
+    int agg;
+    double threshold = 10;
+    String report;
+    boolean rules() { return target == 8; }
+  }
+
+  private MineCommand() {}
+
+  static int run(String[] argv, int start, PrintStream stdout, PrintStream stderr)
+      throws Args.UsageException {
+    Request r = new Request();
+    TransactionFile.WeightColumn weights = TransactionFile.WeightColumn.NONE;
+    Output.Format format = Output.Format.TEXT;
+    String output = null;
+    boolean quiet = false, zminGiven = false;
+    Args a = new Args(argv, start);
+    for (String o; (o = a.next()) != null; ) {
+      switch (o) {
+        case "-a": case "--algorithm": r.entry = a.value().toLowerCase(Locale.ROOT); break;
+        case "--variant": r.variant = a.intValue(); break;
+        case "-t": case "--target": r.target = target(a.value()); break;
+        case "-s": case "--support": r.support = a.doubleValue(); break;
+        case "--abs": {
+          int n = a.intValue();
+          if (n < 0) throw new Args.UsageException("--abs must be >= 0");
+          r.support = -n;
+          break;
+        }
+        case "-c": case "--confidence": r.confidence = a.doubleValue(); break;
+        case "-m": case "--zmin": r.zmin = a.intValue(); zminGiven = true; break;
+        case "-n": case "--zmax": r.zmax = a.intValue(); break;
+        case "-e": case "--eval": r.eval = Measures.index(a.value()); break;
+        case "-d": case "--threshold": r.threshold = a.doubleValue(); break;
+        case "--agg": r.agg = a.intValue(); break;
+        case "-R": case "--report": r.report = a.value(); break;
+        case "-w": case "--weights": weights = weightColumn(a.value()); break;
+        case "-f": case "--format": format = format(a.value()); break;
+        case "-o": case "--output": output = a.value(); break;
+        case "-q": case "--quiet": a.noValue(); quiet = true; break;
+        case "-h": case "--help": stdout.print(HELP); return Main.EXIT_OK;
+        case "-V": case "--version": stdout.println("tarvo " + Main.VERSION); return Main.EXIT_OK;
+        default: throw new Args.UsageException("unknown option " + o);
+      }
+    }
+    if (r.entry.equals("arules")) r.target = 8;
+    if (r.rules() && !zminGiven) r.zmin = 1;
+    check(r);
+    java.util.List<String> ops = a.operands();
+    if (ops.isEmpty()) throw new Args.UsageException("no input file");
+    if (ops.size() > 2 || (ops.size() == 2 && output != null))
+      throw new Args.UsageException("too many operands");
+    if (ops.size() == 2) output = ops.get(1);
+    return mine(r, ops.get(0), output, weights, format, quiet, stdout, stderr);
+  }
+
+  private static int mine(Request r, String input, String output,
+                          TransactionFile.WeightColumn weights, Output.Format format,
+                          boolean quiet, PrintStream stdout, PrintStream stderr) {
+    long t0 = System.nanoTime();
+    TransactionFile data;
+    try (java.io.InputStream in = Main.openInput(input)) {
+      data = TransactionFile.read(in, weights);
+    } catch (IOException e) {
+      stderr.println("tarvo: " + Main.describe(e, input));
+      return Main.EXIT_FAILURE;
+    } catch (TransactionFile.FormatException e) {
+      stderr.println("tarvo: " + input + ": " + e.getMessage());
+      return Main.EXIT_FAILURE;
+    }
+    long t1 = System.nanoTime();
+    Progress progress = quiet ? null : Progress.start(stderr, "mining " + data.size() + " transactions");
+    Object[] result;
+    try {
+      result = Entries.mine(r, data.transactions(), data.weights());
+    } catch (IllegalArgumentException e) {
+      stderr.println("tarvo: " + e.getMessage());
+      return Main.EXIT_USAGE;
+    } catch (InterruptedException e) {
+      stderr.println("tarvo: interrupted");
+      return Main.EXIT_FAILURE;
+    } catch (OutOfMemoryError e) {
+      stderr.println("tarvo: " + e.getMessage());
+      return Main.EXIT_FAILURE;
+    } finally {
+      if (progress != null) progress.stop();
+    }
+    long t2 = System.nanoTime();
+    long n;
+    try (Writer w = Main.openOutput(output, stdout)) {
+      n = Results.write(result, r, new Output(w, format, data));
+    } catch (IOException e) {
+      stderr.println("tarvo: " + Main.describe(e, output));
+      return Main.EXIT_FAILURE;
+    }
+    long t3 = System.nanoTime();
+    if (!quiet) {
+      stderr.println("tarvo: " + n + (r.rules() ? " rules" : " item sets") + " in "
+          + Main.seconds(t3 - t0) + " (reading " + Main.seconds(t1 - t0) + ", mining "
+          + Main.seconds(t2 - t1) + ", writing " + Main.seconds(t3 - t2) + ")");
+    }
+    return Main.EXIT_OK;
+  }
+
+  private static void check(Request r) throws Args.UsageException {
+    if (!Entries.names().contains(r.entry))
+      throw new Args.UsageException("unknown algorithm '" + r.entry + "'");
+    if (r.support > 100) throw new Args.UsageException("support must be at most 100 percent");
+    if (r.confidence < 0 || r.confidence > 100)
+      throw new Args.UsageException("confidence must be between 0 and 100");
+    if (r.zmin < 0) throw new Args.UsageException("zmin must be >= 0");
+    if (r.zmax >= 0 && r.zmax < r.zmin) throw new Args.UsageException("zmax must be >= zmin");
+    if (r.agg < 0 || r.agg > 3) throw new Args.UsageException("aggregation must be 0 to 3");
+  }
+
+  static int target(String t) throws Args.UsageException {
+    switch (t.toLowerCase(Locale.ROOT)) {
+      case "s": case "f": case "frequent": case "sets": return 0;
+      case "c": case "closed": return 1;
+      case "m": case "maximal": return 2;
+      case "g": case "generators": return 4;
+      case "r": case "rules": return 8;
+      default: throw new Args.UsageException("unknown target '" + t + "'");
+    }
+  }
+
+  private static TransactionFile.WeightColumn weightColumn(String v) throws Args.UsageException {
+    switch (v.toLowerCase(Locale.ROOT)) {
+      case "first": return TransactionFile.WeightColumn.FIRST;
+      case "last": return TransactionFile.WeightColumn.LAST;
+      case "none": return TransactionFile.WeightColumn.NONE;
+      default: throw new Args.UsageException("--weights must be first or last");
+    }
+  }
+
+  private static Output.Format format(String v) throws Args.UsageException {
+    switch (v.toLowerCase(Locale.ROOT)) {
+      case "text": return Output.Format.TEXT;
+      case "csv": return Output.Format.CSV;
+      case "json": case "jsonl": return Output.Format.JSON;
+      default: throw new Args.UsageException("unknown format '" + v + "'");
+    }
+  }
+}

@@ -1,0 +1,143 @@
+package tarvo.cli;
+
+import java.io.IOException;
+import java.io.Writer;
+
+/**
+ * Writes mining results in one of the tool's formats: text
+ * ({@code a b c (support)}, rules {@code head <- body (support, confidence, lift)}),
+ * CSV with a header line, or JSON lines.
+ */
+final class Output {
+  enum Format { TEXT, CSV, JSON }
+
+  private final Writer out;
+  private final Format format;
+  private final TransactionFile names;
+  private final StringBuilder line = new StringBuilder(256);
+
+  Output(Writer out, Format format, TransactionFile names) {
+    this.out = out;
+    this.format = format;
+    this.names = names;
+  }
+
+  /**
+   * Writes the header line (CSV only).
+   *
+   * @param rules whether rules are written
+   * @param columns the names of the value columns
+   */
+  void header(boolean rules, String[] columns) throws IOException {
+    if (format != Format.CSV) return;
+    line.setLength(0);
+    line.append(rules ? "head,body" : "items");
+    for (String c : columns) line.append(',').append(c);
+    out.write(line.append('\n').toString());
+  }
+
+  /**
+   * Writes one item set or rule.
+   *
+   * @param head the head item of a rule, or null for an item set
+   * @param items the item set, or the rule's body
+   * @param columns the names of the value columns
+   * @param values the values, one per column (Integer or Double)
+   */
+  void write(Integer head, int[] items, String[] columns, Object[] values) throws IOException {
+    line.setLength(0);
+    switch (format) {
+      case TEXT: text(head, items, values); break;
+      case CSV: csv(head, items, values); break;
+      default: json(head, items, columns, values); break;
+    }
+    out.write(line.append('\n').toString());
+  }
+
+  private void text(Integer head, int[] items, Object[] values) {
+    if (head != null) {
+      line.append(names.name(head)).append(" <-");
+      for (int item : items) line.append(' ').append(names.name(item));
+    } else {
+      for (int k = 0; k < items.length; k++) {
+        if (k > 0) line.append(' ');
+        line.append(names.name(items[k]));
+      }
+    }
+    if (values.length == 0) return;
+    line.append(line.length() > 0 ? " (" : "(");
+    for (int k = 0; k < values.length; k++) {
+      if (k > 0) line.append(", ");
+      number(values[k]);
+    }
+    line.append(')');
+  }
+
+  private void csv(Integer head, int[] items, Object[] values) {
+    if (head != null) line.append(csvField(names.name(head))).append(',');
+    StringBuilder set = new StringBuilder();
+    for (int k = 0; k < items.length; k++) {
+      if (k > 0) set.append(' ');
+      set.append(names.name(items[k]));
+    }
+    line.append(csvField(set.toString()));
+    for (Object v : values) { line.append(','); number(v); }
+  }
+
+  private void json(Integer head, int[] items, String[] columns, Object[] values) {
+    line.append('{');
+    if (head != null) {
+      line.append("\"head\":");
+      jsonItem(head);
+      line.append(",\"body\":[");
+    } else {
+      line.append("\"items\":[");
+    }
+    for (int k = 0; k < items.length; k++) {
+      if (k > 0) line.append(',');
+      jsonItem(items[k]);
+    }
+    line.append(']');
+    for (int k = 0; k < values.length; k++) {
+      line.append(",\"").append(jsonEscape(columns[k])).append("\":");
+      number(values[k]);
+    }
+    line.append('}');
+  }
+
+  private void jsonItem(int item) {
+    if (names.isNamed(item)) line.append('"').append(jsonEscape(names.name(item))).append('"');
+    else line.append(item);
+  }
+
+  private void number(Object v) {
+    if (v instanceof Double) {
+      double d = (Double) v;
+      if (Double.isNaN(d) || Double.isInfinite(d)) {
+        line.append(format == Format.JSON ? "null" : Double.toString(d));
+      } else if (d == Math.rint(d) && Math.abs(d) < 1e15) {
+        line.append((long) d);
+      } else {
+        line.append(String.format(java.util.Locale.ROOT, "%.6g", d).replaceFirst("\\.?0+(e|$)", "$1"));
+      }
+    } else {
+      line.append(v);
+    }
+  }
+
+  static String csvField(String s) {
+    if (s.indexOf(',') < 0 && s.indexOf('"') < 0 && s.indexOf('\n') < 0) return s;
+    return '"' + s.replace("\"", "\"\"") + '"';
+  }
+
+  static String jsonEscape(String s) {
+    StringBuilder b = new StringBuilder(s.length() + 8);
+    for (int i = 0; i < s.length(); i++) {
+      char c = s.charAt(i);
+      if (c == '"' || c == '\\') b.append('\\').append(c);
+      else if (c < 0x20) b.append(String.format("\\u%04x", (int) c));
+      else b.append(c);
+    }
+    return b.toString();
+  }
+}

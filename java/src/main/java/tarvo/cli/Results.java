@@ -1,0 +1,69 @@
+package tarvo.cli;
+
+import java.io.IOException;
+
+/** Walks the library's result arrays and hands each set or rule to the output. */
+final class Results {
+  /** Report columns used when none are given: support, and for rules confidence and lift. */
+  static final String SET_COLUMNS = "a", RULE_COLUMNS = "aCl";
+
+  private Results() {}
+
+  static String report(MineCommand.Request r) {
+    if (r.report != null) return r.report;
+    return r.rules() ? RULE_COLUMNS : SET_COLUMNS;
+  }
+
+  /**
+   * Writes a result and returns the number of sets or rules written.
+   * A null result (no item reaches the minimum support) writes nothing.
+   */
+  static long write(Object[] result, MineCommand.Request r, Output out) throws IOException {
+    String report = report(r);
+    String[] columns = columnNames(report, r.rules());
+    out.header(r.rules(), columns);
+    if (result == null) return 0;
+    int first = r.rules() ? 2 : 1;
+    int[] heads = r.rules() ? (int[]) result[0] : null;
+    int[][] sets = (int[][]) result[first - 1];
+    Object[] values = new Object[columns.length];
+    for (int i = 0; i < sets.length; i++) {
+      for (int c = 0; c < columns.length; c++) {
+        Object col = result[first + c];
+        values[c] = col instanceof int[] ? (Object) ((int[]) col)[i] : (Object) ((double[]) col)[i];
+      }
+      out.write(heads != null ? heads[i] : null, sets[i], columns, values);
+    }
+    return sets.length;
+  }
+
+  static String[] columnNames(String report, boolean rules) {
+    String[] names = new String[report.length()];
+    for (int i = 0; i < names.length; i++) names[i] = columnName(report.charAt(i), rules);
+    return names;
+  }
+
+  private static String columnName(char c, boolean rules) {
+    switch (c) {
+      case 'a': return "support";
+      case 'Q': return "total";
+      case 's': return "support_ratio";
+      case 'S': return "support_percent";
+      case 'b': return rules ? "body_support" : "b";
+      case 'h': return rules ? "head_support" : "h";
+      case 'x': return rules ? "body_ratio" : "x";
+      case 'X': return rules ? "body_percent" : "X";
+      case 'y': return rules ? "head_ratio" : "y";
+      case 'Y': return rules ? "head_percent" : "Y";
+      case 'c': return rules ? "confidence_ratio" : "c";
+      case 'C': return rules ? "confidence" : "C";
+      case 'l': return rules ? "lift" : "l";
+      case 'L': return rules ? "lift_percent" : "L";
+      case 'e': case 'p': return "eval";
+      case 'E': case 'P': return "eval_percent";
+      case 'w': return "weight";
+      case 'W': return "weight_percent";
+      default: return String.valueOf(c);
+    }
+  }
+}

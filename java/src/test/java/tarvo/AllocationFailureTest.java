@@ -1,0 +1,75 @@
+package tarvo;
+
+import static org.junit.jupiter.api.Assertions.*;
+
+import java.util.Arrays;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.DynamicTest;
+import org.junit.jupiter.api.TestFactory;
+
+/**
+ * Every native allocation of a call made to fail in turn: the call throws
+ * OutOfMemoryError "not enough memory" or (where the library can do
+ * without the memory) returns the normal result, and leaves nothing
+ * allocated.
+ */
+class AllocationFailureTest {
+  interface Call { Object[] run() throws Exception; }
+
+  record Case(String name, Call call) {}
+
+  static final Reference.Data D = Reference.Data.random(7, 7, 14, true, true);
+  static final int[] BORDER = { 0, 0, 3 };
+
+  static Stream<Case> cases() {
+    Stream.Builder<Case> b = Stream.builder();
+    for (int target : new int[] {0, 1, 2, 4}) {
+      b.add(new Case("tarvo target " + target, () -> JNITARVO.tarvo(
+          D.tracts, D.wgts, target, 0, -1, "aSe", BORDER, 20)));
+    }
+    b.add(new Case("xtarvo log ratio", () -> JNITARVO.xtarvo(
+        D.tracts, D.wgts, 1, 1, 4, "aE", JNITARVO.LDRATIO, 0, null, 20, 10)));
+    for (int algo = 0; algo <= 4; algo++) {
+      int a = algo;
+      b.add(new Case("fpgrowth algo " + algo, () -> JNITARVO.fpgrowth(
+          D.tracts, D.wgts, a % 3, 1, -1, "a", 0, 0, 0, a, 0, BORDER, null, 20, 100, 0)));
+    }
+    b.add(new Case("fpgrowth rules", () -> JNITARVO.fpgrowth(
+        D.tracts, D.wgts, 8, 1, -1, "abh", 0, 0, 0, 0, 0, null, D.appear, 20, 50, 0)));
+    b.add(new Case("arules with measure", () -> JNITARVO.arules(
+        D.tracts, D.wgts, 1, 0, "abhcle", JNITARVO.LIFT, 0, D.appear, 20, 50, 100)));
+    b.add(new Case("spectrum arrays", () -> JNITARVO.tarvo(
+        D.tracts, D.wgts, 0, 1, -1, "#", null, 10)));
+    b.add(new Case("spectrum objects", () -> JNITARVO.tarvo(
+        D.tracts, D.wgts, 2, 1, -1, "=", null, 10)));
+    return b.build();
+  }
+
+  @TestFactory
+  Stream<DynamicTest> everyFailurePoint() {
+    return cases().map(c -> DynamicTest.dynamicTest(c.name(), () -> {
+      assertEquals(0, TestHooks.live());
+      Object[] want = c.call().run();
+      assertNotNull(want);
+      for (long n = 1; ; n++) {
+        TestHooks.failAt(n);
+        Object[] got = null;
+        OutOfMemoryError oom = null;
+        try {
+          got = c.call().run();
+        } catch (OutOfMemoryError e) {
+          oom = e;
+        }
+        boolean injected = TestHooks.failed();
+        TestHooks.failAt(0);
+        assertEquals(0, TestHooks.live(), "failure " + n + ": memory left");
+        if (!injected) {
+          assertNull(oom, "no failure injected, still " + oom);
+          break;
+        }
+        if (oom != null) assertEquals("not enough memory", oom.getMessage(), "failure " + n);
+        else assertTrue(Arrays.deepEquals(want, got), "failure " + n + ": other result");
+      }
+    }));
+  }
+}

@@ -1,0 +1,138 @@
+/* jnitarvo.cpp: the native methods of tarvo.JNITARVO that mine with
+   FP-growth: tarvo, xtarvo, fpgrowth and arules.  Each checks its arguments
+   in its own order and maps them onto the miner's parameters; everything
+   else is the common entry frame (frame.h). */
+#include <climits>
+
+#include "binding/frame.h"
+#include "mining/fpgrowth/fpgrowth.h"
+
+using namespace tarvo::binding;
+
+namespace {
+
+/* FP-growth parameters of one call */
+struct FpgArgs {
+  int target;
+  double supp, smax, conf;
+  int zmin, zmax, eval, agg;
+  double thresh;
+  int algo, mode, prune;
+};
+
+void *fpg_new(const void *p) {
+  const FpgArgs &a = *static_cast<const FpgArgs *>(p);
+  return fpg_create(a.target, a.supp, a.smax, a.conf, a.zmin, a.zmax,
+                    a.eval, a.agg, a.thresh, a.algo, a.mode);
+}
+int fpg_prep(void *m, TransactionBag *bag) {
+  return fpg_data(static_cast<FpGrowthMiner *>(m), bag, 0, 2);
+}
+int fpg_conf(void *m, ItemSetReporter *rep) {
+  return fpg_report(static_cast<FpGrowthMiner *>(m), rep);
+}
+int fpg_run(void *m, const void *p) {
+  return fpg_mine(static_cast<FpGrowthMiner *>(m),
+                  static_cast<const FpgArgs *>(p)->prune, 0);
+}
+void fpg_free(void *m) { fpg_delete(static_cast<FpGrowthMiner *>(m), 1); }
+
+constexpr Algorithm FPGROWTH = { fpg_new, fpg_prep, fpg_conf, fpg_run, fpg_free };
+
+/* mode 0x17f: 16 packed items, perfect extensions, reordering, tail pruning */
+constexpr int FPG_MODE = 0x17f;
+
+/* Java variant code -> FP-growth variant */
+constexpr int FPG_VARIANTS[5] = { 0, 0, 1, 2, 3 };
+
+constexpr unsigned ITEMSETS = 1u << 0 | 1u << 1 | 1u << 2 | 1u << 4;
+constexpr unsigned ALL_TARGETS = ITEMSETS | 1u << 8;
+
+constexpr unsigned EXPECTED_SUPPORT = 0x80000000u;   /* measure flag */
+
+int fpg_java_mode(int flags) {
+  int mode = FPG_MODE;
+  if (flags & 0x1) mode &= ~0x1f;     /* no packing, no 16-items machine */
+  if (flags & 0x2) mode &= ~0x20;     /* no perfect extension pruning */
+  if (flags & 0x4) mode &= ~0x40;     /* no reordering */
+  if (flags & 0x8) mode &= ~0x100;    /* no tail pruning */
+  if (flags & 0x80) mode |= 0x80;     /* rule support: body and head */
+  return mode;
+}
+
+jobjectArray mine_fpg(JNIEnv *env, const EntryInput &in, const FpgArgs &a) {
+  return run_entry(env, in, FPGROWTH, &a);
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_tarvo(
+    JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint target,
+    jint zmin, jint zmax, jstring report, jintArray border, jdouble supp) {
+  if (!tracts) return null_tracts(env);
+  const char *msg = check_target(target, ITEMSETS);
+  if (!msg) msg = check_sizes(zmin, &zmax);
+  if (msg) return bad_argument(env, msg);
+  FpgArgs a{target, supp, 100, 100, zmin, zmax, 0, 0, 0, 0, FPG_MODE, INT_MIN};
+  return mine_fpg(env, {tracts, wgts, nullptr, report, border, target}, a);
+}
+
+JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_xtarvo(
+    JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint target,
+    jint zmin, jint zmax, jstring report, jint eval, jint agg,
+    jintArray border, jdouble supp, jdouble thresh) {
+  if (!tracts) return null_tracts(env);
+  const char *msg = check_target(target, ITEMSETS);
+  if (!msg) msg = check_sizes(zmin, &zmax);
+  int measure = java_measure(eval);
+  if (!msg && measure < 0) msg = "invalid evaluation measure";
+  if (!msg && static_cast<unsigned>(agg) > 3) msg = "invalid aggregation mode";
+  if (msg) return bad_argument(env, msg);
+  FpgArgs a{target, supp, 100, 100, zmin, zmax, measure, agg, thresh,
+            0, FPG_MODE, INT_MIN};
+  return mine_fpg(env, {tracts, wgts, nullptr, report, border, target}, a);
+}
+
+JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_fpgrowth(
+    JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint target,
+    jint zmin, jint zmax, jstring report, jint eval, jint agg, jint prune,
+    jint algo, jint mode, jintArray border, jobjectArray appear,
+    jdouble supp, jdouble conf, jdouble thresh) {
+  if (!tracts) return null_tracts(env);
+  const char *msg = check_target(target, ALL_TARGETS);
+  if (!msg) msg = check_conf(conf);
+  if (!msg) msg = check_sizes(zmin, &zmax);
+  int measure = java_measure(eval);
+  if (!msg && measure < 0) msg = "invalid evaluation measure";
+  if (!msg && static_cast<unsigned>(agg) > 3) msg = "invalid aggregation mode";
+  if (!msg && static_cast<unsigned>(algo) > 4)
+    msg = "invalid FP-growth algorithm variant";
+  if (msg) return bad_argument(env, msg);
+  FpgArgs a{target, supp, 100, conf, zmin, zmax,
+            measure ? static_cast<int>(measure | EXPECTED_SUPPORT) : 0, agg,
+            thresh, FPG_VARIANTS[algo], fpg_java_mode(mode),
+            measure ? prune : INT_MIN};
+  return mine_fpg(env, {tracts, wgts, target == 8 ? appear : nullptr, report,
+                        border, target}, a);
+}
+
+JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_arules(
+    JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint zmin,
+    jint zmax, jstring report, jint eval, jint mode, jobjectArray appear,
+    jdouble supp, jdouble conf, jdouble thresh) {
+  if (!tracts) return null_tracts(env);
+  const char *msg = check_conf(conf);
+  if (!msg && zmin <= 0) msg = "zmin must be > 0";
+  if (!msg && zmax <= 0) zmax = INT_MAX;
+  if (!msg && zmax < zmin) msg = "zmax must be >= zmin";
+  int measure = java_measure(eval);
+  if (!msg && measure < 0) msg = "invalid evaluation measure";
+  if (msg) return bad_argument(env, msg);
+  FpgArgs a{8, supp, 100, conf, zmin, zmax, measure, 0, thresh, 2,
+            (mode & 0x80) ? 0x1ff : FPG_MODE, INT_MIN};
+  return mine_fpg(env, {tracts, wgts, appear, report, nullptr, 8}, a);
+}
+
+}  // extern "C"
