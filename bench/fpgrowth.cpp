@@ -8,8 +8,8 @@
    number of sets, wall time (median of the repetitions; data preparation
    by fpg_data included and also shown alone) and peak memory.
    Every run happens in a forked child, so that the peak memory (maximum
-   resident set of the child minus the resident set at the fork) belongs to
-   that run alone.
+   resident set of the child minus the resident set of the parent at the
+   fork) belongs to that run alone.
 
    usage: fpgrowth [-r reps] [-d dataset-substring] [-v variant] [-t target]
                    [datadir] */
@@ -35,6 +35,15 @@ void on_rule(ItemSetReporter *rep, void *data, int, int, int) { ++*(unsigned lon
 
 struct Result { unsigned long sets; double secs, prep; long kib; int rc; };
 
+/* the resident set of this process in KiB */
+long resident_kib()
+{
+  long pages = 0, rss = 0;
+  FILE *f = std::fopen("/proc/self/statm", "r");
+  if (f) { if (std::fscanf(f, "%ld %ld", &pages, &rss) != 2) rss = 0; std::fclose(f); }
+  return rss * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 /* one run in a forked child: mines a clone of the bag */
 Result run_child(const TransactionBag *src, int target, double supp, int variant,
                  bool callback)
@@ -42,7 +51,7 @@ Result run_child(const TransactionBag *src, int target, double supp, int variant
   int fd[2];
   Result res = { 0, 0, 0, 0, -99 };
   if (pipe(fd) != 0) return res;
-  struct rusage self; getrusage(RUSAGE_SELF, &self);
+  long base = resident_kib();
   pid_t pid = fork();
   if (pid == 0) {
     close(fd[0]);
@@ -71,7 +80,7 @@ Result run_child(const TransactionBag *src, int target, double supp, int variant
   close(fd[0]);
   int status; struct rusage ru;
   if (pid > 0) wait4(pid, &status, 0, &ru);
-  res.kib = ru.ru_maxrss - self.ru_maxrss;
+  res.kib = ru.ru_maxrss - base;
   if (res.kib < 0) res.kib = 0;
   return res;
 }
