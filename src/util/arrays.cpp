@@ -150,10 +150,17 @@ template <class A> void partition(A &a, size_t lo, size_t hi, size_t &le, size_t
   while (rs <= hi && !a.vlt(p, rs)) rs++;
 }
 
+// Parts below this size are left to the final insertion pass.  For the
+// plain number families a cutoff measures faster than partitioning down to
+// single elements; the families with comparison functions or keys partition
+// fully, so that the order among equal elements stays what it always was.
+template <class A> constexpr size_t kCutoff = 2;
+template <class T> constexpr size_t kCutoff<Typed<T, Natural<T>>> = 24;
+
 // Quicksort recursion: the smaller part recursively, the larger one in this
-// call, so the depth stays logarithmic.  Parts of one element are done.
+// call, so the depth stays logarithmic.
 template <class A> void qrec(A &a, size_t lo, size_t n) {
-  while (n >= 2) {
+  while (n >= kCutoff<A>) {
     size_t le, rs, hi = lo + n - 1;
     partition(a, lo, hi, le, rs);
     size_t nl = le - lo, nr = hi + 1 - rs;
@@ -177,6 +184,14 @@ template <class A> void insertion_sentinel(A &a, size_t n) {
 template <class A> void qsort(A a, size_t n, int dir) {
   if (n < 2) return;
   qrec(a, 0, n);
+  if constexpr (kCutoff<A> > 2) {
+    // The partitioned array starts with a part of fewer than kCutoff
+    // elements (or a run equal to a pivot) that holds a minimum: move it
+    // to the front as the sentinel.
+    size_t k = (n < kCutoff<A>) ? n : kCutoff<A>, m = 0;
+    for (size_t i = 1; i < k; i++) if (a.lt(i, m)) m = i;
+    a.swap(0, m);
+  }
   insertion_sentinel(a, n);
   if (dir < 0) reverse(a, n);
 }

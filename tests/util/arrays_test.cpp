@@ -17,7 +17,7 @@ namespace {
 
 enum Shape { kRandom, kFewValues, kEqual, kSorted, kReversed, kOrganPipe };
 const char *shape_name[] = {"random", "few", "equal", "sorted", "reversed", "organ"};
-const size_t kSizes[] = {0, 1, 2, 3, 5, 9, 16, 17, 100, 1000, 5000};
+const size_t kSizes[] = {0, 1, 2, 3, 5, 9, 16, 17, 23, 24, 25, 49, 100, 1000, 5000};
 
 std::vector<int> make(Shape s, size_t n, unsigned seed) {
   std::mt19937 rng(seed);

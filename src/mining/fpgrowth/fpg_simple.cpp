@@ -15,6 +15,49 @@ using namespace tarvo::fpg;
 
 namespace {
 
+/* Makes room for n more ints in the path buffer; false when memory runs
+   out. */
+bool reserve(PathBuf *pb, size_t used, size_t n)
+{
+  if (used + n <= pb->cap) return true;
+  size_t cap = pb->cap;
+  while (cap < used + n) cap += (cap > 1024) ? cap / 2 : 1024;
+  int *d = (int*)tv_realloc(pb->data, cap * sizeof(int));
+  if (!d) return false;
+  pb->data = d; pb->cap = cap;
+  return true;
+}
+
+/* Walks the ancestors of every node of header i once: adds the node's
+   support to the counter of each ancestor's header and records the path
+   in the buffer (support, length, items leaf to root), so that the tree
+   is built from the buffer without chasing the pointers again.  The number
+   of ints recorded, or -1 when memory runs out. */
+ptrdiff_t count_paths(const FpTree *tree, int i, int *cnts)
+{
+  PathBuf *pb = tree->paths;
+  const FpNode *root = &tree->root;
+  size_t used = 0;
+  for (const FpNode *node = tree->hdrs[i].list; node; node = node->succ) {
+    if (!reserve(pb, used, (size_t)i + 2)) return -1;
+    /* The nodes of a header lie all over the tree: fetch the next ones
+       while this path is walked. */
+    if (const FpNode *n1 = node->succ) {
+      if (n1->succ) __builtin_prefetch(n1->succ);
+      __builtin_prefetch(n1->parent);
+    }
+    int *rec = pb->data + used, *p = rec + 2, s = node->supp;
+    for (const FpNode *anc = node->parent; anc != root; anc = anc->parent) {
+      int a = anc->item;
+      *p++ = a;
+      if (a >= 0) cnts[a] += s;
+    }
+    rec[0] = s; rec[1] = (int)(p - rec - 2);
+    used = (size_t)(p - pb->data);
+  }
+  return (ptrdiff_t)used;
+}
+
 /* Builds the conditional tree of header i of tree in cond (header array
    allocated by the caller).  Packed masks on the paths are restricted to
    the allowed packed items.  1 if cond is to be mined, 0 if it got no
@@ -24,13 +67,11 @@ int build_cond(FpGrowthMiner *fpg, const FpTree *tree, int i, FpTree *cond,
 {
   ItemSetReporter *rep = fpg->report;
   const FpHeader *hdrs = tree->hdrs;
-  const FpNode   *root = &tree->root;
   int *cnts = fpg->cnts, *map = fpg->map;
   int first = tree->fim ? 1 : 0;        /* header 0: the packed items */
   for (int j = first; j < i; j++) cnts[j] = 0;
-  for (const FpNode *node = hdrs[i].list; node; node = node->succ)
-    for (const FpNode *anc = node->parent; anc != root; anc = anc->parent)
-      if (anc->item >= 0) cnts[anc->item] += node->supp;
+  ptrdiff_t used = count_paths(tree, i, cnts);
+  if (used < 0) return -1;
   int pex = (fpg->mode & FPG_PERFECT) ? hdrs[i].supp : INT_MAX;
   int m = 0;
   if (first) cond->hdrs[m++] = FpHeader{ INT_MIN, 0, nullptr };
@@ -43,15 +84,17 @@ int build_cond(FpGrowthMiner *fpg, const FpTree *tree, int i, FpTree *cond,
   if (m <= 0) return 0;                 /* (a packed tree always has one) */
   cond->cnt  = m;
   cond->root = FpNode{ INT_MIN, 0, nullptr, nullptr };
-  for (const FpNode *node = hdrs[i].list; node; node = node->succ) {
-    int *p = map;                       /* collect the path downward, so */
-    for (const FpNode *anc = node->parent; anc != root; anc = anc->parent) {
-      if (anc->item < 0) {              /* that it reads root to leaf */
-        int bits = anc->item & allowed & 0xffff;
+  for (const int *rec = tree->paths->data, *end = rec + used; rec < end; ) {
+    int s = rec[0], n = rec[1];
+    int *p = map;                       /* map the path downward, so that */
+    for (const int *a = rec + 2, *e = a + n; a < e; a++) {
+      if (*a < 0) {                     /* it reads root to leaf */
+        int bits = *a & allowed & 0xffff;
         if (bits) *--p = bits | INT_MIN; }
-      else if (map[anc->item] >= 0) *--p = map[anc->item];
+      else if (map[*a] >= 0) *--p = map[*a];
     }
-    if (add_smp16(cond, p, (int)(map - p), node->supp) < 0) return -1;
+    if (add_smp16(cond, p, (int)(map - p), s) < 0) return -1;
+    rec += 2 + n;
   }
   return 1;
 }
@@ -76,6 +119,7 @@ int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
     if (!cond) return -1;
     if (ms_push(tree->mem) < 0) { tv_free(cond); return -1; }
     cond->dir = tree->dir; cond->fim = fim; cond->mem = tree->mem;
+    cond->paths = tree->paths;
   }
   int r = 0, allowed = INT_MAX;         /* packed items allowed below */
   for (int k = 0; k < tree->cnt; k++) {
@@ -107,10 +151,21 @@ int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
   return r;
 }
 
+/* rec_simple on the full tree, with the path buffer of the run */
+int mine_simple(FpGrowthMiner *fpg, FpTree *tree)
+{
+  PathBuf pb = { nullptr, 0 };
+  tree->paths = &pb;
+  int r = rec_simple(fpg, tree);
+  tree->paths = nullptr;
+  tv_free(pb.data);
+  return r;
+}
+
 } // namespace
 
 extern "C" int fpg_simple(FpGrowthMiner *fpg)
 {
   int dir = (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL)) ? -1 : +1;
-  return run_tree(fpg, 3, dir, rec_simple);
+  return run_tree(fpg, 3, dir, mine_simple);
 }

@@ -18,6 +18,7 @@ FpTree *tree_create(FpGrowthMiner *fpg, int h, int dir,
   tree->cnt  = h;
   tree->dir  = dir;
   tree->fim  = fim;
+  tree->paths = nullptr;
   tree->root = FpNode{ INT_MIN, 0, nullptr, nullptr };
   for (int i = 0; i < h; i++) {
     int item = fpg->buf[i];

@@ -47,11 +47,19 @@ struct FpHeaderOf {
 };
 using FpHeader = FpHeaderOf<FpNode>;
 
+/* A growing int buffer shared by a tree and its conditional trees (the
+   simple variant records the paths of a header's nodes in it). */
+struct PathBuf {
+  int   *data;
+  size_t cap;
+};
+
 struct FpTree {
   int   cnt;                              /* number of headers */
   int   dir;                              /* processing direction */
   SixteenItemsMachine *fim;               /* machine for packed items */
   MemorySystem *mem;                      /* allocator of the nodes */
+  PathBuf *paths;                         /* path buffer (null: none) */
   FpNode   root;                          /* root node (item INT_MIN) */
   FpHeader hdrs[1];                       /* headers (cnt of them) */
 };
