@@ -11,6 +11,7 @@
 #define TARVO_BENCHDATA_H
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -74,35 +75,60 @@ inline bool close_stream(Stream *s)
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-/* Calls fn(items) for every transaction (a vector of item values) of the
-   file; false if the file cannot be read or fn returns false. */
+/* Calls fn(line, length) for every line of the file (without its newline;
+   the line may be modified); false if the file cannot be read or fn
+   returns false. */
 template <class Fn>
-bool for_each_tract(const std::string &path, Fn fn)
+bool for_each_line(const std::string &path, Fn fn)
 {
   Stream s;
   if (!open_stream(path, &s)) return false;
-  std::vector<int> t;
-  int c, v = 0;
-  bool num = false, ok = true;
-  while (ok && (c = std::getc(s.file)) != EOF) {
-    if (c >= '0' && c <= '9') { v = v * 10 + (c - '0'); num = true; continue; }
-    if (num) { t.push_back(v); v = 0; num = false; }
-    if (c == '\n') { ok = fn(t); t.clear(); }
+  char *line = nullptr;
+  size_t cap = 0;
+  ssize_t len;
+  bool ok = true;
+  while (ok && (len = getline(&line, &cap, s.file)) >= 0) {
+    if (len > 0 && line[len - 1] == '\n') line[--len] = 0;
+    ok = fn(line, (size_t)len);
   }
-  if (num) t.push_back(v);
-  if (ok && !t.empty()) ok = fn(t);
+  std::free(line);
   return close_stream(&s) && ok;
+}
+
+inline bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+/* Calls fn(token) for every blank-separated token of a line, each as a
+   null-terminated string (the blanks after tokens are overwritten). */
+template <class Fn>
+bool for_each_token(char *line, size_t len, Fn fn)
+{
+  char *p = line, *end = line + len;
+  while (p < end) {
+    while (p < end && is_blank(*p)) p++;
+    if (p >= end) break;
+    char *q = p;
+    while (q < end && !is_blank(*q)) q++;
+    *q = 0;
+    if (!fn(p)) return false;
+    p = q + 1;
+  }
+  return true;
 }
 
 /* The file's transactions as vectors of item values. */
 inline bool read_ints(const std::string &path, std::vector<std::vector<int>> &data)
 {
-  return for_each_tract(path, [&](const std::vector<int> &t) { data.push_back(t); return true; })
-      && !data.empty();
+  bool ok = for_each_line(path, [&](char *line, size_t len) {
+    std::vector<int> t;
+    for_each_token(line, len, [&](const char *tok) { t.push_back(std::atoi(tok)); return true; });
+    if (len > 0 || !t.empty()) data.push_back(std::move(t));
+    return true;
+  });
+  return ok && !data.empty();
 }
 
-/* The data set as a bag over a new item base (items named by their decimal
-   text, unit weights), as a C program fills one; copies = k adds every
+/* The data set as a bag over a new item base (items named by their text,
+   unit weights), as a C program fills one; copies = k adds every
    transaction k times (for scaling runs).  Null if the file is missing or
    empty or memory runs out. */
 inline TransactionBag *read_bag(const std::string &path, int copies = 1)
@@ -110,13 +136,10 @@ inline TransactionBag *read_bag(const std::string &path, int copies = 1)
   TransactionBag *bag = tbg_create(nullptr);
   if (!bag) return nullptr;
   ItemBase *base = tbg_base(bag);
-  char tok[16];
-  bool ok = for_each_tract(path, [&](const std::vector<int> &t) {
+  bool ok = for_each_line(path, [&](char *line, size_t len) {
     ib_clear(base);
-    for (int v : t) {
-      std::snprintf(tok, sizeof tok, "%d", v);
-      if (ib_add2ta(base, tok) < 0) return false;
-    }
+    if (!for_each_token(line, len, [&](const char *tok) { return ib_add2ta(base, tok) >= 0; }))
+      return false;
     for (int k = 0; k < copies; k++) {   /* each copy counts in the frequencies */
       ib_finta(base, 1);
       if (tbg_addib(bag) < 0) return false;

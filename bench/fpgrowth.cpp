@@ -5,10 +5,11 @@
    count-only mode (no callback: the reporter counts, perfect extensions by
    binomial coefficients) and once with a callback that receives every set,
    and prints one row per run: data set, variant, target, support, output,
-   number of sets, wall time (median of the repetitions) and peak memory.
+   number of sets, wall time (median of the repetitions; data preparation
+   by fpg_data included and also shown alone) and peak memory.
    Every run happens in a forked child, so that the peak memory (maximum
-   resident set of the child minus the resident set at the fork) belongs to
-   that run alone.
+   resident set of the child minus the resident set of the parent at the
+   fork) belongs to that run alone.
 
    usage: fpgrowth [-r reps] [-d dataset-substring] [-v variant] [-t target]
                    [datadir] */
@@ -32,16 +33,25 @@ namespace {
 void on_set(ItemSetReporter *rep, void *data) { ++*(unsigned long*)data; }
 void on_rule(ItemSetReporter *rep, void *data, int, int, int) { ++*(unsigned long*)data; }
 
-struct Result { unsigned long sets; double secs; long kib; int rc; };
+struct Result { unsigned long sets; double secs, prep; long kib; int rc; };
+
+/* the resident set of this process in KiB */
+long resident_kib()
+{
+  long pages = 0, rss = 0;
+  FILE *f = std::fopen("/proc/self/statm", "r");
+  if (f) { if (std::fscanf(f, "%ld %ld", &pages, &rss) != 2) rss = 0; std::fclose(f); }
+  return rss * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 /* one run in a forked child: mines a clone of the bag */
 Result run_child(const TransactionBag *src, int target, double supp, int variant,
                  bool callback)
 {
   int fd[2];
-  Result res = { 0, 0, 0, -99 };
+  Result res = { 0, 0, 0, 0, -99 };
   if (pipe(fd) != 0) return res;
-  struct rusage self; getrusage(RUSAGE_SELF, &self);
+  long base = resident_kib();
   pid_t pid = fork();
   if (pid == 0) {
     close(fd[0]);
@@ -49,7 +59,8 @@ Result run_child(const TransactionBag *src, int target, double supp, int variant
     auto t0 = std::chrono::steady_clock::now();
     FpGrowthMiner *fpg = fpg_create(target, supp, 100, 80, 1, INT_MAX, 0, 0, 0,
                                     variant, FPG_DEFAULT);
-    Result r = { 0, 0, 0, fpg_data(fpg, bag, 0, 2) };
+    Result r = { 0, 0, 0, 0, fpg_data(fpg, bag, 0, 2) };
+    r.prep = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     unsigned long cnt = 0;
     if (r.rc == 0) {
       ItemSetReporter *rep = isr_createx(tbg_base(bag), 0);
@@ -69,7 +80,7 @@ Result run_child(const TransactionBag *src, int target, double supp, int variant
   close(fd[0]);
   int status; struct rusage ru;
   if (pid > 0) wait4(pid, &status, 0, &ru);
-  res.kib = ru.ru_maxrss - self.ru_maxrss;
+  res.kib = ru.ru_maxrss - base;
   if (res.kib < 0) res.kib = 0;
   return res;
 }
@@ -107,8 +118,8 @@ int main(int argc, char **argv)
   };
   const int targets[] = { TARGET_FREQUENT, TARGET_CLOSED, TARGET_MAXIMAL,
                           TARGET_GENERATORS, TARGET_RULES };
-  std::printf("| data | variant | target | supp %% | output | sets | time s | peak MiB |\n"
-              "|---|---:|---|---:|---|---:|---:|---:|\n");
+  std::printf("| data | variant | target | supp %% | output | sets | time s | of it data s "
+              "| peak MiB |\n|---|---:|---|---:|---|---:|---:|---:|---:|\n");
   for (const Data &d : sets) {
     if (!only_data.empty() && !std::strstr(d.file, only_data.c_str())) continue;
     TransactionBag *bag = benchdata::read_bag(dir + "/" + d.file);
@@ -126,9 +137,9 @@ int main(int argc, char **argv)
             const Result &m = rs[rs.size() / 2];
             long kib = 0;
             for (const Result &r : rs) kib = std::max(kib, r.kib);
-            std::printf("| %s | %d | %s | %g | %s | %lu | %.3f | %.1f |%s\n", d.file, variant,
-                        target_name(target), supp, cb ? "callback" : "count", m.sets, m.secs,
-                        kib / 1024.0, (m.rc != 0) ? " FAILED" : "");
+            std::printf("| %s | %d | %s | %g | %s | %lu | %.3f | %.3f | %.1f |%s\n", d.file,
+                        variant, target_name(target), supp, cb ? "callback" : "count", m.sets,
+                        m.secs, m.prep, kib / 1024.0, (m.rc != 0) ? " FAILED" : "");
             std::fflush(stdout);
           }
         }

@@ -47,14 +47,30 @@ while [ $# -gt 0 ]; do
 done
 
 if [ ! -d "$data" ]; then
-  echo "run.sh: no data folder $data; skipping the benchmark" >&2
-  exit 0
+  echo "run.sh: no data folder $data; only generated data sets are run" >&2
 fi
 cache=$build/bench-data
 mkdir -p "$cache"
+# Generated data sets of the project's own generator: name, transactions,
+# items (seed 7, 40 planted patterns).
+generated() {
+  case $1 in
+    gen100k) echo "100000 1000" ;;
+    gen1m) echo "1000000 5000" ;;
+    *) return 1 ;;
+  esac
+}
+available() { generated "$1" >/dev/null || [ -f "$data/$1.dat.gz" ]; }
 plain() {   # the plain text copy of a data set, made once
-  local f=$cache/$1.dat
-  [ -s "$f" ] || gzip -dc "$data/$1.dat.gz" >"$f"
+  local f=$cache/$1.dat size
+  if [ ! -s "$f" ]; then
+    if size=$(generated "$1"); then
+      set -- "$1" $size
+      java -jar "$build/tarvo.jar" generate -T "$2" -I "$3" -P 40 -S 7 -o "$f"
+    else
+      gzip -dc "$data/$1.dat.gz" >"$f"
+    fi
+  fi
   echo "$f"
 }
 
@@ -103,8 +119,6 @@ measure() {
 median() { sort -g | awk '{a[NR]=$1} END{print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 
 failed=0
-printf '%-11s %7s %-6s %-8s %10s %9s %9s %10s%s\n' data supp target run sets time peak_MiB us/set \
-  "$([ -n "$compare" ] && echo '   ratio')"
 row() {   # data supp target run expected
   local name=$1 supp=$2 target=$3 run=$4 expect=$5 file sets=- t1="" t2="" m1="" r
   file=$(plain "$name")
@@ -126,19 +140,26 @@ row() {   # data supp target run expected
 
 if [ -n "$scale" ]; then
   read -r _ supp _ < <(grep -v '^#' "$top/bench/cells.txt" | awk -v d="$scale" '$1==d' | head -n 1)
-  printf '\nscaling of %s at support %s (native, count only, frequent sets)\n' "$scale" "$supp"
-  for k in 1 2 4 8; do
-    line=$("$build/bench/fim" -t s -s "$supp" -k "$k" "$(plain "$scale")")
-    echo "copies=$k $line"
+  printf 'scaling of %s at support %s (native, count only, frequent sets)\n' "$scale" "$supp"
+  file=$(plain "$scale")
+  for frac in 0.125 0.25 0.5; do   # random samples of the transactions
+    sample=$cache/$scale-sample-$frac.dat
+    [ -s "$sample" ] || awk -v p="$frac" 'BEGIN { srand(7) } rand() < p' "$file" >"$sample"
+    echo "sample=$frac $("$build/bench/fim" -t s -s "$supp" "$sample")"
+  done
+  for k in 1 2 4 8; do             # every transaction k times
+    echo "copies=$k $("$build/bench/fim" -t s -s "$supp" -k "$k" "$file")"
   done
   exit 0
 fi
 
+printf '%-11s %7s %-6s %-8s %10s %9s %9s %10s%s\n' data supp target run sets time peak_MiB us/set \
+  "$([ -n "$compare" ] && echo '   ratio')"
 while read -r name supp target expect mark; do
   case $name in ''|'#'*) continue ;; esac
   [ "$short" = 1 ] && [ "$mark" != short ] && continue
   [ -n "$only" ] && ! [[ "$name $supp $target" =~ $only ]] && continue
-  [ -f "$data/$name.dat.gz" ] || { echo "run.sh: $name missing, skipped" >&2; continue; }
+  available "$name" || { echo "run.sh: $name missing, skipped" >&2; continue; }
   for run in ${runs//,/ }; do row "$name" "$supp" "$target" "$run" "$expect"; done
 done <"$top/bench/cells.txt"
 exit $failed

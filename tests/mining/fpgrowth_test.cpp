@@ -45,7 +45,7 @@ struct Outcome {
   int rc = 0;                           /* first negative code, or 0 */
   bool nofreq = false;                  /* fpg_data found no frequent item */
   uint64_t count = 0;                   /* sets reported */
-  harness::Collector got;
+  ref::Collector got;
 };
 
 /* the whole life cycle of a miner over a bag, as the entries run it;

@@ -32,7 +32,11 @@
    most 16 items handed to the machine), 2 single tree (conditional databases
    formed by re-linking the nodes of one tree), 3 top-down.  Variant 4 is
    mapped to 1; closed/maximal with variant 2 run variant 0; generators with
-   variant 3 run variant 2.
+   variant 3 run variant 2; any other number runs variant 0.
+
+   Generators: fpg_data keeps the transactions shorter than zmin (their
+   weight counts in the supports of the subsets that the generator check
+   compares with); for the other targets they are dropped.
 
    All functions return 0 on success and -1 when memory runs out or the abort
    flag (sig_aborted) is set; fpg_data returns -15 when no item is frequent. */

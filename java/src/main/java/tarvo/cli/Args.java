@@ -66,12 +66,10 @@ final class Args {
   }
 
   int intValue() throws UsageException {
-    String v = value();
-    try {
-      return Integer.parseInt(v.trim());
-    } catch (NumberFormatException e) {
-      throw new UsageException("option " + current + ": not an integer: '" + v + "'");
-    }
+    long v = longValue();
+    if (v < Integer.MIN_VALUE || v > Integer.MAX_VALUE)
+      throw new UsageException("option " + current + ": out of range: " + v);
+    return (int) v;
   }
 
   long longValue() throws UsageException {
