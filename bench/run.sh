@@ -75,11 +75,12 @@ plain() {   # the plain text copy of a data set, made once
   echo "$f"
 }
 
-javabench() {   # compiles the in-JVM harness of a build once
-  local b=$1 out=$1/bench-java
-  if [ ! -f "$out/tarvo/bench/JavaBench.class" ]; then
+javabench() {   # compiles the in-JVM harness of a build when it is out of date
+  local b=$1 out=$1/bench-java src=$top/bench/java/tarvo/bench/JavaBench.java
+  local class=$out/tarvo/bench/JavaBench.class
+  if [ ! -f "$class" ] || [ "$src" -nt "$class" ] || [ "$b/tarvo.jar" -nt "$class" ]; then
     mkdir -p "$out"
-    javac -d "$out" -cp "$b/tarvo.jar" "$top/bench/java/tarvo/bench/JavaBench.java"
+    javac -d "$out" -cp "$b/tarvo.jar" "$src" >&2
   fi
   echo "$out"
 }
