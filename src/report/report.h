@@ -130,7 +130,10 @@ struct ItemSetReporter {
   const char  *info;            /* information format (" (%a)") */
   char        *fmts;            /* block with the copied formats, or null */
   const char **inames;          /* item names per item code (one block
-                                   with the texts, owned), or null */
+                                   with their lengths and the texts,
+                                   owned), or null */
+  const int   *inlens;          /* length of every item name */
+  size_t       seplen;          /* length of the separator */
   int          imin, imax;      /* range of the preformatted integers */
   int         *ints;            /* imax - imin + 2 text offsets, then the
                                    texts (no terminators), or null */

@@ -293,17 +293,17 @@ Value xrule_letter(const ItemSetReporter *rep, char c, int n, int supp,
 
 /* --- lines --- */
 
-inline const char* name_of(const ItemSetReporter *rep, int item)
-{ return rep->inames[item]; }
-
 inline void put_str(Out o, const char *s) { put(o, s, strlen(s)); }
+
+inline void put_name(ItemSetReporter *rep, Out o, int item)
+{ put(o, rep->inames[item], (size_t)rep->inlens[item]); }
 
 /* the items of an array, separated by the separator */
 void put_items(ItemSetReporter *rep, Out o, const int *items, int n)
 {
   for (int i = 0; i < n; i++) {
-    if (i > 0) put_str(o, rep->sep);
-    put_str(o, name_of(rep, items[i]));
+    if (i > 0) put(o, rep->sep, rep->seplen);
+    put_name(rep, o, items[i]);
   }
 }
 
@@ -318,12 +318,15 @@ void put_line(ItemSetReporter *rep, Out o)
   char **pos = rep->pos;
   int k = rep->pfx;
   char *e = pos[k];
-  size_t sl = strlen(rep->sep);
+  size_t sl = rep->seplen;
   for (; k < rep->cnt; k++) {
-    if (k > 0) { memcpy(e, rep->sep, sl); e += sl; }
-    const char *s = name_of(rep, rep->items[k]);
-    size_t n = strlen(s);
-    memcpy(e, s, n); e += n;
+    if (k > 0) {
+      if (sl == 1) *e++ = *rep->sep;
+      else { memcpy(e, rep->sep, sl); e += sl; }
+    }
+    int item = rep->items[k];
+    size_t n = (size_t)rep->inlens[item];
+    memcpy(e, rep->inames[item], n); e += n;
     pos[k + 1] = e;
   }
   rep->pfx = rep->cnt;
@@ -430,7 +433,7 @@ size_t line_bytes(const ItemSetReporter *rep)
   size_t items = z * per;
   if (rep->inames) {                    /* a set holds each item once */
     size_t sum = 0;
-    for (int i = 0; i < ib_cnt(rep->base); i++) sum += strlen(rep->inames[i]) + sl;
+    for (int i = 0; i < ib_cnt(rep->base); i++) sum += (size_t)rep->inlens[i] + sl;
     items = sum;
   }
   return strlen(rep->hdr) + items + 1;
@@ -453,9 +456,10 @@ int set_names(ItemSetReporter *rep, const char *const *names)
     else chars += strlen(s) + 1;
   }
   const char **tab = static_cast<const char**>(
-    tv_malloc((size_t)n * sizeof(char*) + chars + 1));
+    tv_malloc((size_t)n * (sizeof(char*) + sizeof(int)) + chars + 1));
   if (!tab) return -1;
-  char *t = reinterpret_cast<char*>(tab + n);
+  int *lens = reinterpret_cast<int*>(tab + n);
+  char *t = reinterpret_cast<char*>(lens + n);
   for (int i = 0; i < n; i++) {
     const char *s = names ? names[i] : nullptr;
     size_t k;
@@ -470,10 +474,12 @@ int set_names(ItemSetReporter *rep, const char *const *names)
       memcpy(t, s, k);
     }
     t[k] = '\0';
+    lens[i] = (int)k;
     t += k + 1;
   }
   tv_free(const_cast<char**>(rep->inames));
   rep->inames = tab;
+  rep->inlens = lens;
   return 0;
 }
 
@@ -486,6 +492,7 @@ namespace tarvo::report {
 int text_layout(ItemSetReporter *rep)
 {
   if (rep->file && !rep->inames && set_names(rep, nullptr) < 0) return -1;
+  rep->seplen = strlen(rep->sep);
   size_t size = line_bytes(rep);
   size_t pos  = ((size_t)rep->capacity + 1) * sizeof(char*);
   char *out = static_cast<char*>(tv_realloc(rep->out, pos + size));
@@ -538,14 +545,14 @@ void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
 {
   Out o = out_of(rep);
   put_str(o, rep->hdr);
-  put_str(o, name_of(rep, head));
+  put_name(rep, o, head);
   put_str(o, rep->imp);
   bool first = true;
   for (int i = 0; i < rep->cnt; i++) {
     if (rep->items[i] == head) continue;
-    if (!first) put_str(o, rep->sep);
+    if (!first) put(o, rep->sep, rep->seplen);
     first = false;
-    put_str(o, name_of(rep, rep->items[i]));
+    put_name(rep, o, rep->items[i]);
   }
   int c = rep->cnt;
   format(rep, o, rep->info, [&](char l) {
@@ -560,7 +567,7 @@ void write_iset(ItemSetReporter *rep, const int *items, int n,
   put_str(o, rep->hdr);
   for (int i = 0; i < n; i++) {
     if (i > 0) put_str(o, rep->sep);
-    put_str(o, name_of(rep, items[i]));
+    put_name(rep, o, items[i]);
     if (iwgts) isr_wgtout(rep, supp, iwgts[i]);
   }
   format(rep, o, rep->info, [&](char l) {
@@ -573,7 +580,7 @@ void write_arule(ItemSetReporter *rep, const int *items, int n, int supp,
 {
   Out o = out_of(rep);
   put_str(o, rep->hdr);
-  put_str(o, name_of(rep, items[0]));
+  put_name(rep, o, items[0]);
   put_str(o, rep->imp);
   put_items(rep, o, items + 1, n - 1);
   format(rep, o, rep->info, [&](char l) {
@@ -588,7 +595,7 @@ void write_sxrule(ItemSetReporter *rep, const int *items, int n, int item,
   put_str(o, rep->hdr);
   put_items(rep, o, items ? items : rep->items, n);
   put_str(o, rep->imp);
-  put_str(o, name_of(rep, item));
+  put_name(rep, o, item);
   format(rep, o, rep->info, [&](char l) {
     return rule_letter(rep, l, n + 1, supp, body, head, eval); });
   putch(o, '\n');
@@ -602,9 +609,9 @@ void write_extrule(ItemSetReporter *rep, const int *items, int n, int a,
   put_str(o, rep->hdr);
   put_items(rep, o, items ? items : rep->items, n);
   put_str(o, rep->imp);
-  put_str(o, name_of(rep, a));
+  put_name(rep, o, a);
   put_str(o, rep->sep);
-  put_str(o, name_of(rep, b));
+  put_name(rep, o, b);
   format(rep, o, rep->info, [&](char l) {
     return xrule_letter(rep, l, n + 2, supp, body, suppa, suppb, heada, headb); });
   putch(o, '\n');
