@@ -33,7 +33,7 @@ struct Algorithm {
 struct EntryInput {
   jobjectArray tracts;
   jintArray    wgts;
-  jobjectArray appear;    /* item appearance specification, or null */
+  jobjectArray appear;    /* item appearance table, or null */
   jstring      report;
   jintArray    border;    /* or null */
   int          target;    /* target code handed to the collector */

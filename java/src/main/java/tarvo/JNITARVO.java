@@ -9,7 +9,7 @@ package tarvo;
  * values, also negative ones; repetitions inside a transaction count once).
  * Optional transaction weights come as an {@code int[]} of the same length
  * ({@code null}: weight 1 each). Where a method takes an item appearance
- * specification {@code appear}, it is an {@code Object[]} whose element 0 is
+ * table {@code appear}, it is an {@code Object[]} whose element 0 is
  * an {@code int[]} of item values and element 1 an {@code int[]} of the same
  * length with one of the {@code APP_*} indicators per item; a negative item
  * value sets the indicator of every item not listed.
@@ -275,7 +275,7 @@ public final class JNITARVO {
    * @param mode   mode flags: {@link #NOPACK}, {@link #NOPERFECT},
    *               {@link #NOREORDER}, {@link #NOTAIL}, {@link #ORIGSUPP}
    * @param border minimum absolute support per set size, or null
-   * @param appear item appearance specification (used for rules only), or null
+   * @param appear item appearance table (used for rules only), or null
    * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
    * @param conf   minimum confidence of a rule, in percent (0 to 100)
    * @param thresh threshold of the evaluation measure, in percent
@@ -324,7 +324,7 @@ public final class JNITARVO {
    * @param algo   variant, {@link #FPG_AUTO} to {@link #FPG_TOPDOWN}
    * @param mode   mode flags as for {@link #fpgrowth}
    * @param border minimum absolute support per set size, or null
-   * @param appear item appearance specification (used for rules only), or null
+   * @param appear item appearance table (used for rules only), or null
    * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
    * @param conf   minimum confidence of a rule, in percent (0 to 100)
    * @param thresh threshold of the evaluation measure, in percent
@@ -364,7 +364,7 @@ public final class JNITARVO {
    * @param eval   evaluation measure of the rules, {@link #NONE} to {@link #LDRATIO}
    * @param mode   mode flags; {@link #ORIGSUPP} makes {@code supp} the support
    *               of body and head together instead of the body's
-   * @param appear item appearance specification, or null
+   * @param appear item appearance table, or null
    * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
    * @param conf   minimum confidence, in percent (0 to 100)
    * @param thresh threshold of the evaluation measure, in percent
