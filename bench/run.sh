@@ -13,8 +13,9 @@
 #   cli       the command line tool through the JVM, writing the sets as text
 #   java      the fpgrowth entry called in one JVM (warm-up, then the reps),
 #             results as Java arrays; time of the call alone
-#   weka      Weka's FPGrowth (Debian package weka) on the same data, where
-#             installed; frequent sets only
+#   weka      Weka's FPGrowth (Debian package weka, not installed by the
+#             project's setup) on the same data in sparse ARFF, frequent sets
+#             only, cut off after WEKA_TIMEOUT seconds (default 120)
 # --short runs the cells marked "short", once each, native only, and fails
 # when a count differs from the expected one: the quick check of CI.
 # --compare runs every measurement alternately in both builds, so that drift
@@ -74,11 +75,12 @@ plain() {   # the plain text copy of a data set, made once
   echo "$f"
 }
 
-javabench() {   # compiles the in-JVM harness of a build once
-  local b=$1 out=$1/bench-java
-  if [ ! -f "$out/tarvo/bench/JavaBench.class" ]; then
+javabench() {   # compiles the in-JVM harness of a build when it is out of date
+  local b=$1 out=$1/bench-java src=$top/bench/java/tarvo/bench/JavaBench.java
+  local class=$out/tarvo/bench/JavaBench.class
+  if [ ! -f "$class" ] || [ "$src" -nt "$class" ] || [ "$b/tarvo.jar" -nt "$class" ]; then
     mkdir -p "$out"
-    javac -d "$out" -cp "$b/tarvo.jar" "$top/bench/java/tarvo/bench/JavaBench.java"
+    javac -d "$out" -cp "$b/tarvo.jar" "$src" >&2
   fi
   echo "$out"
 }
@@ -104,13 +106,15 @@ measure() {
         tarvo.bench.JavaBench "$file" "$supp" "$target" 1 || echo "-1 0 0"
       ;;
     weka)
-      if [ "$target" != s ] || [ ! -f /usr/share/java/weka.jar ]; then echo "- - -"; return; fi
+      # Weka mines the frequent sets as the first step of its rule search;
+      # a minimum confidence above 1 leaves that step alone to be timed.
+      if [ "$target" != s ] || [ ! -f /usr/share/java/weka.jar ]; then echo "- 0 0"; return; fi
       local arff=$cache/$(basename "$file" .dat).arff
       [ -s "$arff" ] || awk -f "$top/bench/toarff.awk" "$file" >"$arff"
-      line=$( { /usr/bin/time -f '%e %M' java -Xmx16g -cp /usr/share/java/weka.jar \
-                weka.associations.FPGrowth -P 2 -I -1 -N 2000000000 -T 0 -C 0 -D 1 -U 1 \
-                -M "$(awk -v s="$supp" 'BEGIN{print (s<0?-s:s/100)}')" -t "$arff" 2>&1 >/dev/null; } \
-              | tail -n 1) || { echo "-1 0 0"; return; }
+      line=$( { timeout "${WEKA_TIMEOUT:-120}" /usr/bin/time -f '%e %M' java -Xmx16g \
+                -cp /usr/share/java/weka.jar weka.associations.FPGrowth -t "$arff" -S -I -1 \
+                -C 1.1 -M "$(awk -v s="$supp" 'BEGIN{print (s<0?-s:s/100)}')" 2>&1 >/dev/null; } \
+              | tail -n 1) || { echo "- ${WEKA_TIMEOUT:-120} 0"; return; }
       echo "- $line"
       ;;
   esac

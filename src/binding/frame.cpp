@@ -73,39 +73,70 @@ jobjectArray bad_argument(JNIEnv *env, const char *msg) {
 
 jobjectArray null_tracts(JNIEnv *env) { return jthrow(env, NPE, "tracts"); }
 
-jobjectArray run_entry(JNIEnv *env, const EntryInput &in,
-                       const Algorithm &algo, const void *args) {
-  if (!in.report) return jthrow(env, NPE, "report");
+int run_frame(JNIEnv *env, const EntryInput &in, const Algorithm &algo,
+              const void *args, const Sink &sink) {
   SigintScope sigint;
   TransactionBag *bag = tbg_fromJObj(env, in.tracts, in.wgts, in.appear);
-  if (!bag) return nullptr;                    /* exception thrown */
+  if (!bag) return 1;                          /* exception thrown */
   void *miner = algo.create(args);
-  if (!miner) { tbg_delete(bag, 1); return nomem(env); }
+  if (!miner) { tbg_delete(bag, 1); nomem(env); return 1; }
   int r = algo.data(miner, bag);               /* the miner owns the bag */
   if (r != 0) {
     algo.destroy(miner);
-    return r == -1 ? nomem(env) : nullptr;     /* no frequent item: null */
+    if (r == -1) nomem(env);                   /* else no frequent item */
+    return 1;
   }
-  Collector col;
   ItemSetReporter *rep = isr_createx(tbg_base(bag), 0);
   if (!rep
   ||  algo.report(miner, rep) != 0             /* the miner owns rep */
   ||  isr_Jborder(env, rep, in.border) < 0
-  ||  repinit(env, col.get(), rep, in.report, in.target) < 0
-  ||  isr_setup(rep) < 0) {
+  ||  (r = sink.attach(env, sink.self, rep)) < 0
+  ||  (r == 0 && isr_setup(rep) < 0)) {
     algo.destroy(miner);
-    return nomem(env);
+    nomem(env);
+    return 1;
   }
+  if (r > 0) { algo.destroy(miner); return 1; }
   r = algo.mine(miner, args);
-  if (r >= 0) r = repterm(env, col.get(), rep, in.report, in.target);
-  jobjectArray res = col.get()->res;
+  if (r >= 0) r = sink.finish(env, sink.self, rep);
   algo.destroy(miner);
   if (sig_aborted()) {
     sig_abort(0);
-    return jthrow(env, INTR, "user abort");
+    jthrow(env, INTR, "user abort");
+    return 1;
   }
-  if (r < 0) return nomem(env);
-  return res;           /* null with a pending exception when r > 0 */
+  if (r < 0) { nomem(env); return 1; }
+  return r;             /* 1 with a pending exception */
+}
+
+namespace {
+
+struct CollectorSink {
+  Collector col;
+  jstring report;
+  int target;
+};
+
+int collector_attach(JNIEnv *env, void *self, ItemSetReporter *rep) {
+  auto *s = static_cast<CollectorSink *>(self);
+  return repinit(env, s->col.get(), rep, s->report, s->target) < 0 ? -1 : 0;
+}
+
+int collector_finish(JNIEnv *env, void *self, ItemSetReporter *rep) {
+  auto *s = static_cast<CollectorSink *>(self);
+  return repterm(env, s->col.get(), rep, s->report, s->target);
+}
+
+}  // namespace
+
+jobjectArray run_entry(JNIEnv *env, const EntryInput &in,
+                       const Algorithm &algo, const void *args) {
+  if (!in.report) return jthrow(env, NPE, "report");
+  CollectorSink sink{{}, in.report, in.target};
+  if (run_frame(env, in, algo, args,
+                {collector_attach, collector_finish, &sink}) != 0)
+    return nullptr;
+  return sink.col.get()->res;
 }
 
 }  // namespace tarvo::binding

@@ -8,7 +8,8 @@
    null report check, SIGINT handler, transactions into a bag, create, data,
    reporter, report configuration, border, collector, set-up, mine, Java
    result, clean-up, and the mapping of every outcome to the Java result or
-   exception.  Everything allocated is freed on every path; the SIGINT
+   exception.  run_file_entry does the same with a text file in place of the
+   Java result (jtextout.cpp).  Everything allocated is freed on every path; the SIGINT
    action is restored on every exit after it was installed. */
 #ifndef TARVO_FRAME_H
 #define TARVO_FRAME_H
@@ -32,7 +33,7 @@ struct Algorithm {
 struct EntryInput {
   jobjectArray tracts;
   jintArray    wgts;
-  jobjectArray appear;    /* item appearance specification, or null */
+  jobjectArray appear;    /* item appearance table, or null */
   jstring      report;
   jintArray    border;    /* or null */
   int          target;    /* target code handed to the collector */
@@ -40,6 +41,44 @@ struct EntryInput {
 
 jobjectArray run_entry(JNIEnv *env, const EntryInput &in,
                        const Algorithm &algo, const void *args);
+
+/* Where the results of a run go.  attach installs it on the configured
+   reporter (after the border, before the set-up); finish completes it after
+   the mining succeeded, before the miner is deleted.  Both return 0, -1
+   when memory runs out, or 1 with a Java exception pending. */
+struct Sink {
+  int (*attach)(JNIEnv *env, void *self, ItemSetReporter *rep);
+  int (*finish)(JNIEnv *env, void *self, ItemSetReporter *rep);
+  void *self;
+};
+
+/* The frame from the SIGINT handler on, with the results going to the sink
+   (run_entry: the Java result collector).  0 when the run completed; else
+   the call's result is null: a Java exception is pending, or no item was
+   frequent (none pending). */
+int run_frame(JNIEnv *env, const EntryInput &in, const Algorithm &algo,
+              const void *args, const Sink &sink);
+
+/* The text output of a file entry: the sets or rules go from the reporter
+   straight into a file as lines (report.h, text output), item names and
+   line formats as given, nothing returns through Java arrays. */
+struct TextOutput {
+  jstring      file;     /* path, opened with mode "w"; null or empty:
+                            standard output (flushed at the end) */
+  jobjectArray names;    /* String[]: names[i] is the text of the item value
+                            first + i; null entries, values outside and a
+                            null array: the decimal item value */
+  int          first;
+  jstring      title;    /* written once at the start of the file, or null */
+  jstring      header, sep, imp, info;  /* line formats, null: default */
+};
+
+/* run_frame with the text output: the number of sets or rules written, or
+   -1 with a Java exception pending (java/io/IOException when the file
+   cannot be created or written).  Without a frequent item the file holds
+   the title only and 0 is returned. */
+jlong run_file_entry(JNIEnv *env, const EntryInput &in, const TextOutput &out,
+                     const Algorithm &algo, const void *args);
 
 /* The SIGINT handler for the duration of a call (run_entry holds one; an
    entry with a flow of its own, such as the spectrum entries, declares one

@@ -2,7 +2,7 @@
    and the library's native modules.
 
    - tbg_fromJObj turns the Java input of a mining call (int[][] transactions,
-     optional int[] weights, optional item appearance specification) into a
+     optional int[] weights, optional item appearance table) into a
      new TransactionBag that owns a new ItemBase; the Java item value is the
      item's key.
    - The ResultCollector gathers what the reporter emits during mining: one

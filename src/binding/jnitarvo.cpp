@@ -1,5 +1,6 @@
 /* jnitarvo.cpp: the native methods of tarvo.JNITARVO that mine with
-   FP-growth: tarvo, xtarvo, fpgrowth and arules.  Each checks its arguments
+   FP-growth: tarvo, xtarvo, fpgrowth, fpgrowthToFile (the results written
+   to a text file) and arules.  Each checks its arguments
    in its own order and maps them onto the miner's parameters; everything
    else is the common entry frame (frame.h). */
 #include <climits>
@@ -60,6 +61,27 @@ int fpg_java_mode(int flags) {
   return mode;
 }
 
+/* The checks and parameters of the fpgrowth entries: null, or the message
+   of the IllegalArgumentException. */
+const char *fpg_params(FpgArgs *a, int target, int zmin, int zmax, int eval,
+                       int agg, int prune, int algo, int mode, double supp,
+                       double conf, double thresh) {
+  const char *msg = check_target(target, ALL_TARGETS);
+  if (!msg) msg = check_conf(conf);
+  if (!msg) msg = check_sizes(zmin, &zmax);
+  int measure = java_measure(eval);
+  if (!msg && measure < 0) msg = "invalid evaluation measure";
+  if (!msg && static_cast<unsigned>(agg) > 3) msg = "invalid aggregation mode";
+  if (!msg && static_cast<unsigned>(algo) > 4)
+    msg = "invalid FP-growth algorithm variant";
+  if (msg) return msg;
+  *a = {target, supp, 100, conf, zmin, zmax,
+        measure ? static_cast<int>(measure | EXPECTED_SUPPORT) : 0, agg,
+        thresh, FPG_VARIANTS[algo], fpg_java_mode(mode),
+        measure ? prune : INT_MIN};
+  return nullptr;
+}
+
 jobjectArray mine_fpg(JNIEnv *env, const EntryInput &in, const FpgArgs &a) {
   return run_entry(env, in, FPGROWTH, &a);
 }
@@ -101,21 +123,30 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_fpgrowth(
     jint algo, jint mode, jintArray border, jobjectArray appear,
     jdouble supp, jdouble conf, jdouble thresh) {
   if (!tracts) return null_tracts(env);
-  const char *msg = check_target(target, ALL_TARGETS);
-  if (!msg) msg = check_conf(conf);
-  if (!msg) msg = check_sizes(zmin, &zmax);
-  int measure = java_measure(eval);
-  if (!msg && measure < 0) msg = "invalid evaluation measure";
-  if (!msg && static_cast<unsigned>(agg) > 3) msg = "invalid aggregation mode";
-  if (!msg && static_cast<unsigned>(algo) > 4)
-    msg = "invalid FP-growth algorithm variant";
+  FpgArgs a;
+  const char *msg = fpg_params(&a, target, zmin, zmax, eval, agg, prune, algo,
+                               mode, supp, conf, thresh);
   if (msg) return bad_argument(env, msg);
-  FpgArgs a{target, supp, 100, conf, zmin, zmax,
-            measure ? static_cast<int>(measure | EXPECTED_SUPPORT) : 0, agg,
-            thresh, FPG_VARIANTS[algo], fpg_java_mode(mode),
-            measure ? prune : INT_MIN};
   return mine_fpg(env, {tracts, wgts, target == 8 ? appear : nullptr, report,
                         border, target}, a);
+}
+
+JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_fpgrowthToFile(
+    JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint target,
+    jint zmin, jint zmax, jint eval, jint agg, jint prune, jint algo,
+    jint mode, jintArray border, jobjectArray appear, jdouble supp,
+    jdouble conf, jdouble thresh, jstring file, jobjectArray names,
+    jint first, jstring title, jstring header, jstring sep, jstring imp,
+    jstring info) {
+  if (!tracts) { null_tracts(env); return -1; }
+  FpgArgs a;
+  const char *msg = fpg_params(&a, target, zmin, zmax, eval, agg, prune, algo,
+                               mode, supp, conf, thresh);
+  if (msg) { bad_argument(env, msg); return -1; }
+  return run_file_entry(env, {tracts, wgts, target == 8 ? appear : nullptr,
+                              nullptr, border, target},
+                        {file, names, first, title, header, sep, imp, info},
+                        FPGROWTH, &a);
 }
 
 JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_arules(

@@ -7,7 +7,7 @@ using namespace tarvo::jni;
 
 namespace {
 
-/* Enters the item appearance specification into the item base: element 0
+/* Enters the item appearance table into the item base: element 0
    of appear is an int[] of item values, element 1 the int[] of indicators.
    The first occurrence of an item decides; a negative item value sets the
    default indicator of all items entered later.  Returns 0, or -1 after

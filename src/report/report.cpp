@@ -10,31 +10,14 @@
 #include <algorithm>
 #include <functional>
 
+#include "report/report_int.h"
 #include "util/alloc.h"
+
+using namespace tarvo::report;
 
 namespace {
 
 constexpr size_t GENTAB_BUCKETS = 1048575;  /* initial buckets of the table */
-constexpr size_t ITEM_TEXT      = 32;       /* text buffer bytes per item */
-constexpr size_t ITEM_TEXT_WIDE = 256;      /* ... with REPORT_WIDE_BUFFER */
-
-/* --- output mode --- */
-
-/* Recompute the output mode: 0 (full processing) when anything needs the
-   single sets, else -1 (count only) without an output file, else 1 (fast
-   text output) for the plain default line format. */
-void update_mode(ItemSetReporter *rep)
-{
-  if (rep->border || rep->set_callback || rep->eval_callback || rep->tidfile)
-    rep->output_mode = 0;
-  else if (!rep->file)
-    rep->output_mode = -1;
-  else
-    rep->output_mode = (rep->zmin <= 1 && rep->zmax == INT_MAX
-                        && (!strcmp(rep->info, " (%a)")
-                         || !strcmp(rep->info, " (%d)"))
-                        && !rep->hdr[0] && !strcmp(rep->sep, " ")) ? 1 : 0;
-}
 
 /* --- generator table: keys are a count followed by that many items --- */
 
@@ -120,9 +103,6 @@ inline int register_pex(ItemSetReporter *rep, int item)
   return 0;
 }
 
-inline void lower_prefix(ItemSetReporter *rep)
-{ if (rep->pfx > rep->cnt) rep->pfx = rep->cnt; }
-
 /* Drop the whole current set and every perfect extension. */
 void clear_set(ItemSetReporter *rep)
 {
@@ -133,15 +113,6 @@ void clear_set(ItemSetReporter *rep)
 }
 
 /* --- counting and output --- */
-
-/* Count n sets of the given size and support (sizes and spectrum): 0, or
-   -1 if the spectrum fails. */
-inline int count_sets(ItemSetReporter *rep, int size, int supp, uint64_t n)
-{
-  rep->size_counts[size] += n;
-  rep->report_count      += n;
-  return rep->psp ? psp_incfrq(rep->psp, size, supp, n) : 0;
-}
 
 /* Output of the current set: border, evaluation, counters, callback. */
 void emit(ItemSetReporter *rep)
@@ -156,7 +127,7 @@ void emit(ItemSetReporter *rep)
   count_sets(rep, c, s, 1);             /* a spectrum failure is noticed
                                            at the end of the report */
   if (rep->set_callback) rep->set_callback(rep, rep->repodat);
-  /* the text line of the set is written here once an output file exists */
+  if (rep->file) write_set(rep);
 }
 
 /* Emit the current set extended by every subset of the n most recent
@@ -212,18 +183,25 @@ void call_rule(ItemSetReporter *rep, int item, int body, int head, double eval)
   rep->rule_callback(rep, rep->ruledat, item, body, head);
 }
 
-/* Close a text file: write its buffer, then flush a standard stream or
-   close any other one; nonzero on an error. */
-int close_stream(FILE *f, const char *buf, const char *next)
-{
-  if (!f) return 0;
-  if (buf && next > buf) fwrite(buf, 1, (size_t)(next - buf), f);
-  int r = ferror(f);
-  if (f == stdout || f == stderr) return r | fflush(f);
-  return r | fclose(f);
-}
-
 }  // namespace
+
+/* --- output mode --- */
+
+/* Recompute the output mode: 0 (full processing) when anything needs the
+   single sets, else -1 (count only) without an output file, else 1 (fast
+   text output) for the plain default line format. */
+void tarvo::report::update_mode(ItemSetReporter *rep)
+{
+  if (rep->border || rep->set_callback || rep->eval_callback || rep->tidfile)
+    rep->output_mode = 0;
+  else if (!rep->file)
+    rep->output_mode = -1;
+  else
+    rep->output_mode = (rep->zmin <= 1 && rep->zmax == INT_MAX
+                        && (!strcmp(rep->info, " (%a)")
+                         || !strcmp(rep->info, " (%d)"))
+                        && !rep->hdr[0] && !strcmp(rep->sep, " ")) ? 1 : 0;
+}
 
 /* --- creation and configuration --- */
 
@@ -280,8 +258,8 @@ ItemSetReporter* isr_createx(ItemBase *base, int max)
 int isr_delete(ItemSetReporter *rep, int delis)
 {
   if (!rep) return 0;
-  int r = close_stream(rep->file, rep->buf, rep->next);
-  int t = close_stream(rep->tidfile, rep->tidbuf, rep->tidnxt);
+  int r = isr_close(rep);
+  int t = isr_tidclose(rep);
   if (!r) r = t;
   cm_delete(rep->clomax);
   if (rep->gentab) st_delete(rep->gentab);
@@ -289,8 +267,7 @@ int isr_delete(ItemSetReporter *rep, int delis)
   tv_free(rep->border);
   tv_free(rep->fmts);
   tv_free(rep->ints);
-  tv_free(rep->buf);
-  tv_free(rep->tidbuf);
+  tv_free(const_cast<char**>(rep->inames));
   tv_free(rep->out);
   tv_free(rep->wgts);                   /* the block of all arrays */
   if (delis && rep->base) ib_delete(rep->base);
@@ -406,22 +383,7 @@ int isr_setup(ItemSetReporter *rep)
   if ((rep->target & (TARGET_CLOSED | TARGET_MAXIMAL)) && rep->zmax < INT_MAX)
     rep->exploration_limit = rep->clomax ? INT_MAX : rep->zmax + 1;
   clear_set(rep);
-  /* the line buffer for the text output: header, then the item texts of
-     the current set with the end position of every prefix */
-  size_t per  = ((rep->mode & REPORT_WIDE_BUFFER) ? ITEM_TEXT_WIDE : ITEM_TEXT)
-              + strlen(rep->sep);
-  size_t z    = (size_t)rep->capacity + 1;
-  size_t size = strlen(rep->hdr) + z * per + 1;
-  size_t pos  = z * sizeof(char*);
-  char *out = static_cast<char*>(tv_realloc(rep->out, pos + size));
-  if (!out) return -1;
-  rep->out = out;
-  rep->pos = reinterpret_cast<char**>(out);
-  rep->outsize = size;
-  char *text = out + pos;
-  size_t h = strlen(rep->hdr);
-  memcpy(text, rep->hdr, h + 1);
-  rep->pos[0] = text + h;
+  if (text_layout(rep) < 0) return -1;
   update_mode(rep);
   return 0;
 }
@@ -513,7 +475,8 @@ int isr_report(ItemSetReporter *rep)
   if (s < rep->smin || s > rep->smax || c > rep->zmax || c + p < rep->zmin)
     return 0;
   if (rep->output_mode < 0) return count_only(rep, s, p);
-  if (rep->mode & REPORT_NO_EXPAND) {   /* only the full set */
+  if (rep->output_mode > 0) fast_report(rep, p);
+  else if (rep->mode & REPORT_NO_EXPAND) {   /* only the full set */
     if (c + p > rep->zmax) return 0;
     rep->supps[c + p] = s;
     rep->wgts [c + p] = rep->wgts[c];
@@ -614,6 +577,7 @@ int isr_reprule(ItemSetReporter *rep, int item, int body, int head,
   if (!in_limits(rep, k, s)) return 0;
   if (count_sets(rep, k, s, 1) < 0) return -1;
   call_rule(rep, item, body, head, eval);
+  if (rep->file) { rep->eval = eval; write_rule(rep, item, body, head); }
   return 0;
 }
 
@@ -631,6 +595,7 @@ int isr_iset(ItemSetReporter *rep, const int *items, int n, int supp,
     }
     rep->set_callback(rep, rep->repodat);
   }
+  if (rep->file) write_iset(rep, items, n, nullptr, supp, wgt, eval);
   return 0;
 }
 
@@ -639,7 +604,9 @@ int isr_isetx(ItemSetReporter *rep, const int *items, int n,
 {
   if (!in_limits(rep, n, supp)) return 0;
   if (rep->border && (n >= rep->bdrcnt || supp < rep->border[n])) return 0;
-  return (count_sets(rep, n, supp, 1) < 0) ? -1 : 0;
+  if (count_sets(rep, n, supp, 1) < 0) return -1;
+  if (rep->file) write_iset(rep, items, n, iwgts, supp, wgt, eval);
+  return 0;
 }
 
 int isr_rule(ItemSetReporter *rep, const int *items, int n, int supp,
@@ -649,6 +616,7 @@ int isr_rule(ItemSetReporter *rep, const int *items, int n, int supp,
   rep->size_counts[n]++;
   rep->report_count++;
   call_rule(rep, items[0], body, head, eval);
+  if (rep->file) write_arule(rep, items, n, supp, body, head, eval);
   return 0;
 }
 
@@ -658,6 +626,7 @@ int isr_sxrule(ItemSetReporter *rep, const int *items, int n, int item,
   if (!in_limits(rep, n + 1, supp)) return 0;
   if (count_sets(rep, n + 1, supp, 1) < 0) return -1;
   call_rule(rep, item, body, head, eval);
+  if (rep->file) write_sxrule(rep, items, n, item, supp, body, head, eval);
   return 0;
 }
 
@@ -676,6 +645,8 @@ int isr_extrule(ItemSetReporter *rep, const int *items, int n, int a, int b,
   if (!in_limits(rep, n + 2, supp)) return 0;
   rep->size_counts[n + 2]++;
   rep->report_count++;
+  if (rep->file)
+    write_extrule(rep, items, n, a, b, supp, body, suppa, suppb, heada, headb);
   return 0;
 }
 

@@ -129,7 +129,11 @@ struct ItemSetReporter {
   const char  *iwfmt;           /* item weight format (":%w") */
   const char  *info;            /* information format (" (%a)") */
   char        *fmts;            /* block with the copied formats, or null */
-  const char **inames;          /* item names, or null */
+  const char **inames;          /* item names per item code (one block
+                                   with their lengths and the texts,
+                                   owned), or null */
+  const int   *inlens;          /* length of every item name */
+  size_t       seplen;          /* length of the separator */
   int          imin, imax;      /* range of the preformatted integers */
   int         *ints;            /* imax - imin + 2 text offsets, then the
                                    texts (no terminators), or null */
@@ -253,6 +257,63 @@ TARVO_API int  isr_extrule(ItemSetReporter *rep, const int *items, int n,
                            int a, int b, int supp, int body, int suppa,
                            int suppb, int heada, int headb);
 
+/* --- text output ---
+   With an output file every reported set is written as a line: header,
+   the item names separated by the separator, the information format,
+   newline; a rule as header, head, implication sign, body, information,
+   newline.  Formats copy their text; "%" with up to two digits of
+   precision (at most 32, default 6) and a letter writes a value, "%%" a
+   percent sign, any other letter the field unchanged.  Set letters: a d n
+   support, q Q total, i number of items (integers); s x support / total,
+   S X 100 times that, w W weight and 100 times it, r R weight / total
+   weight and 100 times it, z 100 * total * weight, e p evaluation, E P 100
+   times it.  Rule letters: a rule, b body, h head support, Q total, i items
+   (integers); s x y rule, body and head support / total, c confidence, l
+   lift, e evaluation, and the upper-case forms 100 times those.  Extended
+   rules (isr_extrule: body -> a, b): a support of all, b body, f g the
+   body with head a / b, h k the heads a / b, Q, i; s S x X c C as for
+   rules.  Numbers are written like printf's "%.*g" ("nan", "inf", "0"
+   below the smallest normal double), integers in decimal.
+   Configure the files, formats and names before isr_setup; changing them
+   later re-lays the line buffer.  Write errors are reported by the close
+   operations (also through isr_delete). */
+/* Open the output file: the given stream (the name only for display), or
+   without a stream standard output for an empty name, the named file
+   (mode "w") for another and no file for a null name.  0, -1 no memory,
+   -2 the file cannot be created.  An open file is closed first. */
+TARVO_API int  isr_open   (ItemSetReporter *rep, FILE *file, const char *name);
+/* Write the buffer and close the file (standard output and standard error
+   are only flushed): 0, or nonzero after a write, flush or close error. */
+TARVO_API int  isr_close  (ItemSetReporter *rep);
+/* The same for the transaction id file (the ids of every set reported with
+   isr_reportx, plus 1, or the transactions of isr_reporto). */
+TARVO_API int  isr_tidopen (ItemSetReporter *rep, FILE *file, const char *name);
+TARVO_API int  isr_tidclose(ItemSetReporter *rep);
+/* Number of transactions and allowed missing items for isr_reporto. */
+TARVO_API void isr_tidcfg (ItemSetReporter *rep, int tracnt, int miss);
+/* Set header, separator, implication sign, information format and item
+   weight format (null: empty; all copied; scan has no effect): 0, -1. */
+TARVO_API int  isr_setfmtx(ItemSetReporter *rep, int scan, const char *hdr,
+                           const char *sep, const char *imp,
+                           const char *info, const char *iwfmt);
+/* Set the text of every item: names[i] for the item code i (copied); a
+   null array or entry gives the default (the decimal item value for
+   integer names, else ib_xname).  Without a call the defaults are made
+   when a file is open at isr_setup.  0, or -1 if memory runs out. */
+TARVO_API int  isr_setnames(ItemSetReporter *rep, const char *const *names);
+/* Write an integer, a number with a precision, an item weight (item
+   weight format: %w %g the weight, %m weight / support), the information
+   of a set, a rule or an extended rule; each returns the characters. */
+TARVO_API int  isr_intout (ItemSetReporter *rep, long long num);
+TARVO_API int  isr_numout (ItemSetReporter *rep, int prec, double num);
+TARVO_API int  isr_wgtout (ItemSetReporter *rep, int supp, double wgt);
+TARVO_API int  isr_sinfo  (ItemSetReporter *rep, int supp, double wgt,
+                           double eval);
+TARVO_API int  isr_rinfo  (ItemSetReporter *rep, int supp, int body,
+                           int head, double eval);
+TARVO_API int  isr_xinfo  (ItemSetReporter *rep, int supp, int body,
+                           int suppa, int suppb, int heada, int headb);
+
 /* --- evaluation functions (for isr_seteval; data is ignored) --- */
 /* log2 of (support / total) over the product of (item support / total) */
 TARVO_API double isr_logrto (ItemSetReporter *rep, void *data);
@@ -304,5 +365,8 @@ static inline uint64_t isr_repcnt(const ItemSetReporter *r)
 static inline uint64_t isr_sizecnt(const ItemSetReporter *r, int size)
 { return r->size_counts[size]; }
 static inline int isr_outmode(const ItemSetReporter *r) { return r->output_mode; }
+/* display names of the output and transaction id files (null: none) */
+static inline const char* isr_name   (const ItemSetReporter *r) { return r->name; }
+static inline const char* isr_tidname(const ItemSetReporter *r) { return r->tidname; }
 
 #endif

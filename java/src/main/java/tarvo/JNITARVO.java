@@ -9,7 +9,7 @@ package tarvo;
  * values, also negative ones; repetitions inside a transaction count once).
  * Optional transaction weights come as an {@code int[]} of the same length
  * ({@code null}: weight 1 each). Where a method takes an item appearance
- * specification {@code appear}, it is an {@code Object[]} whose element 0 is
+ * table {@code appear}, it is an {@code Object[]} whose element 0 is
  * an {@code int[]} of item values and element 1 an {@code int[]} of the same
  * length with one of the {@code APP_*} indicators per item; a negative item
  * value sets the indicator of every item not listed.
@@ -275,7 +275,7 @@ public final class JNITARVO {
    * @param mode   mode flags: {@link #NOPACK}, {@link #NOPERFECT},
    *               {@link #NOREORDER}, {@link #NOTAIL}, {@link #ORIGSUPP}
    * @param border minimum absolute support per set size, or null
-   * @param appear item appearance specification (used for rules only), or null
+   * @param appear item appearance table (used for rules only), or null
    * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
    * @param conf   minimum confidence of a rule, in percent (0 to 100)
    * @param thresh threshold of the evaluation measure, in percent
@@ -297,6 +297,63 @@ public final class JNITARVO {
       throws InterruptedException;
 
   /**
+   * Mines like {@link #fpgrowth} and writes the item sets or rules straight
+   * to a text file, one line each, instead of returning them as arrays.
+   * An item set line is {@code header}, the item texts separated by
+   * {@code sep}, then {@code info}; a rule line is {@code header}, the head,
+   * {@code imp}, the body items separated by {@code sep}, then {@code info}.
+   * In {@code info} a {@code %} with a letter writes a value (an optional
+   * precision of up to two digits may stand between them, default 6):
+   * for item sets {@code a} support, {@code Q} total weight, {@code i}
+   * number of items, {@code s}/{@code S} support as a fraction/percentage of
+   * the total, {@code e}/{@code E} evaluation; for rules in addition
+   * {@code b}/{@code h} body/head support, {@code x}, {@code y} their
+   * fractions, {@code c} confidence, {@code l} lift, with the upper-case
+   * letters 100 times the value; {@code %%} writes a percent sign. Numbers
+   * are written as C's {@code printf("%.6g")} does, integers in decimal.
+   *
+   * @param tracts the transactions, one {@code int[]} of item values each
+   * @param wgts   the transaction weights, or null for 1 each
+   * @param target {@link #FREQUENT}, {@link #CLOSED}, {@link #MAXIMAL},
+   *               {@link #GENERATORS} or {@link #RULES}
+   * @param zmin   minimum number of items of a set (rule: body and head), at least 0
+   * @param zmax   maximum number of items; negative for no limit
+   * @param eval   evaluation measure, {@link #NONE} to {@link #LDRATIO}
+   * @param agg    aggregation over the rules of a set, {@link #AGG_NONE} to {@link #AGG_AVG}
+   * @param prune  pruning size of the evaluation (used only with a measure)
+   * @param algo   variant, {@link #FPG_AUTO} to {@link #FPG_TOPDOWN}
+   * @param mode   mode flags as for {@link #fpgrowth}
+   * @param border minimum absolute support per set size, or null
+   * @param appear item appearance table (used for rules only), or null
+   * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
+   * @param conf   minimum confidence of a rule, in percent (0 to 100)
+   * @param thresh threshold of the evaluation measure, in percent
+   * @param file   the file to write (created or truncated); null or empty for
+   *               standard output (flush {@code System.out} before the call)
+   * @param names  {@code names[i]} is the text of the item value
+   *               {@code first + i}; other values, null entries and a null
+   *               array are written as decimal integers
+   * @param first  the item value of {@code names[0]}
+   * @param title  text written once at the start of the file, or null
+   * @param header text at the start of every line, or null for none
+   * @param sep    separator between items, or null for {@code " "}
+   * @param imp    between the head and the body of a rule, or null for {@code " <- "}
+   * @param info   information after the items, or null for {@code " (%a)"}
+   * @return the number of item sets or rules written (0 when no item is frequent)
+   * @throws NullPointerException     if {@code tracts} or a transaction is null
+   * @throws IllegalArgumentException as for {@link #fpgrowth}
+   * @throws java.io.IOException      when the file cannot be created or written
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native long fpgrowthToFile(int[][] tracts, int[] wgts, int target,
+      int zmin, int zmax, int eval, int agg, int prune, int algo, int mode,
+      int[] border, Object[] appear, double supp, double conf, double thresh,
+      String file, String[] names, int first, String title, String header,
+      String sep, String imp, String info)
+      throws InterruptedException, java.io.IOException;
+
+  /**
    * Induces association rules (one head item each) with FP-growth.
    *
    * @param tracts the transactions, one {@code int[]} of item values each
@@ -307,7 +364,7 @@ public final class JNITARVO {
    * @param eval   evaluation measure of the rules, {@link #NONE} to {@link #LDRATIO}
    * @param mode   mode flags; {@link #ORIGSUPP} makes {@code supp} the support
    *               of body and head together instead of the body's
-   * @param appear item appearance specification, or null
+   * @param appear item appearance table, or null
    * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
    * @param conf   minimum confidence, in percent (0 to 100)
    * @param thresh threshold of the evaluation measure, in percent

@@ -38,6 +38,19 @@ class AllocationFailureTest {
         D.tracts, D.wgts, 8, 1, -1, "abh", 0, 0, 0, 0, 0, null, D.appear, 20, 50, 0)));
     b.add(new Case("arules with measure", () -> JNITARVO.arules(
         D.tracts, D.wgts, 1, 0, "abhcle", JNITARVO.LIFT, 0, D.appear, 20, 50, 100)));
+    for (int target : new int[] {0, 2, 8}) {
+      b.add(new Case("fpgrowthToFile target " + target, () -> {
+        java.nio.file.Path f = java.nio.file.Files.createTempFile("tarvo", ".txt");
+        try {
+          long n = JNITARVO.fpgrowthToFile(D.tracts, D.wgts, target, 1, -1, 0, 0, 0, 0, 0, null,
+              D.appear, 20, 50, 0, f.toString(), new String[] {"a", null, "c"}, 80, "t\n", null,
+              null, null, target == 8 ? " %a %b %h" : null);
+          return new Object[] { n, java.nio.file.Files.readString(f) };
+        } finally {
+          java.nio.file.Files.delete(f);
+        }
+      }));
+    }
     b.add(new Case("spectrum arrays", () -> JNITARVO.tarvo(
         D.tracts, D.wgts, 0, 1, -1, "#", null, 10)));
     b.add(new Case("spectrum objects", () -> JNITARVO.tarvo(

@@ -37,6 +37,29 @@ class ProcessTest {
         .start().waitFor();
   }
 
+  /** The tool as users run it: the library writes the lines to the
+   *  process's standard output itself, and they arrive whole, once. */
+  @Test
+  void toolWritesToItsStandardOutput(@TempDir Path dir) throws Exception {
+    Path in = dir.resolve("b.txt"), out = dir.resolve("out.csv");
+    StringBuilder data = new StringBuilder();
+    for (int t = 0; t < 400; t++) data.append("a").append(t % 7).append(" b").append(t % 5).append(" 9\n");
+    Files.writeString(in, data);
+    String javaBin = Path.of(System.getProperty("java.home"), "bin", "java").toString();
+    Process p = new ProcessBuilder(javaBin, "-jar", JAR, "-s", "1", "-f", "csv", in.toString())
+        .redirectError(ProcessBuilder.Redirect.DISCARD).start();
+    String stdout = new String(p.getInputStream().readAllBytes(), java.nio.charset.StandardCharsets.UTF_8);
+    assertTrue(p.waitFor(20, TimeUnit.SECONDS));
+    assertEquals(0, p.exitValue());
+    Process q = new ProcessBuilder(javaBin, "-jar", JAR, "-q", "-s", "1", "-f", "csv", in.toString(),
+                                   out.toString()).inheritIO().start();
+    assertTrue(q.waitFor(20, TimeUnit.SECONDS));
+    assertEquals(Files.readString(out), stdout);
+    assertTrue(stdout.startsWith("items,support\n"), stdout);
+    // header; 13 items, 35 + 7 + 5 pairs, 35 triples {a b 9}
+    assertEquals(1 + 13 + 47 + 35, stdout.split("\n").length, stdout);
+  }
+
   @Test
   void sigintStopsACallAndThenReachesTheJvm() throws Exception {
     Process p = start(JAR + ":" + TESTJAR, "sigint");

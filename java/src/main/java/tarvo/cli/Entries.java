@@ -1,39 +1,23 @@
 package tarvo.cli;
 
-import java.util.LinkedHashMap;
+import java.io.IOException;
 import java.util.List;
-import java.util.Map;
 import tarvo.JNITARVO;
 
 /**
- * The library entries the tool can mine with, by name. An entry maps the
+ * The library entries the tool can mine with, by name. Each entry maps the
  * tool's settings onto its method's parameters; every new entry of the
- * library adds one line to {@link #ENTRIES}.
+ * library adds its name to {@link #NAMES} and a case to {@link #mine}.
+ * Plain calls rather than a table of lambdas: the first lambda of a run
+ * costs the virtual machine tens of milliseconds, a large part of a short
+ * run of the tool.
  */
 final class Entries {
-  /** One entry: the call of its library method. */
-  interface Entry {
-    Object[] mine(MineCommand.Request r, String report, int[][] tracts, int[] wgts)
-        throws InterruptedException;
-  }
-
-  private static final Map<String, Entry> ENTRIES = new LinkedHashMap<>();
-
-  static {
-    ENTRIES.put("fpgrowth", (r, report, t, w) -> JNITARVO.fpgrowth(t, w, r.target, r.zmin,
-        r.zmax, report, r.eval, r.agg, Integer.MIN_VALUE, r.variant, 0, null, null,
-        r.support, r.confidence, r.threshold));
-    ENTRIES.put("arules", (r, report, t, w) -> JNITARVO.arules(t, w, Math.max(1, r.zmin),
-        r.zmax < 0 ? 0 : r.zmax, report, r.eval, 0, null, r.support, r.confidence, r.threshold));
-    ENTRIES.put("tarvo", (r, report, t, w) -> JNITARVO.tarvo(t, w, r.target, r.zmin, r.zmax,
-        report, null, r.support));
-    ENTRIES.put("xtarvo", (r, report, t, w) -> JNITARVO.xtarvo(t, w, r.target, r.zmin, r.zmax,
-        report, r.eval, r.agg, null, r.support, r.threshold));
-  }
+  private static final List<String> NAMES = List.of("fpgrowth", "arules", "tarvo", "xtarvo");
 
   private Entries() {}
 
-  static List<String> names() { return List.copyOf(ENTRIES.keySet()); }
+  static List<String> names() { return NAMES; }
 
   /**
    * Mines with the request's entry.
@@ -42,8 +26,40 @@ final class Entries {
    * @throws IllegalArgumentException when the library rejects a parameter
    * @throws InterruptedException when the run was aborted
    */
-  static Object[] mine(MineCommand.Request r, int[][] tracts, int[] wgts)
-      throws InterruptedException {
-    return ENTRIES.get(r.entry).mine(r, Results.report(r), tracts, wgts);
+  static Object[] mine(MineCommand.Request r, int[][] t, int[] w) throws InterruptedException {
+    String report = Results.report(r);
+    switch (r.entry) {
+      case "fpgrowth":
+        return JNITARVO.fpgrowth(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg,
+            Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold);
+      case "arules":
+        return JNITARVO.arules(t, w, Math.max(1, r.zmin), r.zmax < 0 ? 0 : r.zmax, report, r.eval,
+            0, null, r.support, r.confidence, r.threshold);
+      case "tarvo":
+        return JNITARVO.tarvo(t, w, r.target, r.zmin, r.zmax, report, null, r.support);
+      case "xtarvo":
+        return JNITARVO.xtarvo(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg, null,
+            r.support, r.threshold);
+      default:
+        throw new IllegalArgumentException("unknown algorithm '" + r.entry + "'");
+    }
+  }
+
+  /** @return whether the request's entry can write the text itself */
+  static boolean writesFiles(MineCommand.Request r) { return r.entry.equals("fpgrowth"); }
+
+  /**
+   * Mines with the request's entry and lets the library write the lines to
+   * the file (null: standard output).
+   *
+   * @return the number of sets or rules written
+   * @throws IllegalArgumentException when the library rejects a parameter
+   * @throws IOException when the file cannot be created or written
+   */
+  static long mineToFile(MineCommand.Request r, int[][] t, int[] w, String file,
+                         Output.Lines l) throws InterruptedException, IOException {
+    return JNITARVO.fpgrowthToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
+        Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold, file,
+        l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
   }
 }

@@ -37,8 +37,12 @@ public final class Main {
    *
    * @param argv the command line
    */
+  /** The stream on the process's standard output, which the library may write to directly. */
+  static PrintStream processOut;
+
   public static void main(String[] argv) {
     PrintStream out = new PrintStream(new java.io.FileOutputStream(java.io.FileDescriptor.out), false);
+    processOut = out;
     int status = run(argv, out, System.err);
     out.flush();
     System.exit(status);

@@ -122,10 +122,17 @@ final class MineCommand {
       return Main.EXIT_FAILURE;
     }
     long t1 = System.nanoTime();
+    int[][] tracts = data.transactions();
+    String report = Results.report(r);
+    Output.Lines lines = Entries.writesFiles(r)
+        ? Output.lines(format, r.rules(), report, Results.columnNames(report, r.rules()), data, tracts)
+        : null;
     Progress progress = quiet ? null : Progress.start(stderr, "mining " + data.size() + " transactions");
-    Object[] result;
+    Object[] result = null;
+    long n = 0;
     try {
-      result = Entries.mine(r, data.transactions(), data.weights());
+      if (lines != null) n = writeNatively(r, tracts, data.weights(), lines, output, stdout);
+      else result = Entries.mine(r, tracts, data.weights());
     } catch (IllegalArgumentException e) {
       stderr.println("tarvo: " + e.getMessage());
       return Main.EXIT_USAGE;
@@ -135,24 +142,51 @@ final class MineCommand {
     } catch (OutOfMemoryError e) {
       stderr.println("tarvo: " + e.getMessage());
       return Main.EXIT_FAILURE;
+    } catch (IOException e) {
+      stderr.println("tarvo: " + e.getMessage());
+      return Main.EXIT_FAILURE;
     } finally {
       if (progress != null) progress.stop();
     }
     long t2 = System.nanoTime();
-    long n;
-    try (Writer w = Main.openOutput(output, stdout)) {
-      n = Results.write(result, r, new Output(w, format, data));
-    } catch (IOException e) {
-      stderr.println("tarvo: " + Main.describe(e, output));
-      return Main.EXIT_FAILURE;
+    if (lines == null) {
+      try (Writer w = Main.openOutput(output, stdout)) {
+        n = Results.write(result, r, new Output(w, format, data));
+      } catch (IOException e) {
+        stderr.println("tarvo: " + Main.describe(e, output));
+        return Main.EXIT_FAILURE;
+      }
     }
     long t3 = System.nanoTime();
     if (!quiet) {
       stderr.println("tarvo: " + n + (r.rules() ? " rules" : " item sets") + " in "
           + Main.seconds(t3 - t0) + " (reading " + Main.seconds(t1 - t0) + ", mining "
-          + Main.seconds(t2 - t1) + ", writing " + Main.seconds(t3 - t2) + ")");
+          + Main.seconds(t2 - t1) + (lines != null ? " with writing" : ", writing " + Main.seconds(t3 - t2))
+          + ")");
     }
     return Main.EXIT_OK;
+  }
+
+  /**
+   * Mines and lets the library write the lines: to the file, to the
+   * process's standard output directly, or (for any other stream) through
+   * a temporary file copied to it.
+   */
+  private static long writeNatively(Request r, int[][] tracts, int[] wgts, Output.Lines lines,
+                                    String output, PrintStream stdout)
+      throws InterruptedException, IOException {
+    if (output != null && !output.equals("-")) return Entries.mineToFile(r, tracts, wgts, output, lines);
+    stdout.flush();
+    if (stdout == Main.processOut) return Entries.mineToFile(r, tracts, wgts, null, lines);
+    java.nio.file.Path tmp = java.nio.file.Files.createTempFile("tarvo", ".txt");
+    try {
+      long n = Entries.mineToFile(r, tracts, wgts, tmp.toString(), lines);
+      java.nio.file.Files.copy(tmp, stdout);
+      stdout.flush();
+      return n;
+    } finally {
+      java.nio.file.Files.deleteIfExists(tmp);
+    }
   }
 
   private static void check(Request r) throws Args.UsageException {

@@ -125,6 +125,90 @@ final class Output {
     }
   }
 
+  /**
+   * The line formats with which the library writes this format itself
+   * (JNITARVO.fpgrowthToFile): item names already quoted for the format,
+   * the CSV header line as the title.
+   */
+  static final class Lines {
+    String title, header, sep, imp, info;
+    String[] names;   // names[i]: text of the item value first + i
+    int first;
+  }
+
+  /** Report characters the library's line formats write as the arrays hold them. */
+  private static final String SET_LETTERS = "aQsSeEpP", RULE_LETTERS = "abhQsSxXyYcClLeE";
+
+  /**
+   * The library's line formats for the format and report columns, or null
+   * when the columns need the arrays (letters without a line format, or
+   * evaluations in JSON, which may be NaN).
+   */
+  static Lines lines(Format format, boolean rules, String report, String[] columns,
+                     TransactionFile data, int[][] tracts) {
+    for (char c : report.toCharArray()) {
+      if ((rules ? RULE_LETTERS : SET_LETTERS).indexOf(c) < 0) return null;
+      if (format == Format.JSON && "eEpP".indexOf(c) >= 0) return null;
+    }
+    Lines l = new Lines();
+    String[] names = names(data, tracts, l);
+    boolean quote = false;
+    if (format == Format.CSV && names != null)
+      for (String n : names) quote |= n != null && !csvField(n).equals(n);
+    StringBuilder info = new StringBuilder();
+    switch (format) {
+      case TEXT:
+        l.header = ""; l.sep = " "; l.imp = " <- ";
+        for (int k = 0; k < report.length(); k++)
+          info.append(k == 0 ? " (" : ", ").append('%').append(report.charAt(k));
+        if (report.length() > 0) info.append(')');
+        break;
+      case CSV:
+        l.header = quote ? "\"" : ""; l.sep = " "; l.imp = quote ? "\",\"" : ",";
+        if (quote) info.append('"');
+        for (int k = 0; k < report.length(); k++) info.append(",%").append(report.charAt(k));
+        StringBuilder t = new StringBuilder(rules ? "head,body" : "items");
+        for (String c : columns) t.append(',').append(c);
+        l.title = t.append('\n').toString();
+        break;
+      default:
+        l.header = rules ? "{\"head\":" : "{\"items\":["; l.sep = ","; l.imp = ",\"body\":[";
+        info.append(']');
+        for (int k = 0; k < report.length(); k++)
+          info.append(",\"").append(jsonEscape(columns[k]).replace("%", "%%")).append("\":%")
+              .append(report.charAt(k));
+        info.append('}');
+        break;
+    }
+    l.info = info.toString();
+    if (names != null) {
+      for (int i = 0; i < names.length; i++) {
+        if (names[i] == null) continue;
+        if (format == Format.JSON) names[i] = '"' + jsonEscape(names[i]) + '"';
+        else if (quote) names[i] = names[i].replace("\"", "\"\"");
+      }
+    }
+    l.names = names;
+    return l;
+  }
+
+  /**
+   * The names of the named items by value: names take the values above
+   * every integer item, so they form the run of named values below the
+   * largest item value.
+   */
+  private static String[] names(TransactionFile data, int[][] tracts, Lines l) {
+    if (!data.hasNames()) return null;
+    int max = Integer.MIN_VALUE;
+    for (int[] t : tracts) for (int v : t) if (v > max) max = v;
+    int first = max;
+    while (first > Integer.MIN_VALUE && data.isNamed(first - 1)) first--;
+    String[] names = new String[max - first + 1];
+    for (int v = first; v <= max; v++) if (data.isNamed(v)) names[v - first] = data.name(v);
+    l.first = first;
+    return names;
+  }
+
   static String csvField(String s) {
     if (s.indexOf(',') < 0 && s.indexOf('"') < 0 && s.indexOf('\n') < 0) return s;
     return '"' + s.replace("\"", "\"\"") + '"';

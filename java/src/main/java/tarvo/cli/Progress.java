@@ -9,7 +9,8 @@ final class Progress {
 
   private Progress(PrintStream err, String what) {
     long start = System.nanoTime();
-    thread = new Thread(() -> {
+    thread = new Thread(new Runnable() {   // no lambda: see Entries
+      @Override public void run() {
       try {
         Thread.sleep(FIRST_MS);
         while (true) {
@@ -18,6 +19,7 @@ final class Progress {
         }
       } catch (InterruptedException e) {
         // stopped: the run is over
+      }
       }
     }, "tarvo-progress");
     thread.setDaemon(true);

@@ -98,6 +98,62 @@ class ToolTest {
     assertTrue(rules.contains("2 <- 1 (5, 100, 1.2)"), rules);
   }
 
+  static String sortedLines(String text) {
+    String[] l = text.split("\n");
+    java.util.Arrays.sort(l, 1, l.length);   // the CSV header stays first
+    return String.join("\n", l);
+  }
+
+  /** The library writes the lines itself for the fpgrowth entry; the other
+   *  entries go through the result arrays: both give the same text. */
+  @Test
+  void libraryWrittenLinesAreTheToolsOwn() throws Exception {
+    Path in = file("q.txt", BASKETS + "milk \"fresh\" bread 7\n\"fresh\" butter 7 -3\n7 -3\n");
+    for (String f : new String[] {"text", "csv", "json"}) {
+      for (String[] opt : new String[][] {{"-s", "30"}, {"-s", "30", "-R", "aQsS"},
+                                          {"-t", "closed", "--abs", "2", "-R", "aSe"}, {"--abs", "1", "-n", "2"}}) {
+        if (f.equals("json") && opt[opt.length - 1].contains("e")) continue;
+        String[] common = {"-q", "-f", f, opt[0], opt[1], in.toString()};
+        String[] more = java.util.Arrays.copyOfRange(opt, 2, opt.length);
+        String lib = run(concat(new String[] {"-a", "fpgrowth"}, more, common)).out();
+        String own = run(concat(new String[] {"-a", "tarvo"}, more, common)).out();
+        assertFalse(lib.isEmpty(), f);
+        assertEquals(unquote(f, own), unquote(f, lib), f + " " + String.join(" ", opt));
+      }
+      String[] rules = {"-q", "-f", f, "-t", "rules", "-s", "30", "-c", "50", in.toString()};
+      String lib = run(concat(new String[] {"-a", "fpgrowth"}, rules)).out();
+      String own = run(concat(new String[] {"-a", "arules"}, rules)).out();
+      // an empty body leaves both blanks around it in the library's text lines
+      assertEquals(sortedLines(unquote(f, own)),
+                   sortedLines(unquote(f, lib.replace(" <-  (", " <- ("))), f + " rules");
+    }
+    Path out = dir.resolve("lib.txt");
+    assertEquals(0, run("-q", "-s", "30", in.toString(), out.toString()).status());
+    assertEquals(run("-q", "-s", "30", in.toString()).out(), Files.readString(out));
+    Run bad = run("-q", in.toString(), dir.resolve("no/dir/out.txt").toString());
+    assertEquals(1, bad.status());
+    assertTrue(bad.err().contains("cannot create"), bad.err());
+  }
+
+  /** CSV fields unquoted (the library quotes every item field once any
+   *  name needs quotes; the arrays path only the fields that need them). */
+  static String unquote(String format, String text) {
+    if (!format.equals("csv")) return text;
+    StringBuilder b = new StringBuilder();
+    boolean quoted = false;
+    for (int i = 0; i < text.length(); i++) {
+      char c = text.charAt(i);
+      if (c != '"') b.append(c);
+      else if (quoted && i + 1 < text.length() && text.charAt(i + 1) == '"') { b.append('"'); i++; }
+      else quoted = !quoted;
+    }
+    return b.toString();
+  }
+
+  static String[] concat(String[]... parts) {
+    return java.util.Arrays.stream(parts).flatMap(java.util.Arrays::stream).toArray(String[]::new);
+  }
+
   @Test
   void errorsGiveMessagesAndExitCodes() throws Exception {
     Path bad = file("bad.txt", "a b 1\nc d x\n");

@@ -1,0 +1,399 @@
+/* Text output of the reporter: set and rule lines for default and custom
+   formats, numbers and integers against printf, the formatted prefix, the
+   fast output mode against the ordinary one, files written by FP-growth
+   against the reference miner, write errors and allocation failures. */
+#include "report/report.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <cinttypes>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "mining/fpgrowth/fpgrowth.h"
+#include "reference/adapter.h"
+#include "reference/reference.h"
+#include "util/alloc.h"
+
+namespace {
+
+/* A stream into memory; text() closes the reporter's file and returns what
+   was written. */
+struct Memory {
+  char *data = nullptr;
+  size_t size = 0;
+  FILE *file = open_memstream(&data, &size);
+  ~Memory() { free(data); }
+  std::string text(ItemSetReporter *rep) {
+    EXPECT_EQ(isr_close(rep), 0);
+    return std::string(data, size);
+  }
+};
+
+/* An item base over the items 0 .. n-1 with integer names 10, 11, ... */
+ItemBase* make_base(int n)
+{
+  ItemBase *base = ib_create(IB_INTNAMES, 0, st_inthash, st_intcmp,
+                             nullptr, nullptr);
+  for (int i = 0; i < n; i++) { int v = 10 + i; EXPECT_EQ(ib_add(base, &v), i); }
+  ib_clear(base); ib_finta(base, 20);   /* total weight 20 */
+  return base;
+}
+
+/* A reporter writing to memory, with the given formats (null: default). */
+struct Writer {
+  ItemBase *base;
+  ItemSetReporter *rep;
+  Memory mem;
+  explicit Writer(int n, const char *info = nullptr, const char *hdr = nullptr,
+                  const char *sep = nullptr, const char *imp = nullptr)
+      : base(make_base(n)), rep(isr_createx(base, 0)) {
+    EXPECT_EQ(isr_settarg(rep, TARGET_FREQUENT, 0, -1), 0);
+    if (info) {
+      EXPECT_EQ(isr_setfmtx(rep, 0, hdr ? hdr : "", sep ? sep : " ",
+                            imp ? imp : " <- ", info, ":%w"), 0);
+    }
+    EXPECT_EQ(isr_open(rep, mem.file, "memory"), 0);
+    EXPECT_EQ(isr_setup(rep), 0);
+  }
+  ~Writer() { isr_delete(rep, 1); }
+  std::string text() { return mem.text(rep); }
+};
+
+TEST(ReportText, SetAndRuleLinesForDefaultAndCustomFormats)
+{
+  struct Case { const char *info, *hdr, *sep, *imp, *sets, *rules; };
+  const Case cases[] = {
+    { nullptr, nullptr, nullptr, nullptr,
+      "10 11 (3)\n", "11 <- 10 (3)\n12 <-  (2)\n" },
+    { "\t%a/%Q %S%% %4s %i %e", "> ", ",", " => ",
+      "> 10,11\t3/20 15% 0.15 2 0.5\n", "> 11 => 10\t3/20 15% 0.15 2 0.5\n"
+      "> 12 => \t2/20 10% 0.1 1 0.5\n" },
+    /* unknown letters and a trailing percent sign are written unchanged;
+       a precision of 40 is 32 */
+    { " %u %40S %", "", " ", "<", "10 11 %u 15 %\n", "11<10 %u 15 %\n12< %u 10 %\n" },
+    { " [%b %h %c %C %l %x %y]", "", " ", " <- ",
+      "10 11 [%b %h %c %C %l 0.15 %y]\n",
+      "11 <- 10 [4 5 0.75 75 3 0.2 0.25]\n12 <-  [20 8 0.1 10 0.25 1 0.4]\n" },
+  };
+  for (const Case &c : cases) {
+    Writer w(3, c.info, c.hdr, c.sep, c.imp);
+    ASSERT_EQ(isr_add(w.rep, 0, 5), 1);
+    ASSERT_EQ(isr_add(w.rep, 1, 3), 1);
+    ASSERT_EQ(isr_reportv(w.rep, 0.5), 0);
+    EXPECT_EQ(w.text(), c.sets) << (c.info ? c.info : "default");
+
+    Writer r(3, c.info, c.hdr, c.sep, c.imp);
+    ASSERT_EQ(isr_add(r.rep, 0, 5), 1);
+    ASSERT_EQ(isr_add(r.rep, 1, 3), 1);
+    ASSERT_EQ(isr_reprule(r.rep, 1, 4, 5, 0.5), 0);
+    isr_remove(r.rep, 2);
+    ASSERT_EQ(isr_add(r.rep, 2, 2), 1);
+    ASSERT_EQ(isr_reprule(r.rep, 2, 20, 8, 0.5), 0);
+    EXPECT_EQ(r.text(), c.rules) << (c.info ? c.info : "default");
+    EXPECT_EQ(isr_repcnt(r.rep), 2u);
+  }
+}
+
+TEST(ReportText, RulesAndSetsFromArrays)
+{
+  Writer w(4, " (%a)");
+  const int rule[] = { 3, 0, 1 }, body[] = { 2, 0 };
+  const double iw[] = { 1.5, 0.25 };
+  ASSERT_EQ(isr_rule(w.rep, rule, 3, 4, 5, 6, 0), 0);          /* head first */
+  ASSERT_EQ(isr_sxrule(w.rep, body, 2, 1, 4, 5, 6, 0), 0);     /* head last */
+  ASSERT_EQ(isr_seqrule(w.rep, rule, 3, 4, 5, 6, 0), 0);
+  ASSERT_EQ(isr_extrule(w.rep, body, 2, 1, 3, 4, 5, 6, 7, 8, 9), 0);
+  ASSERT_EQ(isr_iset(w.rep, body, 2, 7, 2, 0), 0);
+  ASSERT_EQ(isr_isetx(w.rep, body, 2, iw, 7, 2, 0), 0);
+  EXPECT_EQ(w.text(), "13 <- 10 11 (4)\n12 10 <- 11 (4)\n13 10 <- 11 (4)\n"
+                      "12 10 <- 11 13 (4)\n12 10 (7)\n12:1.5 10:0.25 (7)\n");
+}
+
+/* printf's "%.*g" for a precision, the reference for every number */
+std::string printf_g(int prec, double x)
+{
+  char t[128];
+  snprintf(t, sizeof t, "%.*g", prec, x);
+  return t;
+}
+
+std::string number(int prec, double x)
+{
+  Writer w(1);
+  isr_numout(w.rep, prec, x);
+  return w.text();
+}
+
+TEST(ReportText, NumbersAgreeWithPrintf)
+{
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> mant(1.0, 10.0);
+  std::uniform_int_distribution<int> expo(-40, 40), prec(0, 16), digs(0, 6);
+  Writer w(1, "|");
+  std::vector<std::pair<int, double>> cases;
+  for (int i = 0; i < 20000; i++) {
+    int p = prec(rng);
+    double x = mant(rng) * std::pow(10.0, expo(rng));
+    if (i % 3 == 0) x = std::round(x * std::pow(10.0, digs(rng))) / 1e3;  /* short */
+    if (i % 7 == 0) x = -x;
+    if (i % 11 == 0) x = (double)(int64_t)(mant(rng) * 1e6) / 8;           /* ties */
+    if (std::fabs(x) < DBL_MIN) continue;  /* zeros and subnormals: below */
+    cases.push_back({p, x});
+    isr_numout(w.rep, p, x);
+    isr_sinfo(w.rep, 0, 0, 0);          /* "|" between the numbers */
+  }
+  std::string all = w.text();
+  size_t at = 0;
+  for (auto [p, x] : cases) {
+    size_t end = all.find('|', at);
+    ASSERT_NE(end, std::string::npos);
+    ASSERT_EQ(all.substr(at, end - at), printf_g(p, x)) << "precision " << p << " value "
+                                                        << printf_g(17, x);
+    at = end + 1;
+  }
+
+  struct Special { double x; int prec; const char *text; };
+  const Special specials[] = {
+    { NAN, 6, "nan" }, { -INFINITY, 6, "-inf" }, { INFINITY, 3, "inf" },
+    { 1e-310, 6, "0" }, { -1e-310, 6, "-0" }, { 0.0, 6, "0" }, { -0.0, 6, "0" },
+    { 100, 6, "100" }, { 1e15, 6, "1e+15" }, { 1.5e-5, 2, "1.5e-05" },
+    { 9.9999, 3, "10" }, { 999999.5, 6, "1e+06" }, { 0.0001, 6, "0.0001" },
+    { 1e300, 6, "1e+300" }, { 123456789, 40, "123456789" },
+  };
+  for (const Special &s : specials) EXPECT_EQ(number(s.prec, s.x), s.text) << s.x;
+}
+
+TEST(ReportText, IntegersWithAndWithoutTheTable)
+{
+  const long long values[] = { 0, 7, 10, 99, 100, 12345, -1, -987654321,
+                               LLONG_MAX, LLONG_MIN };
+  for (int table : { 0, 1 }) {
+    Writer w(1);
+    if (table) { ASSERT_EQ(isr_prefmt(w.rep, 5, 200), 0); }
+    std::string want;
+    for (long long v : values) {
+      char t[32]; snprintf(t, sizeof t, "%lld,", v);
+      EXPECT_EQ(isr_intout(w.rep, v), (int)strlen(t) - 1);
+      isr_numout(w.rep, 6, NAN);        /* something between */
+      want += std::string(t, strlen(t) - 1) + "nan";
+    }
+    EXPECT_EQ(w.text(), want) << "table " << table;
+  }
+  Writer w(1);
+  isr_intout(w.rep, LLONG_MIN);
+  EXPECT_EQ(w.text(), "-9223372036854775808");
+}
+
+/* Drive a reporter through sets that share prefixes, with names of
+   different lengths, and removals that cut into the formatted prefix. */
+TEST(ReportText, PrefixIsReusedAndCutCorrectly)
+{
+  ItemBase *base = make_base(5);
+  ItemSetReporter *rep = isr_createx(base, 0);
+  ASSERT_EQ(isr_settarg(rep, TARGET_FREQUENT, 0, -1), 0);
+  const char *names[] = { "a", "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb", nullptr, "d", "e" };
+  ASSERT_EQ(isr_setnames(rep, names), 0);
+  Memory mem;
+  ASSERT_EQ(isr_open(rep, mem.file, nullptr), 0);
+  ASSERT_EQ(isr_setfmtx(rep, 0, "[", "+", nullptr, "]", nullptr), 0);
+  ASSERT_EQ(isr_setup(rep), 0);
+  std::string B(52, 'b');
+  isr_add(rep, 0, 9); isr_report(rep);            /* a */
+  isr_add(rep, 1, 8); isr_report(rep);            /* a b */
+  isr_add(rep, 2, 7); isr_report(rep);            /* a b 12 */
+  isr_remove(rep, 2);
+  isr_add(rep, 3, 6); isr_report(rep);            /* a d */
+  isr_addpex(rep, 4); isr_report(rep);            /* a d e, a d */
+  isr_remove(rep, 2);
+  isr_add(rep, 4, 5); isr_report(rep);            /* e */
+  EXPECT_EQ(mem.text(rep), "[a]\n[a+" + B + "]\n[a+" + B + "+12]\n[a+d]\n"
+                           "[a+d+e]\n[a+d]\n[e]\n");
+  isr_delete(rep, 1);
+}
+
+/* FP-growth over a random data set into memory; the set callback (when
+   asked for) switches the fast output mode off. */
+std::string mine_text(const ref::DataSet &d, int target, double supp, int zmin,
+                      const char *info, bool callback, uint64_t *count = nullptr)
+{
+  TransactionBag *bag = ref::make_bag(d);
+  FpGrowthMiner *fpg = fpg_create(target, supp, 100, 60, zmin, INT_MAX, 0, 0, 0,
+                                  FPG_AUTO, FPG_DEFAULT);
+  if (fpg_data(fpg, bag, 0, 2) != 0) { fpg_delete(fpg, 1); return "none"; }
+  ItemBase *base = tbg_base(bag);
+  ItemSetReporter *rep = isr_createx(base, 0);
+  EXPECT_EQ(fpg_report(fpg, rep), 0);
+  std::vector<std::string> texts;
+  std::vector<const char*> names;
+  for (int i = 0; i < ib_cnt(base); i++) texts.push_back(std::to_string(ref::item_value(base, i)));
+  for (auto &t : texts) names.push_back(t.c_str());
+  EXPECT_EQ(isr_setnames(rep, names.data()), 0);
+  if (info) { EXPECT_EQ(isr_setfmtx(rep, 0, "", " ", " <- ", info, nullptr), 0); }
+  Memory mem;
+  EXPECT_EQ(isr_open(rep, mem.file, "memory"), 0);
+  if (callback) isr_setrepo(rep, [](ItemSetReporter *, void *) {}, nullptr);
+  EXPECT_EQ(isr_setup(rep), 0);
+  if (callback) { EXPECT_EQ(isr_outmode(rep), 0); }
+  EXPECT_EQ(fpg_mine(fpg, INT_MIN, 0), 0);
+  if (count) *count = isr_repcnt(rep);
+  std::string text = mem.text(rep);
+  fpg_delete(fpg, 1);
+  return text;
+}
+
+std::vector<int> parse_items(const std::string &s)
+{
+  std::vector<int> v;
+  std::istringstream in(s);
+  for (int x; in >> x; ) v.push_back(x);
+  return v;
+}
+
+TEST(ReportText, FastModeWritesWhatTheOrdinaryModeWrites)
+{
+  for (uint64_t seed = 1; seed <= 60; seed++) {
+    ref::Rng rng(seed);
+    ref::DataSet d = ref::random_data(seed, ref::random_shape(rng, 12, 30));
+    for (int target : { TARGET_FREQUENT, TARGET_CLOSED, TARGET_MAXIMAL })
+      for (int zmin : { 0, 1 }) {
+        uint64_t n = 0;
+        std::string fast = mine_text(d, target, 20, zmin, nullptr, false, &n);
+        std::string slow = mine_text(d, target, 20, zmin, nullptr, true);
+        ASSERT_EQ(fast, slow) << "seed " << seed << " target " << target;
+        if (fast != "none") {
+          EXPECT_EQ((uint64_t)std::count(fast.begin(), fast.end(), '\n'), n);
+        }
+      }
+  }
+}
+
+TEST(ReportText, WrittenFilesAgreeWithTheReference)
+{
+  for (uint64_t seed = 1; seed <= 150; seed++) {
+    for (int target : { ref::FREQUENT, ref::CLOSED, ref::MAXIMAL, ref::RULES }) {
+      ref::Rng rng(seed * 31 + target);
+      ref::DataSet d = ref::random_data(seed, ref::random_shape(rng, 10, 20));
+      ref::Params p;
+      p.target = target; p.supp = 25; p.conf = 60; p.zmin = (int)(seed % 3);
+      bool rules = target == ref::RULES;
+      if (rules) p.zmin = std::max(p.zmin, 1);
+      std::string text = mine_text(d, target, p.supp, p.zmin,
+                                   rules ? " (%a, %b, %h)" : (seed & 1) ? " (%a)" : " %a",
+                                   false);
+      std::string ctx = "seed " + std::to_string(seed) + " target " + std::to_string(target);
+      std::istringstream lines(text == "none" ? "" : text);
+      std::vector<ref::ISet> sets;
+      std::vector<ref::Rule> got;
+      for (std::string line; std::getline(lines, line); ) {
+        if (rules) {
+          size_t arrow = line.find(" <- "), paren = line.rfind(" (");
+          ASSERT_NE(arrow, std::string::npos) << ctx << ": " << line;
+          ref::Rule r;
+          r.head = std::stoi(line.substr(0, arrow));
+          r.body = parse_items(line.substr(arrow + 4, paren - arrow - 4));
+          std::sort(r.body.begin(), r.body.end());
+          ASSERT_EQ(sscanf(line.c_str() + paren, " (%d, %d, %d)", &r.supp,
+                           &r.body_supp, &r.head_supp), 3) << ctx << ": " << line;
+          got.push_back(r);
+        } else {
+          size_t cut = line.rfind(' ');
+          ref::ISet s;
+          s.items = parse_items(cut == std::string::npos ? "" : line.substr(0, cut));
+          std::sort(s.items.begin(), s.items.end());
+          std::string tail = line.substr(cut + 1);
+          s.supp = std::stoi(tail[0] == '(' ? tail.substr(1) : tail);
+          sets.push_back(s);
+        }
+      }
+      if (rules) { ASSERT_TRUE(ref::same_rules(got, ref::mine_rules(d, p), ctx)); continue; }
+      std::vector<ref::ISet> want = ref::mine(d, p);
+      if (text == "none") std::erase_if(want, [](const ref::ISet &s) { return s.items.empty(); });
+      ASSERT_TRUE(ref::same_sets(sets, want, ctx));
+    }
+  }
+}
+
+TEST(ReportText, OpenAndWriteErrors)
+{
+  ItemBase *base = make_base(2);
+  ItemSetReporter *rep = isr_createx(base, 0);
+  EXPECT_EQ(isr_open(rep, nullptr, "/nonexistent-dir/out.txt"), -2);
+  EXPECT_EQ(isr_outmode(rep), -1);
+  EXPECT_EQ(isr_open(rep, nullptr, nullptr), 0);          /* no file */
+  EXPECT_STREQ(isr_name(rep), "<null>");
+  EXPECT_EQ(isr_tidopen(rep, stderr, nullptr), 0);
+  EXPECT_STREQ(isr_tidname(rep), "<stderr>");
+  EXPECT_EQ(isr_tidclose(rep), 0);
+  ASSERT_EQ(isr_open(rep, nullptr, "/dev/full"), 0);       /* every write fails */
+  EXPECT_EQ(isr_setup(rep), 0);
+  EXPECT_EQ(isr_outmode(rep), 1);
+  for (int i = 0; i < 20000; i++) { isr_add(rep, 0, 3); isr_report(rep); isr_remove(rep, 1); }
+  EXPECT_NE(isr_close(rep), 0);
+  ASSERT_EQ(isr_open(rep, nullptr, "/dev/full"), 0);       /* only in the buffer */
+  isr_add(rep, 1, 3); isr_report(rep);
+  EXPECT_NE(isr_delete(rep, 1), 0);
+}
+
+TEST(ReportText, TransactionIdLines)
+{
+  Writer w(3);
+  Memory tids;
+  ASSERT_EQ(isr_tidopen(w.rep, tids.file, "tids"), 0);
+  EXPECT_EQ(isr_outmode(w.rep), 0);
+  const int ids[] = { 0, 4, 7 };
+  const int occs[] = { 2, 1, 2, 0 };
+  isr_add(w.rep, 0, 3);
+  isr_addpex(w.rep, 2);
+  ASSERT_EQ(isr_reportx(w.rep, ids, 3), 0);       /* {10 12} and {10} */
+  isr_add(w.rep, 1, 3);
+  ASSERT_EQ(isr_reportx(w.rep, ids, -3), 0);      /* reverse order, 2 sets */
+  isr_tidcfg(w.rep, 4, 1);
+  isr_remove(w.rep, 1);
+  isr_remove(w.rep, 1);
+  isr_add(w.rep, 0, 3); isr_add(w.rep, 1, 2);
+  ASSERT_EQ(isr_reporto(w.rep, occs, 4), 0);      /* at least 1 of 2 items */
+  EXPECT_EQ(w.text(), "10 12 (3)\n10 (3)\n10 11 12 (3)\n10 11 (3)\n10 11 (2)\n");
+  EXPECT_EQ(isr_tidclose(w.rep), 0);
+  EXPECT_EQ(std::string(tids.data, tids.size), "1 5 8\n1 5 8\n8 5 1\n8 5 1\n1:2 2:1 3:2\n");
+}
+
+TEST(ReportText, AllocationFailuresAreReportedAndLeaveNothing)
+{
+  long before = tv_alloc_live();
+  for (long n = 1; ; n++) {
+    ItemBase *base = make_base(4);
+    Memory mem;
+    tv_alloc_failat(n);
+    ItemSetReporter *rep = isr_createx(base, 0);
+    int r = rep ? 0 : -1;
+    const char *names[] = { "w", "x", "y", "z" };
+    if (r == 0) r = isr_settarg(rep, TARGET_FREQUENT, 0, -1);
+    if (r == 0) r = isr_setfmtx(rep, 0, "<", ",", "=", " %a", nullptr);
+    if (r == 0) r = isr_open(rep, mem.file, "memory");
+    if (r == 0) r = isr_setup(rep);
+    if (r == 0) r = isr_setnames(rep, names);
+    if (r == 0) r = isr_setfmtx(rep, 0, "<<", ",", "=", " %a", nullptr);
+    tv_alloc_failat(0);
+    if (rep && r == 0) {
+      isr_add(rep, 3, 2); isr_report(rep);
+      EXPECT_EQ(mem.text(rep), "<<z 2\n");
+    }
+    else if (!rep) { ib_delete(base); fclose(mem.file); }
+    else if (isr_name(rep) == nullptr) fclose(mem.file);
+    if (rep) isr_delete(rep, 1);
+    EXPECT_EQ(tv_alloc_live(), before) << "failing allocation " << n;
+    if (r == 0) break;
+    EXPECT_EQ(r, -1) << "failing allocation " << n;
+  }
+}
+
+}  // namespace
