@@ -92,11 +92,7 @@ void *ms_alloc(MemorySystem *ms) {
     return obj;
   }
   if (!ms->next && !next_block(ms)) return nullptr;
-  void **obj = ms->next;
-  ms->next += ms->size;
-  if (ms->next >= ms->curr + ms->mbsz) ms->next = nullptr;
-  if (++ms->used > ms->umax) ms->umax = ms->used;
-  return obj;
+  return ms_alloc_inline(ms);           /* cuts the next object */
 }
 
 void ms_free(MemorySystem *ms, void *obj) {

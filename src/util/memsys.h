@@ -82,6 +82,18 @@ TARVO_API ptrdiff_t     ms_pop(MemorySystem *ms);
 
 TARVO_END_DECLS
 
+/* ms_alloc for hot loops: the common case (no freed object waiting, room
+   left in the current block) inline, everything else through ms_alloc. */
+static inline void *ms_alloc_inline(MemorySystem *ms)
+{
+  void **obj = ms->next;
+  if (!obj || ms->free) return ms_alloc(ms);
+  ms->next = obj + ms->size;
+  if (ms->next >= ms->curr + ms->mbsz) ms->next = NULL;
+  if (++ms->used > ms->umax) ms->umax = ms->used;
+  return obj;
+}
+
 /* Read accessors. */
 static inline size_t ms_objsize(const MemorySystem *ms) { return ms->size * 8; }
 static inline size_t ms_used(const MemorySystem *ms)    { return ms->used; }

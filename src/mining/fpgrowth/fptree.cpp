@@ -64,6 +64,7 @@ int tree_fill(FpGrowthMiner *fpg, FpTree *tree)
   TransactionBag *bag = fpg->bag;
   int *list = fpg->buf;                 /* the header items are copied */
   for (int k = tbg_cnt(bag); --k >= 0; ) {
+    if (k >= AHEAD) __builtin_prefetch(tbg_tract(bag, k - AHEAD));
     const Transaction *t = tbg_tract(bag, k);
     int n = map_tract(fpg->map, t, list);
     if (add_smp16(tree, list, n, ta_wgt(t)) < 0) return -1;
@@ -84,7 +85,7 @@ int add_smp16(FpTree *tree, const int *list, int n, int wgt)
     FpNode *node = h->list;
     if (node && (node->item == mask)) node->supp += wgt;
     else {
-      node = (FpNode*)ms_alloc(tree->mem);
+      node = (FpNode*)ms_alloc_inline(tree->mem);
       if (!node) return -1;
       *node = FpNode{ mask, wgt, curr, h->list };
       h->list = node; made = 1;
@@ -97,7 +98,7 @@ int add_smp16(FpTree *tree, const int *list, int n, int wgt)
     if (node && (node->parent == curr)) { node->supp += wgt; curr = node; continue; }
     for ( ; i < n; i++) {               /* the rest of the path is new */
       h = &tree->hdrs[list[i]];
-      node = (FpNode*)ms_alloc(tree->mem);
+      node = (FpNode*)ms_alloc_inline(tree->mem);
       if (!node) return -1;
       *node = FpNode{ list[i], wgt, curr, h->list };
       h->list = curr = node;

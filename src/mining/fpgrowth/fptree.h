@@ -31,6 +31,7 @@
 namespace tarvo::fpg {
 
 constexpr int BLKSIZE = 65535;            /* nodes per memory block */
+constexpr int AHEAD   = 8;                /* transactions fetched ahead */
 
 struct FpNode {
   int     item;                           /* header index (INT_MIN: root) */
