@@ -83,6 +83,7 @@ ClosedMaximalTree* project(ClosedMaximalTree *dst, ClosedMaximalTree *src,
   if (created && !(dst = cmt_create(nullptr, src->dir, src->size - 1)))
     return nullptr;
   dst->root.children = nullptr;          /* a given tree starts empty */
+  dst->hint = src->hint = nullptr;
   src->item = item; dst->item = -1;
   src->max  = dst->max = -1;
   dst->root.supp = 0;
@@ -113,6 +114,7 @@ ClosedMaximalTree* project(ClosedMaximalTree *dst, ClosedMaximalTree *src,
   src->root.children = prune(src->root.children,
                              (src->dir < 0) ? item - 1 : item + 1,
                              src->mem, src->dir);
+  src->hint = nullptr;
   return dst;
 }
 
@@ -144,6 +146,7 @@ ClosedMaximalTree* cmt_create(MemorySystem *mem, int dir, int size)
   t->item  = t->max = -2;
   t->root  = CmNode{ -1, 0, nullptr, nullptr };
   t->flags = reinterpret_cast<int*>(t + 1);
+  t->hint  = nullptr;
   return t;
 }
 
@@ -152,6 +155,7 @@ void cmt_clear(ClosedMaximalTree *t)
   ms_clear(t->mem, 0);
   t->root.supp = 0;
   t->root.children = nullptr;
+  t->hint = nullptr;
   t->item = t->max = -2;
 }
 
@@ -171,16 +175,22 @@ int cmt_add(ClosedMaximalTree *t, const int *items, int n, int supp)
     if (supp > node->supp) node->supp = supp;
     if (n <= 0) return 0;
     int i = *items++;
-    CmNode **p = &node->children;
+    /* on the top level, start behind the node reached last if that one
+       comes before the item */
+    bool top = (node == &t->root);
+    CmNode *h = top ? t->hint : nullptr;
+    if (h && h->item == i) { node = h; continue; }
+    CmNode **p = (h && before(h->item, i, t->dir)) ? &h->sibling : &node->children;
     while (*p && before((*p)->item, i, t->dir)) p = &(*p)->sibling;
-    if (*p && (*p)->item == i) { node = *p; continue; }
-    CmNode *c = static_cast<CmNode*>(ms_alloc(t->mem));
+    if (*p && (*p)->item == i) { node = *p; if (top) t->hint = node; continue; }
+    CmNode *c = static_cast<CmNode*>(ms_alloc_inline(t->mem));
     if (!c) return -1;
     c->item = i; c->supp = supp;         /* a new node before *p, */
     c->sibling = *p; c->children = nullptr;
     *p = c;
+    if (top) t->hint = c;
     while (--n > 0) {                    /* the rest as a chain below it */
-      CmNode *d = static_cast<CmNode*>(ms_alloc(t->mem));
+      CmNode *d = static_cast<CmNode*>(ms_alloc_inline(t->mem));
       if (!d) return -1;
       d->item = *items++; d->supp = supp;
       d->sibling = d->children = nullptr;
@@ -206,6 +216,7 @@ int cmt_get(const ClosedMaximalTree *t, const int *items, int n)
 void cmt_prune(ClosedMaximalTree *t, int item)
 {
   t->root.children = prune(t->root.children, item, t->mem, t->dir);
+  t->hint = nullptr;
   t->item = item;
   const CmNode *first = t->root.children;
   t->max = (first && first->item == item) ? first->supp : -1;

@@ -19,7 +19,10 @@
      was last pruned to (-1: freshly projected, -2: cleared, must be
      projected before use); `max` is the highest support of a recorded set
      containing that item (-1: none, -2: cleared); `flags` (size entries)
-     are all 0 except during a restricted projection.
+     are all 0 except during a restricted projection; `hint` lets cmt_add
+     start its search of the top level behind the node it reached last
+     (the search adds the sets of a branch with falling first items, so
+     the long top-level lists are not walked again from their heads).
    - ClosedMaximalFilter: the tree stack (size + 1 slots, the first null
      slot ends the used part; slot 0 is the base tree) and the number of
      items of the current set.
@@ -56,6 +59,9 @@ typedef struct {
   int           max;            /* highest support of a set with that item */
   CmNode        root;           /* root node, item -1 */
   int          *flags;          /* size entries, part of the tree's block */
+  CmNode       *hint;           /* top-level node cmt_add reached last, or
+                                   null; reset whenever the top level is
+                                   pruned, projected or cleared */
 } ClosedMaximalTree;
 
 typedef struct {

@@ -1,6 +1,7 @@
 #include "report/clomax.h"
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -96,6 +97,45 @@ TEST(ClosedMaximalTree, RecordsPrunesAndProjects) {
       EXPECT_EQ(cmt_get(d, o({5, 2}).data(), 2), -1);
     }
     cmt_delete(d, 1);
+  }
+}
+
+/* every sibling list strictly in direction order, no node below a child */
+void expect_ordered(const CmNode *list, int dir, int above)
+{
+  for (const CmNode *n = list; n; n = n->sibling) {
+    if (n->sibling) {
+      EXPECT_TRUE(dir < 0 ? n->item > n->sibling->item : n->item < n->sibling->item);
+    }
+    EXPECT_LE(n->supp, above);
+    expect_ordered(n->children, dir, n->supp);
+  }
+}
+
+/* Sets recorded in any order of their first items, with prunings in
+   between (cmt_add searches the top level from where it got last, until
+   the next pruning): every set is found and the lists stay ordered. */
+TEST(ClosedMaximalTree, RecordsInAnyOrderAcrossPrunings) {
+  std::mt19937 rng(5);
+  for (int dir : {-1, +1}) {
+    SCOPED_TRACE(dir);
+    Tree a(dir, 40);
+    int floor = (dir < 0) ? 40 : -1;          /* items left after prunings */
+    for (int step = 0; step < 400; step++) {
+      if (step % 50 == 49) {                  /* prune away one more item */
+        floor += (dir < 0) ? -1 : 1;
+        cmt_prune(a.t, floor);
+        continue;
+      }
+      std::vector<int> s;
+      for (int i = 0; i < 40; i++)
+        if ((dir < 0 ? i <= floor : i >= floor) && rng() % 8 == 0) s.push_back(i);
+      if (dir < 0) std::reverse(s.begin(), s.end());
+      int supp = 1 + (int)(rng() % 20);
+      a.add(s, supp);
+      EXPECT_GE(a.get(s), supp);
+      expect_ordered(a.t->root.children, dir, a.t->root.supp);
+    }
   }
 }
 
