@@ -5,6 +5,7 @@
 #include "binding/frame.h"
 #include "binding/jni_util.h"
 #include "util/sigint.h"
+#include "util/sigint_int.h"
 
 using namespace tarvo::jni;
 
@@ -18,9 +19,10 @@ constexpr int MEASURES[24] = {
   0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14,
   15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26 };
 
-/* Calls that overlap in time share one SIGINT installation (SigintScope). */
+/* Calls that overlap in time share one SIGINT installation and the abort
+   flag (SigintScope): the running calls, newest first. */
 std::mutex sigint_lock;
-int sigint_users = 0;
+SigintScope *sigint_calls = nullptr;
 
 /* Collector buffers, freed when the frame is left. */
 class Collector {
@@ -38,12 +40,29 @@ class Collector {
 
 SigintScope::SigintScope() {
   std::lock_guard<std::mutex> lock(sigint_lock);
-  if (sigint_users++ == 0) sig_install();
+  if (!sigint_calls) sig_install();
+  next_ = sigint_calls;
+  sigint_calls = this;
+  start_ = sig_requests();
+  flagged_ = sig_aborted() != 0;
 }
 
 SigintScope::~SigintScope() {
   std::lock_guard<std::mutex> lock(sigint_lock);
-  if (--sigint_users == 0) sig_remove();
+  SigintScope **p = &sigint_calls;
+  while (*p != this) p = &(*p)->next_;
+  *p = next_;
+  if (!sigint_calls) sig_remove();
+  if (!sig_aborted()) return;
+  /* clear the flag once every call running at the latest request is done */
+  unsigned now = sig_requests();
+  for (SigintScope *c = sigint_calls; c; c = c->next_)
+    if (c->start_ != now) return;
+  sig_clear(now);
+}
+
+bool SigintScope::aborted() const {
+  return flagged_ || sig_aborted() != 0 || sig_requests() != start_;
 }
 
 const char *check_target(int target, unsigned allowed) {
@@ -100,8 +119,7 @@ int run_frame(JNIEnv *env, const EntryInput &in, const Algorithm &algo,
   r = algo.mine(miner, args);
   if (r >= 0) r = sink.finish(env, sink.self, rep);
   algo.destroy(miner);
-  if (sig_aborted()) {
-    sig_abort(0);
+  if (sigint.aborted()) {               /* the scope clears the flag */
     jthrow(env, INTR, "user abort");
     return 1;
   }
