@@ -80,6 +80,11 @@ const char *check_conf(double conf) {
   return (conf >= 0 && conf <= 100) ? nullptr : "invalid confidence";
 }
 
+/* A NaN support would compare false with every count and mine nothing. */
+const char *check_supp(double supp) {
+  return (supp == supp) ? nullptr : "invalid support";
+}
+
 int java_measure(int eval) {
   if (static_cast<unsigned>(eval) >= sizeof(MEASURES) / sizeof(*MEASURES))
     return -1;

@@ -120,7 +120,8 @@ class SigintScope {
    message of the IllegalArgumentException. */
 const char *check_target(int target, unsigned allowed);  /* bit mask of codes */
 const char *check_sizes(int zmin, int *zmax);   /* zmax < 0: no limit */
-const char *check_conf(double conf);
+const char *check_conf(double conf);         /* also rejects NaN */
+const char *check_supp(double supp);         /* NaN: "invalid support" */
 
 /* The Java measure index (0 to 23) as a measure number, or -1. */
 int java_measure(int eval);

@@ -68,6 +68,7 @@ const char *fpg_params(FpgArgs *a, int target, int zmin, int zmax, int eval,
                        double conf, double thresh) {
   const char *msg = check_target(target, ALL_TARGETS);
   if (!msg) msg = check_conf(conf);
+  if (!msg) msg = check_supp(supp);
   if (!msg) msg = check_sizes(zmin, &zmax);
   int measure = java_measure(eval);
   if (!msg && measure < 0) msg = "invalid evaluation measure";
@@ -96,6 +97,7 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_tarvo(
   if (!tracts) return null_tracts(env);
   const char *msg = check_target(target, ITEMSETS);
   if (!msg) msg = check_sizes(zmin, &zmax);
+  if (!msg) msg = check_supp(supp);
   if (msg) return bad_argument(env, msg);
   FpgArgs a{target, supp, 100, 100, zmin, zmax, 0, 0, 0, 0, FPG_MODE, INT_MIN};
   return mine_fpg(env, {tracts, wgts, nullptr, report, border, target}, a);
@@ -111,6 +113,7 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_xtarvo(
   int measure = java_measure(eval);
   if (!msg && measure < 0) msg = "invalid evaluation measure";
   if (!msg && static_cast<unsigned>(agg) > 3) msg = "invalid aggregation mode";
+  if (!msg) msg = check_supp(supp);
   if (msg) return bad_argument(env, msg);
   FpgArgs a{target, supp, 100, 100, zmin, zmax, measure, agg, thresh,
             0, FPG_MODE, INT_MIN};
@@ -160,6 +163,7 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_arules(
   if (!msg && zmax < zmin) msg = "zmax must be >= zmin";
   int measure = java_measure(eval);
   if (!msg && measure < 0) msg = "invalid evaluation measure";
+  if (!msg) msg = check_supp(supp);
   if (msg) return bad_argument(env, msg);
   FpgArgs a{8, supp, 100, conf, zmin, zmax, measure, 0, thresh, 2,
             (mode & 0x80) ? 0x1ff : FPG_MODE, INT_MIN};
