@@ -19,6 +19,7 @@
 
 #include "report/report_int.h"
 #include "util/alloc.h"
+#include "util/sigint.h"
 
 using namespace tarvo::report;
 
@@ -370,6 +371,7 @@ void write_tids(ItemSetReporter *rep)
 void fast_enum(ItemSetReporter *rep, int n, int supp, const char *info,
                size_t ilen)
 {
+  if (sig_aborted()) return;            /* 2^n lines: isr_report tells */
   for (int k = n - 1; k >= 0; k--) {
     rep->items[rep->cnt++] = rep->pex_stack[k];
     fast_enum(rep, k, supp, info, ilen);

@@ -65,6 +65,14 @@ class ConcurrentAbortTest {
   }
 
   @Test
+  void ruleInductionStopsPromptly() throws Exception {
+    // the rules go through an item set tree: its filling and its reporting
+    // (several seconds for this call) poll the flag too
+    int[][] dense = java.util.Arrays.copyOf(LongCall.DENSE, LongCall.DENSE.length);
+    abortAll(2, () -> JNITARVO.arules(dense, null, 1, 6, "a", 0, 0, null, -1, 0, 0));
+  }
+
+  @Test
   void threadsMiningInALoopDoNotKeepTheFlagSet() throws Exception {
     // four threads mine short calls back to back, so that some call is
     // always running; after the abort has stopped the long call, their
