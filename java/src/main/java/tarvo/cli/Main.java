@@ -24,7 +24,7 @@ import java.util.Locale;
  */
 public final class Main {
   /** Version of the tool and the library. */
-  public static final String VERSION = "0.1.0";
+  public static final String VERSION = tarvo.Version.VERSION;
 
   static final int EXIT_OK = 0;
   static final int EXIT_FAILURE = 1;
