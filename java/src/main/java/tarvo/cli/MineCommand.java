@@ -7,6 +7,15 @@ import java.util.Locale;
 
 /** The mining command of the tool: reads a file, mines it, writes the results. */
 final class MineCommand {
+  /**
+   * The options each entry does not use; giving one is a usage error rather
+   * than silently dropped. An entry without a row uses all of them.
+   */
+  private static final java.util.Map<String, java.util.List<String>> IGNORED = java.util.Map.of(
+      "tarvo", java.util.List.of("--variant", "--confidence", "--eval", "--threshold", "--agg"),
+      "xtarvo", java.util.List.of("--variant", "--confidence"),
+      "arules", java.util.List.of("--variant", "--agg"));
+
   static final String HELP = String.join("\n",
       "Usage: tarvo [mine] [OPTIONS] INPUT [OUTPUT]",
       "Mines the transactions in INPUT ('-' for standard input) and writes the item",
@@ -20,7 +29,9 @@ final class MineCommand {
       "  -t, --target T          frequent, closed, maximal, generators or rules",
       "                          (or s, c, m, g, r; default frequent)",
       "  -s, --support S         minimum support in percent of the total weight,",
-      "                          negative: absolute (default 10)",
+      "                          negative: absolute (default 10); for rules the",
+      "                          support of the body (the whole rule's support",
+      "                          may be lower and is printed)",
       "      --abs N             minimum support as an absolute number",
       "  -c, --confidence C      minimum confidence of rules in percent (default 80)",
       "  -m, --zmin N            minimum number of items (default 1)",
@@ -36,6 +47,13 @@ final class MineCommand {
       "  -q, --quiet             no summary and no progress on standard error",
       "  -h, --help              show this help",
       "  -V, --version           show the version",
+      "",
+      "INPUT may be compressed with gzip. Item names are bytes: they are written",
+      "back exactly as read.",
+      "",
+      "Options an entry does not use are refused: " + ignoredHelp() + ".",
+      "Exit status: 0 done, 1 input or mining failed, 2 usage error, 130 interrupted",
+      "(SIGINT); an interrupted or failed run removes the output file it began.",
       "",
       "Output (text): item sets as 'a b c (support)', rules as",
       "'head <- body (support, confidence, lift)', with absolute supports and the",
@@ -68,7 +86,9 @@ final class MineCommand {
     String output = null;
     boolean quiet = false, zminGiven = false;
     Args a = new Args(argv, start);
+    java.util.Set<String> given = new java.util.HashSet<>();
     for (String o; (o = a.next()) != null; ) {
+      given.add(LONG.getOrDefault(o, o));
       switch (o) {
         case "-a": case "--algorithm": r.entry = a.value().toLowerCase(Locale.ROOT); break;
         case "--variant": r.variant = a.intValue(); break;
@@ -96,15 +116,61 @@ final class MineCommand {
         default: throw new Args.UsageException("unknown option " + o);
       }
     }
-    if (r.entry.equals("arules")) r.target = 8;
+    if (r.entry.equals("arules")) {
+      if (given.contains("--target") && r.target != 8)
+        throw new Args.UsageException("the arules entry mines rules only (--target)");
+      r.target = 8;
+    }
     if (r.rules() && !zminGiven) r.zmin = 1;
     check(r);
+    refuseIgnored(r, given);
     java.util.List<String> ops = a.operands();
     if (ops.isEmpty()) throw new Args.UsageException("no input file");
     if (ops.size() > 2 || (ops.size() == 2 && output != null))
       throw new Args.UsageException("too many operands");
     if (ops.size() == 2) output = ops.get(1);
+    if (sameFile(ops.get(0), output))
+      throw new Args.UsageException("the output file is the input file");
     return mine(r, ops.get(0), output, weights, format, quiet, stdout, stderr);
+  }
+
+  /** Short options by their long names, so that both spellings count alike. */
+  private static final java.util.Map<String, String> LONG = java.util.Map.ofEntries(
+      java.util.Map.entry("-a", "--algorithm"), java.util.Map.entry("-t", "--target"),
+      java.util.Map.entry("-s", "--support"), java.util.Map.entry("-c", "--confidence"),
+      java.util.Map.entry("-m", "--zmin"), java.util.Map.entry("-n", "--zmax"),
+      java.util.Map.entry("-e", "--eval"), java.util.Map.entry("-d", "--threshold"),
+      java.util.Map.entry("-R", "--report"), java.util.Map.entry("-w", "--weights"),
+      java.util.Map.entry("-f", "--format"), java.util.Map.entry("-o", "--output"),
+      java.util.Map.entry("-q", "--quiet"));
+
+  private static String ignoredHelp() {
+    StringBuilder b = new StringBuilder();
+    for (String e : new java.util.TreeSet<>(IGNORED.keySet()))
+      b.append(b.length() > 0 ? "; " : "").append(e).append(": ")
+       .append(String.join(", ", IGNORED.get(e)));
+    return b.append("; --confidence without rules").toString();
+  }
+
+  private static void refuseIgnored(Request r, java.util.Set<String> given)
+      throws Args.UsageException {
+    for (String o : IGNORED.getOrDefault(r.entry, java.util.List.of()))
+      if (given.contains(o))
+        throw new Args.UsageException("the " + r.entry + " entry does not use " + o);
+    if (!r.rules() && given.contains("--confidence"))
+      throw new Args.UsageException("--confidence applies to rules only (--target rules)");
+  }
+
+  /** @return whether the output names the input file (also through other paths) */
+  static boolean sameFile(String input, String output) {
+    if (output == null || output.equals("-") || input.equals("-")) return false;
+    java.nio.file.Path in = java.nio.file.Path.of(input), out = java.nio.file.Path.of(output);
+    try {
+      if (java.nio.file.Files.exists(out)) return java.nio.file.Files.isSameFile(in, out);
+    } catch (IOException e) {
+      // cannot tell: compare the names
+    }
+    return in.toAbsolutePath().normalize().equals(out.toAbsolutePath().normalize());
   }
 
   private static int mine(Request r, String input, String output,
@@ -130,19 +196,24 @@ final class MineCommand {
     Progress progress = quiet ? null : Progress.start(stderr, "mining " + data.size() + " transactions");
     Object[] result = null;
     long n = 0;
+    PartialOutput partial = new PartialOutput(output);
     try {
-      if (lines != null) n = writeNatively(r, tracts, data.weights(), lines, output, stdout);
-      else result = Entries.mine(r, tracts, data.weights());
+      if (lines != null) {
+        partial.begin();                  // the library creates the file
+        n = writeNatively(r, tracts, data.weights(), lines, output, stdout);
+      } else {
+        result = Entries.mine(r, tracts, data.weights());
+      }
     } catch (IllegalArgumentException e) {
+      partial.refused();
       stderr.println("tarvo: " + e.getMessage());
       return Main.EXIT_USAGE;
     } catch (InterruptedException e) {
+      partial.close(false);
       stderr.println("tarvo: interrupted");
-      return Main.EXIT_FAILURE;
-    } catch (OutOfMemoryError e) {
-      stderr.println("tarvo: " + e.getMessage());
-      return Main.EXIT_FAILURE;
-    } catch (IOException e) {
+      return Main.EXIT_INTERRUPTED;
+    } catch (OutOfMemoryError | IOException e) {
+      partial.close(false);
       stderr.println("tarvo: " + e.getMessage());
       return Main.EXIT_FAILURE;
     } finally {
@@ -150,13 +221,16 @@ final class MineCommand {
     }
     long t2 = System.nanoTime();
     if (lines == null) {
+      partial.begin();
       try (Writer w = Main.openOutput(output, stdout)) {
         n = Results.write(result, r, new Output(w, format, data));
       } catch (IOException e) {
+        partial.close(false);
         stderr.println("tarvo: " + Main.describe(e, output));
         return Main.EXIT_FAILURE;
       }
     }
+    partial.close(true);
     long t3 = System.nanoTime();
     if (!quiet) {
       stderr.println("tarvo: " + n + (r.rules() ? " rules" : " item sets") + " in "
@@ -186,6 +260,53 @@ final class MineCommand {
       return n;
     } finally {
       java.nio.file.Files.deleteIfExists(tmp);
+    }
+  }
+
+  /**
+   * The output file while it is being written: removed when the run fails
+   * or is interrupted, also by a SIGINT that reaches the virtual machine
+   * (outside a library call), through a shutdown hook. A file is only
+   * removed once this run has begun writing it.
+   */
+  private static final class PartialOutput {
+    private final java.nio.file.Path file;
+    private Thread hook;
+    private boolean existed;
+
+    PartialOutput(String output) {
+      file = (output == null || output.equals("-")) ? null : java.nio.file.Path.of(output);
+    }
+
+    void begin() {
+      if (file == null || hook != null) return;
+      existed = java.nio.file.Files.exists(file);
+      hook = new Thread(this::remove, "tarvo-partial-output");
+      Runtime.getRuntime().addShutdownHook(hook);
+    }
+
+    /** Ends the run: keep (done), remove, or (refused arguments) remove only a file it created. */
+    void close(boolean keep) { close(keep ? 1 : 0); }
+
+    void refused() { close(existed ? 1 : 0); }
+
+    private void close(int keep) {
+      if (hook == null) return;
+      try {
+        Runtime.getRuntime().removeShutdownHook(hook);
+      } catch (IllegalStateException e) {
+        return;                         // shutting down: the hook removes it
+      }
+      hook = null;
+      if (keep == 0) remove();
+    }
+
+    private void remove() {
+      try {
+        java.nio.file.Files.deleteIfExists(file);
+      } catch (IOException e) {
+        // nothing more to do
+      }
     }
   }
 
