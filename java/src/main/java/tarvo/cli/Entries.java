@@ -31,10 +31,10 @@ final class Entries {
     switch (r.entry) {
       case "fpgrowth":
         return JNITARVO.fpgrowth(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg,
-            Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold);
+            Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold);
       case "arules":
         return JNITARVO.arules(t, w, Math.max(1, r.zmin), r.zmax < 0 ? 0 : r.zmax, report, r.eval,
-            0, null, r.support, r.confidence, r.threshold);
+            r.mode, null, r.support, r.confidence, r.threshold);
       case "tarvo":
         return JNITARVO.tarvo(t, w, r.target, r.zmin, r.zmax, report, null, r.support);
       case "xtarvo":
@@ -59,7 +59,7 @@ final class Entries {
   static long mineToFile(MineCommand.Request r, int[][] t, int[] w, String file,
                          Output.Lines l) throws InterruptedException, IOException {
     return JNITARVO.fpgrowthToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
-        Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold, file,
+        Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold, file,
         l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
   }
 }

@@ -12,8 +12,9 @@ final class MineCommand {
    * than silently dropped. An entry without a row uses all of them.
    */
   private static final java.util.Map<String, java.util.List<String>> IGNORED = java.util.Map.of(
-      "tarvo", java.util.List.of("--variant", "--confidence", "--eval", "--threshold", "--agg"),
-      "xtarvo", java.util.List.of("--variant", "--confidence"),
+      "tarvo", java.util.List.of("--variant", "--confidence", "--eval", "--threshold", "--agg",
+                                 "--rule-support"),
+      "xtarvo", java.util.List.of("--variant", "--confidence", "--rule-support"),
       "arules", java.util.List.of("--variant", "--agg"));
 
   static final String HELP = String.join("\n",
@@ -40,6 +41,8 @@ final class MineCommand {
       "  -d, --threshold T       threshold of the evaluation measure in percent (default 10)",
       "      --agg N             aggregation of the evaluation: 0 last item as head,",
       "                          1 minimum, 2 maximum, 3 average (default 0)",
+      "      --rule-support body|both  the support -s bounds for rules: the body's",
+      "                          (default) or that of body and head together",
       "  -R, --report CHARS      report columns as library format characters (e.g. aS)",
       "  -w, --weights first|last  the column of each line holding its integer weight",
       "  -f, --format F          text (default), csv or json (JSON lines)",
@@ -51,7 +54,7 @@ final class MineCommand {
       "INPUT may be compressed with gzip. Item names are bytes: they are written",
       "back exactly as read.",
       "",
-      "Options an entry does not use are refused: " + ignoredHelp() + ".",
+      "Options an entry does not use are refused:" + ignoredHelp(),
       "Exit status: 0 done, 1 input or mining failed, 2 usage error, 130 interrupted",
       "(SIGINT); an interrupted or failed run removes the output file it began.",
       "",
@@ -73,6 +76,7 @@ final class MineCommand {
     int agg;
     double threshold = 10;
     String report;
+    int mode;           // library mode flags: 0x80 rule support of body and head
     boolean rules() { return target == 8; }
   }
 
@@ -107,6 +111,7 @@ final class MineCommand {
         case "-d": case "--threshold": r.threshold = a.doubleValue(); break;
         case "--agg": r.agg = a.intValue(); break;
         case "-R": case "--report": r.report = a.value(); break;
+        case "--rule-support": r.mode = ruleSupport(a.value()); break;
         case "-w": case "--weights": weights = weightColumn(a.value()); break;
         case "-f": case "--format": format = format(a.value()); break;
         case "-o": case "--output": output = a.value(); break;
@@ -147,9 +152,8 @@ final class MineCommand {
   private static String ignoredHelp() {
     StringBuilder b = new StringBuilder();
     for (String e : new java.util.TreeSet<>(IGNORED.keySet()))
-      b.append(b.length() > 0 ? "; " : "").append(e).append(": ")
-       .append(String.join(", ", IGNORED.get(e)));
-    return b.append("; --confidence without rules").toString();
+      b.append("\n  ").append(e).append(": ").append(String.join(", ", IGNORED.get(e)));
+    return b.append("\n  every entry: --confidence and --rule-support without rules").toString();
   }
 
   private static void refuseIgnored(Request r, java.util.Set<String> given)
@@ -157,6 +161,8 @@ final class MineCommand {
     for (String o : IGNORED.getOrDefault(r.entry, java.util.List.of()))
       if (given.contains(o))
         throw new Args.UsageException("the " + r.entry + " entry does not use " + o);
+    if (!r.rules() && given.contains("--rule-support"))
+      throw new Args.UsageException("--rule-support applies to rules only (--target rules)");
     if (!r.rules() && given.contains("--confidence"))
       throw new Args.UsageException("--confidence applies to rules only (--target rules)");
   }
@@ -329,6 +335,14 @@ final class MineCommand {
       case "g": case "generators": return 4;
       case "r": case "rules": return 8;
       default: throw new Args.UsageException("unknown target '" + t + "'");
+    }
+  }
+
+  private static int ruleSupport(String v) throws Args.UsageException {
+    switch (v.toLowerCase(Locale.ROOT)) {
+      case "body": return 0;
+      case "both": return tarvo.JNITARVO.ORIGSUPP;
+      default: throw new Args.UsageException("--rule-support must be body or both");
     }
   }
 

@@ -46,6 +46,7 @@ class ToolInputTest {
       {"the xtarvo entry does not use --confidence", "-a", "xtarvo", "-c", "50", f},
       {"the arules entry does not use --agg", "-a", "arules", "--agg", "1", f},
       {"--confidence applies to rules only", "-c", "50", f},
+      {"--rule-support applies to rules only", "--rule-support", "both", f},
       {"the output file is the input file", f, f},
       {"the output file is the input file", "-o", dir.resolve("x/../in.txt").toString(), f},
     };
@@ -56,6 +57,19 @@ class ToolInputTest {
       assertTrue(r.err().contains(c[0]), r.err());
     }
     assertArrayEquals(latin1("a b\na c\n"), Files.readAllBytes(in));
+  }
+
+  @Test
+  void ruleSupportOfBodyOrOfTheWholeRule() throws Exception {
+    Path in = file("r.txt", latin1("a b c\na b\nb c\na c\n"));
+    for (String entry : new String[] {"fpgrowth", "arules"}) {
+      String body = run("-q", "-a", entry, "-t", "rules", "-s", "50", "-c", "0", in.toString()).text();
+      String both = run("-q", "-a", entry, "-t", "rules", "-s", "50", "-c", "0",
+                        "--rule-support", "both", in.toString()).text();
+      assertTrue(body.contains("(1, 50, "), entry + ": " + body);   // body {b, c}: 2 of 4
+      assertFalse(both.contains("(1, "), entry + ": " + both);
+      assertEquals(9, both.split("\n").length, both);
+    }
   }
 
   @Test
