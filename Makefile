@@ -23,13 +23,17 @@ build: setup
 # only Java calls reach, is checked too).
 test: test-native test-asan
 
+# Each ctest run ends with one line naming what was skipped and why (the
+# tests that need ../shared/data report skips, not passes, without it).
 test-native: build
-	cd build && ctest --output-on-failure -j $(JOBS)
+	cd build && { ctest --output-on-failure -j $(JOBS); rc=$$?; \
+	  sh ../tests/skips.sh Testing/Temporary/LastTest.log; exit $$rc; }
 
 test-asan: setup
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_SANITIZE=ON -DTARVO_JAVA=ON -DTARVO_TESTS=ON
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS)
+	cd build-asan && { ctest --output-on-failure -j $(JOBS); rc=$$?; \
+	  sh ../tests/skips.sh Testing/Temporary/LastTest.log; exit $$rc; }
 
 # The main job: build everything, generate a market-basket data set with
 # product names (planted buying patterns in Zipf-distributed noise) and mine

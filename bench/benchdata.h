@@ -26,6 +26,7 @@ namespace benchdata {
 inline std::string datadir()
 {
   namespace fs = std::filesystem;
+  if (const char *d = std::getenv("TARVO_DATA")) return d;   /* another folder */
   for (fs::path p = fs::path(__FILE__).parent_path(); !p.empty(); p = p.parent_path()) {
     if (fs::is_directory(p / "shared" / "data")) return (p / "shared" / "data").string();
     if (p == p.root_path()) break;
