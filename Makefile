@@ -3,7 +3,7 @@ JOBS  ?= $(shell nproc)
 JAVA_HOME ?= $(firstword $(wildcard /usr/lib/jvm/java-17-openjdk-amd64 /usr/lib/jvm/java-17-openjdk))
 export JAVA_HOME
 
-.PHONY: all setup build test test-native test-asan demo clean
+.PHONY: all setup build test test-native test-asan demo clean fuzz
 
 all: build
 
@@ -50,5 +50,22 @@ demo: build
 	@echo "--- first rules (head <- body (support, confidence %, lift)):"
 	@head -n 10 $(DEMO)/rules.txt
 
+# The differential fuzz check for longer than the test suite runs it
+# (FUZZ_SECONDS, default 600): with clang a libFuzzer target under the
+# sanitizers, its corpus kept in build-fuzz/corpus; without clang the
+# seeded random driver of the release build.
+FUZZ_SECONDS ?= 600
+fuzz: setup
+	@TARVO_FUZZ=1 bash .ci/setup
+	@if command -v clang++ >/dev/null; then \
+	  cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_SANITIZE=ON -DTARVO_LIBFUZZER=ON \
+	    -DTARVO_JAVA=OFF -DTARVO_TESTS=ON && \
+	  cmake --build build-fuzz -j $(JOBS) --target tarvo_fuzz && mkdir -p build-fuzz/corpus && \
+	  build-fuzz/tests/tarvo_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build-fuzz/corpus; \
+	else \
+	  $(MAKE) build && build/tests/tarvo_fuzz --seconds $(FUZZ_SECONDS); \
+	fi
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

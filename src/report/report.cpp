@@ -548,6 +548,9 @@ int isr_prefmt(ItemSetReporter *rep, int min, int max)
   if (max < 0) return 0;
   if (min < 0) min = 0;
   if (min > max) return 0;
+  /* at most 2^20 texts (about 11 MB): with large weights the supports run
+     into the billions, and numbers beyond the table are formatted anyway */
+  if ((long long)max - min >= (1 << 20)) max = min + (1 << 20) - 1;
   size_t n = (size_t)max - (size_t)min + 1, chars = 0;
   for (long long v = 1, d = 1; v <= max; v *= 10, d++) {
     long long lo = (v > min) ? v : min, hi = v * 10 - 1;
