@@ -136,9 +136,11 @@ void emit(ItemSetReporter *rep)
 void enumerate(ItemSetReporter *rep, int n)
 {
   if (sig_aborted()) return;            /* 2^n sets: isr_report tells */
-  for (int k = n - 1; k >= 0; k--) {
+  /* at zmax no extension fits: looping over them anyway made a set with
+     many perfect extensions cost their number squared */
+  for (int k = n - 1; k >= 0 && rep->cnt < rep->zmax; k--) {
     rep->items[rep->cnt++] = rep->pex_stack[k];
-    if (rep->cnt + k >= rep->zmin && rep->cnt <= rep->zmax)
+    if (rep->cnt + k >= rep->zmin)
       enumerate(rep, k);
     rep->cnt--;
     lower_prefix(rep);
