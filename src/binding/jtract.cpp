@@ -3,6 +3,7 @@
 
 #include "binding/jbinding.h"
 #include "binding/jni_util.h"
+#include "util/sigint.h"
 #include "util/symtab.h"
 
 using namespace tarvo::jni;
@@ -62,6 +63,10 @@ int add_tracts(JNIEnv *env, TransactionBag *bag, jobjectArray tracts,
   if (!w.ok()) return nomem(env), -1;
   jsize n = env->GetArrayLength(tracts);
   for (jsize i = 0; i < n; i++) {
+    if ((i & 4095) == 0 && sig_aborted()) {     /* large inputs take a while */
+      w.release();
+      return jthrow(env, INTR, "user abort"), -1;
+    }
     ib_clear(base);
     LocalRef t(env, env->GetObjectArrayElement(tracts, i));
     if (!t) { w.release(); return jthrow(env, NPE, "null transaction in tracts"), -1; }

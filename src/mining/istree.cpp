@@ -88,6 +88,7 @@ int create_children(ItemSetTree *ist, IstNode **link, IstNode ***tail)
   IstNode **first = *tail;      /* where this node's children begin */
   int cnt = 0, lo = 0, hi = 0;
   for (int i = 0; i < node->size; i++) {
+    if (sig_aborted()) return -1;       /* a large node: size^2 checks */
     int ci = node->cnts[i];
     if (ci < ist->smin || ci >= u) continue;
     int e = item_at(node, i), app = ib_getapp(ist->base, e);

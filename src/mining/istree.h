@@ -122,11 +122,12 @@ TARVO_BEGIN_DECLS
 TARVO_API ItemSetTree* ist_create (ItemBase *base, int mode, int smin,
                                    int body, double conf);
 TARVO_API void  ist_delete (ItemSetTree *ist);
-/* Abort: building a level, the counting passes, the closed/maximal marking
-   and the reporting poll the abort flag (sig_aborted).  ist_addlvl and
-   ist_report then return -1; the counting and marking passes stop early,
-   leaving incomplete counts and marks, so a caller that counts polls the
-   flag after each pass and gives up (its next ist_report would too). */
+/* Abort: building a level or children, the counting passes, the
+   closed/maximal marking and the reporting poll the abort flag
+   (sig_aborted).  ist_addlvl, ist_addchn and ist_report then return -1;
+   the counting and marking passes stop early, leaving incomplete counts
+   and marks, so a caller that counts polls the flag after each pass and
+   gives up (its next ist_report would too). */
 /* next level of candidates: 0 added, 1 no candidate, -1 out of memory or
    aborted (for 1 and -1 the tree is left as it was) */
 TARVO_API int   ist_addlvl (ItemSetTree *ist);

@@ -211,6 +211,7 @@ extern "C" int fpg_cmplx(FpGrowthMiner *fpg)
     int *list = fpg->buf;               /* the header items are copied */
     r = 0;
     for (int k = tbg_cnt(bag); --k >= 0 && r >= 0; ) {
+      if ((k & 1023) == 0 && sig_aborted()) { r = -1; break; }
       const Transaction *t = tbg_tract(bag, k);
       r = add_cmplx(tree, list, map_tract(fpg->map, t, list), ta_wgt(t));
     }

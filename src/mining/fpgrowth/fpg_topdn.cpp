@@ -126,6 +126,7 @@ int rec_topdn(FpGrowthMiner *fpg, FpTopDownTree *tree)
   }
   int *cnts = fpg->cnts, *map = fpg->map, r = 0;
   while (FpTopDownNode *x = tree->top) {
+    if (sig_aborted()) { r = -1; break; }
     r = isr_add(rep, tree->items[x->item], x->supp);
     if (r < 0) break;
     if (r > 0) {
@@ -183,6 +184,7 @@ extern "C" int fpg_topdn(FpGrowthMiner *fpg)
     int *list = fpg->buf;               /* the item table is copied */
     r = 0;
     for (int k = tbg_cnt(bag); --k >= 0 && r >= 0; ) {
+      if ((k & 255) == 0 && sig_aborted()) { r = -1; break; }   /* long sibling lists */
       const Transaction *t = tbg_tract(bag, k);
       r = add_topdn(tree, list, map_tract(fpg->map, t, list), ta_wgt(t));
     }
