@@ -104,7 +104,7 @@ int estimate(TransactionBag *bag, PatternSpectrum *psp, uint64_t equiv,
     b.csub[z] += ta->wgt;
     ext += (double)ta->wgt * z;
   }
-  for (int i = n; i >= 2; i--) {
+  for (int i = 2; i <= n; i++) {        /* (adds only to sizes below i) */
     double w = b.csub[i];
     if (w <= 0) continue;
     double c = 1;                       /* binomial(i, j) */
@@ -187,7 +187,7 @@ PatternSpectrum *fpg_estpsp(TransactionBag *bag, int target, int zmin, int zmax,
 {
   int e = 0;
   if (!err) err = &e;
-  *err = 0;
+  *err = -1;
   FpGrowthMiner *fpg = fpg_create(target, supp, 100, 100, zmin, zmax, 0, 0, 0,
                                   FPG_AUTO, FPG_DEFAULT);
   if (!fpg) return nullptr;
@@ -201,7 +201,7 @@ PatternSpectrum *fpg_estpsp(TransactionBag *bag, int target, int zmin, int zmax,
     psp_delete(psp); psp = nullptr;
   }
   rng_delete(rng);
-  if (!psp) *err = -1;
+  if (psp) *err = 0;
   return psp;
 }
 
