@@ -187,6 +187,13 @@ PatternSpectrum *fpg_genpsp(TransactionBag *bag, int target, int zmin, int zmax,
   fpg_delete(fpg, 0);
   if (r != 0) { *err = r; return nullptr; }
   drop_void(bag);
+  if (prep & FPG_NORECODE) {            /* (then fpg_data cannot tell) */
+    const int *frqs = tbg_ifrqs(bag, 0);
+    if (!frqs) return nullptr;
+    int i = tbg_itemcnt(bag);
+    while (--i >= 0 && frqs[i] < abs) {}
+    if (i < 0) { *err = -15; return nullptr; }
+  }
 
   Shared sh;
   sh.src = bag; sh.fn = sur_tab[surr]; sh.seed = s; sh.cnt = cnt;
