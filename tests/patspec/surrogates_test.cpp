@@ -54,55 +54,41 @@ ref::DataSet data(uint64_t seed)
   return ref::random_data(seed, gp);
 }
 
-TEST(Surrogates, SwapKeepsSizesWeightsAndOccurrencesAndChangesTheData)
+/* Swap surrogates keep the occurrences of every item exactly, random ones
+   come close; both keep sizes and weights, never repeat an item in a
+   transaction, change the data, and leave the source as it was. */
+TEST(Surrogates, SwapAndRandomKeepSizesWeightsAndOccurrences)
 {
-  int changed = 0;
-  for (uint64_t seed = 1; seed <= 40; seed++) {
-    ref::DataSet d = data(seed);
-    TransactionBag *src = ref::make_bag(d);
-    RandomGenerator *rng = rng_create((int)seed);
-    auto before = tracts(src);
-    TransactionBag *dst = nullptr;
-    for (int round = 0; round < 3; round++) {
-      dst = tbg_swap(src, rng, dst);
-      ASSERT_NE(dst, nullptr);
-      auto after = tracts(dst);
-      ASSERT_EQ(sizes(after), sizes(before)) << "seed " << seed;
-      ASSERT_EQ(occurrences(after), occurrences(before)) << "seed " << seed;
-      ASSERT_EQ(weights(dst), weights(src));
-      ASSERT_TRUE(no_repeats(after));
-      changed += (after != before);
+  for (int m : {SUR_SWAP, SUR_RANDOM}) {
+    int changed = 0;
+    long long dev = 0, total = 0;
+    for (uint64_t seed = 1; seed <= 40; seed++) {
+      ref::DataSet d = data(seed);
+      TransactionBag *src = ref::make_bag(d);
+      RandomGenerator *rng = rng_create((int)seed);
+      auto before = tracts(src);
+      auto want = occurrences(before);
+      TransactionBag *dst = nullptr;
+      for (int round = 0; round < 3; round++) {
+        dst = sur_tab[m](src, rng, dst);
+        ASSERT_NE(dst, nullptr);
+        auto after = tracts(dst);
+        std::string ctx = "method " + std::to_string(m) + " seed " + std::to_string(seed);
+        ASSERT_EQ(sizes(after), sizes(before)) << ctx;
+        ASSERT_EQ(weights(dst), weights(src)) << ctx;
+        ASSERT_EQ(tbg_wgt(dst), tbg_wgt(src)) << ctx;
+        ASSERT_TRUE(no_repeats(after)) << ctx;
+        auto got = occurrences(after);
+        if (m == SUR_SWAP) { ASSERT_EQ(got, want) << ctx; }
+        for (auto [i, c] : want) { dev += std::abs(got[i] - c); total += c; }
+        changed += (after != before);
+      }
+      EXPECT_EQ(tracts(src), before);   /* the source is only read */
+      tbg_delete(dst, 0); rng_delete(rng); tbg_delete(src, 1);
     }
-    EXPECT_EQ(tracts(src), before);     /* the source is only read */
-    tbg_delete(dst, 0); rng_delete(rng); tbg_delete(src, 1);
+    EXPECT_GT(changed, 100) << "method " << m;
+    EXPECT_LT(dev, total / 10) << "method " << m;   /* random: the correction does most */
   }
-  EXPECT_GT(changed, 100);
-}
-
-TEST(Surrogates, RandomKeepsSizesAndWeightsAndApproachesTheOccurrences)
-{
-  long long dev = 0, total = 0;
-  for (uint64_t seed = 1; seed <= 40; seed++) {
-    ref::DataSet d = data(seed);
-    TransactionBag *src = ref::make_bag(d);
-    RandomGenerator *rng = rng_create((int)seed);
-    auto before = tracts(src);
-    auto want = occurrences(before);
-    TransactionBag *dst = nullptr;
-    for (int round = 0; round < 3; round++) {
-      dst = tbg_random(src, rng, dst);
-      ASSERT_NE(dst, nullptr);
-      auto after = tracts(dst);
-      ASSERT_EQ(sizes(after), sizes(before)) << "seed " << seed;
-      ASSERT_EQ(weights(dst), weights(src));
-      ASSERT_EQ(tbg_wgt(dst), tbg_wgt(src));
-      ASSERT_TRUE(no_repeats(after)) << "seed " << seed;
-      auto got = occurrences(after);
-      for (auto [i, c] : want) { dev += std::abs(got[i] - c); total += c; }
-    }
-    tbg_delete(dst, 0); rng_delete(rng); tbg_delete(src, 1);
-  }
-  EXPECT_LT(dev, total / 10);           /* the correction pass does most of it */
 }
 
 TEST(Surrogates, ShuffleKeepsEveryColumn)

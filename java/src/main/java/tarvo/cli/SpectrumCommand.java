@@ -133,17 +133,11 @@ final class SpectrumCommand {
     Spectrum sp;
     try {
       sp = compute(s, data);
-      sets = JNITARVO.fpgrowth(tracts, data.weights(), s.target, s.zmin, s.zmax, "a", 0, 0, 0,
-                               0, 0, null, null, s.support, 100, 0);
+      sets = call(() -> JNITARVO.fpgrowth(tracts, data.weights(), s.target, s.zmin, s.zmax,
+                                          "a", 0, 0, 0, 0, 0, null, null, s.support, 100, 0));
     } catch (Failure f) {
       stderr.println("tarvo: " + f.getMessage());
       return f.status;
-    } catch (InterruptedException e) {
-      stderr.println("tarvo: interrupted");
-      return Main.EXIT_FAILURE;
-    } catch (OutOfMemoryError e) {
-      stderr.println("tarvo: " + e.getMessage());
-      return Main.EXIT_FAILURE;
     }
     try (Writer w = Main.openOutput(s.output, stdout)) {
       if (sets == null) return Main.EXIT_OK;
@@ -276,17 +270,12 @@ final class SpectrumCommand {
     }
   }
 
-  /** The spectrum of the settings; the target of an estimate is always frequent. */
-  static Spectrum compute(Settings s, TransactionFile data) throws Failure {
-    Object[] r;
+  interface LibraryCall { Object[] run() throws InterruptedException; }
+
+  /** A library call with its exceptions as failures of the command. */
+  static Object[] call(LibraryCall c) throws Failure {
     try {
-      int[][] t = data.transactions();
-      if (s.estimate)
-        r = JNITARVO.estpsp(t, data.weights(), 0, s.zmin, s.zmax, "#", s.surrogates,
-                            s.samples, s.seed, s.support, s.factor);
-      else
-        r = JNITARVO.genpsp(t, data.weights(), s.target, s.zmin, s.zmax, "#", s.surrogates,
-                            s.method, s.seed, s.threads, null, s.support);
+      return c.run();
     } catch (IllegalArgumentException e) {
       throw new Failure(e.getMessage(), Main.EXIT_USAGE);
     } catch (InterruptedException e) {
@@ -294,6 +283,16 @@ final class SpectrumCommand {
     } catch (OutOfMemoryError e) {
       throw new Failure(e.getMessage(), Main.EXIT_FAILURE);
     }
+  }
+
+  /** The spectrum of the settings; the target of an estimate is always frequent. */
+  static Spectrum compute(Settings s, TransactionFile data) throws Failure {
+    int[][] t = data.transactions();
+    Object[] r = call(() -> s.estimate
+        ? JNITARVO.estpsp(t, data.weights(), 0, s.zmin, s.zmax, "#", s.surrogates,
+                          s.samples, s.seed, s.support, s.factor)
+        : JNITARVO.genpsp(t, data.weights(), s.target, s.zmin, s.zmax, "#", s.surrogates,
+                          s.method, s.seed, s.threads, null, s.support));
     if (r == null) return new Spectrum(new int[0], new int[0], new double[0]);
     return new Spectrum((int[]) r[0], (int[]) r[1], (double[]) r[2]);
   }

@@ -2,9 +2,6 @@ package tarvo.cli;
 
 import static org.junit.jupiter.api.Assertions.*;
 
-import java.io.ByteArrayOutputStream;
-import java.io.PrintStream;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Random;
@@ -15,14 +12,7 @@ import org.junit.jupiter.api.io.TempDir;
 class SpectrumToolTest {
   @TempDir Path dir;
 
-  record Run(int status, String out, String err) {}
-
-  static Run run(String... argv) {
-    ByteArrayOutputStream out = new ByteArrayOutputStream(), err = new ByteArrayOutputStream();
-    int status = Main.run(argv, new PrintStream(out, true, StandardCharsets.UTF_8),
-        new PrintStream(err, true, StandardCharsets.UTF_8));
-    return new Run(status, out.toString(StandardCharsets.UTF_8), err.toString(StandardCharsets.UTF_8));
-  }
+  static ToolTest.Run run(String... argv) { return ToolTest.run(argv); }
 
   /** 300 random baskets over 25 items plus the pattern "x y z" in 40 of them */
   Path data() throws Exception {
@@ -44,15 +34,15 @@ class SpectrumToolTest {
   @Test
   void spectrumAsTextCsvAndSvgHoldTheSameCells() throws Exception {
     Path d = data(), svg = dir.resolve("s.svg");
-    Run text = run("spectrum", "--abs", "10", "--surrogates", "40", "--method", "random",
+    ToolTest.Run text = run("spectrum", "--abs", "10", "--surrogates", "40", "--method", "random",
                    "--svg", svg.toString(), d.toString());
-    assertEquals(0, text.status, text.err);
-    String[] lines = text.out.split("\n");
+    assertEquals(0, text.status(), text.err());
+    String[] lines = text.out().split("\n");
     assertTrue(lines.length > 5);
     for (String l : lines) assertTrue(l.matches("\\d+ \\d+ [0-9.]+"), l);
-    Run csv = run("spectrum", "--abs", "10", "--surrogates", "40", "--method", "random",
+    ToolTest.Run csv = run("spectrum", "--abs", "10", "--surrogates", "40", "--method", "random",
                   "-f", "csv", "--threads", "3", d.toString());
-    assertEquals("size,support,frequency\n" + text.out.replace(' ', ','), csv.out);
+    assertEquals("size,support,frequency\n" + text.out().replace(' ', ','), csv.out());
     String pic = Files.readString(svg);
     assertTrue(pic.startsWith("<svg"));
     assertEquals(lines.length, pic.split("<title>size ").length - 1, "one cell per line");
@@ -61,12 +51,12 @@ class SpectrumToolTest {
   @Test
   void estimateIsCloseToTheGeneratedSpectrum() throws Exception {
     Path d = data();
-    Run gen = run("spectrum", "--abs", "10", "--surrogates", "100", "--method", "random", "-m", "2",
+    ToolTest.Run gen = run("spectrum", "--abs", "10", "--surrogates", "100", "--method", "random", "-m", "2",
                   "-n", "2", d.toString());
-    Run est = run("spectrum", "--abs", "10", "--estimate", "--surrogates", "100", "-m", "2",
+    ToolTest.Run est = run("spectrum", "--abs", "10", "--estimate", "--surrogates", "100", "-m", "2",
                   "-n", "2", d.toString());
-    assertEquals(0, est.status, est.err);
-    double g = sum(gen.out), e = sum(est.out);   // a Poisson tail: a loose bound
+    assertEquals(0, est.status(), est.err());
+    double g = sum(gen.out()), e = sum(est.out());   // a Poisson tail: a loose bound
     assertTrue(g > 1 && e > 0.5 * g && e < 2 * g, "generated " + g + ", estimated " + e);
   }
 
@@ -78,18 +68,18 @@ class SpectrumToolTest {
 
   @Test
   void significantKeepsThePlantedPatternOnly() throws Exception {
-    Run r = run("significant", "--abs", "15", "--surrogates", "60", "--method", "swap", data().toString());
-    assertEquals(0, r.status, r.err);
+    ToolTest.Run r = run("significant", "--abs", "15", "--surrogates", "60", "--method", "swap", data().toString());
+    assertEquals(0, r.status(), r.err());
     boolean found = false;
-    for (String l : r.out.split("\n")) {
+    for (String l : r.out().split("\n")) {
       String[] w = l.split(" ");
       java.util.Arrays.sort(w, 0, 3);
       found |= w.length == 5 && String.join(" ", w).equals("x y z (40) [0]");
     }
-    assertTrue(found, r.out);
-    for (String l : r.out.split("\n"))
+    assertTrue(found, r.out());
+    for (String l : r.out().split("\n"))
       assertTrue(l.contains("x") || l.contains("y") || l.contains("z"), "chance set kept: " + l);
-    assertTrue(run("significant", "--help").out.contains("fewer than ALPHA"));
+    assertTrue(run("significant", "--help").out().contains("fewer than ALPHA"));
   }
 
   @Test
@@ -106,9 +96,9 @@ class SpectrumToolTest {
       {new String[] {"significant", "--svg", "x.svg", d.toString()}, "unknown option --svg"},
     };
     for (Object[] c : cases) {
-      Run r = run((String[]) c[0]);
-      assertEquals(2, r.status, r.err);
-      assertTrue(r.err.contains((String) c[1]), r.err);
+      ToolTest.Run r = run((String[]) c[0]);
+      assertEquals(2, r.status(), r.err());
+      assertTrue(r.err().contains((String) c[1]), r.err());
     }
   }
 }
