@@ -115,6 +115,7 @@ TEST(Estpsp, DispersionFactorsKeepProbabilitiesValid)
   for (double factor : {0.5, 1.0, 3.0, 50.0}) {
     Est e;
     e.factor = factor; e.smpls = 200;
+    e.supp = 0;                         /* (counts as support 1) */
     int err = 1;
     ref::Spectrum s = estimate(d, e, &err);
     EXPECT_EQ(err, 0);
