@@ -54,6 +54,38 @@ TEST(Genpsp, IdentitySurrogatesGiveTheSpectrumOfTheData)
   }
 }
 
+/* Shuffle surrogates of a table with one varying column are the data again
+   (as a multiset of transactions): their spectrum is the data's, although
+   the shuffle path mines items that were never recoded (infrequent ones
+   included, in order of appearance). */
+TEST(Genpsp, ShuffleOfOneVaryingColumnGivesTheSpectrumOfTheData)
+{
+  for (uint64_t seed = 1; seed <= 40; seed++) {
+    ref::Rng rng(seed);
+    ref::DataSet d;
+    int n = rng.range(2, 30);
+    for (int t = 0; t < n; t++) {
+      d.tracts.push_back({100 + rng.below(6) * rng.below(3), -7, 55});
+      d.wgts.push_back(rng.below(4) ? 1 : 0);   /* (a weight moves with its row) */
+    }
+    for (int target : {ref::FREQUENT, ref::CLOSED, ref::MAXIMAL}) {
+      ref::Params p;
+      p.target = target; p.supp = -rng.range(1, 6); p.zmin = rng.range(0, 2);
+      Gen g;
+      g.target = target; g.supp = p.supp; g.zmin = p.zmin; g.surr = SUR_SHUFFLE;
+      g.cnt = 3; g.threads = 2;
+      ref::Spectrum want = times(ref::spectrum(ref::mine(d, p)), 3);
+      bool null = false;
+      ref::Spectrum got = genpsp(d, g, nullptr, &null);
+      if (null) {                       /* no frequent item: at most the empty set */
+        for (auto &c : want) ASSERT_EQ(c.first.first, 0);
+        continue;
+      }
+      ASSERT_TRUE(ref::same_spectrum(got, want, ref::context(seed, d, p)));
+    }
+  }
+}
+
 /* {1,2} a hundred times, once as a hundred transactions, once partly as
    one transaction of weight 60.  Random and swap surrogates of it can only
    be the data again, so the pair is frequent in every one of them, with
