@@ -5,6 +5,7 @@
 #include "binding/frame.h"
 #include "binding/jni_util.h"
 #include "util/sigint.h"
+#include "util/status.h"
 
 using namespace tarvo::jni;
 
@@ -33,6 +34,20 @@ class Collector {
  private:
   ResultCollector col_;
 };
+
+/* The Java outcome of a failed step (r < 0), by the one rule of
+   util/status.h: while the abort flag is set the run was aborted
+   (InterruptedException, flag reset), else -1 is out of memory; no frequent
+   item throws nothing and gives a null result.  Returns 1. */
+int failure(JNIEnv *env, int r) {
+  if (sig_aborted()) {
+    sig_abort(0);
+    jthrow(env, INTR, "user abort");
+  } else if (r != TV_NOFREQ) {
+    nomem(env);
+  }
+  return 1;
+}
 
 }  // namespace
 
@@ -81,10 +96,9 @@ int run_frame(JNIEnv *env, const EntryInput &in, const Algorithm &algo,
   void *miner = algo.create(args);
   if (!miner) { tbg_delete(bag, 1); nomem(env); return 1; }
   int r = algo.data(miner, bag);               /* the miner owns the bag */
-  if (r != 0) {
+  if (r != TV_OK) {
     algo.destroy(miner);
-    if (r == -1) nomem(env);                   /* else no frequent item */
-    return 1;
+    return failure(env, r);
   }
   ItemSetReporter *rep = isr_createx(tbg_base(bag), 0);
   if (!rep
@@ -100,12 +114,7 @@ int run_frame(JNIEnv *env, const EntryInput &in, const Algorithm &algo,
   r = algo.mine(miner, args);
   if (r >= 0) r = sink.finish(env, sink.self, rep);
   algo.destroy(miner);
-  if (sig_aborted()) {
-    sig_abort(0);
-    jthrow(env, INTR, "user abort");
-    return 1;
-  }
-  if (r < 0) { nomem(env); return 1; }
+  if (r < 0 || sig_aborted()) return failure(env, r < 0 ? r : TV_ABORTED);
   return r;             /* 1 with a pending exception */
 }
 

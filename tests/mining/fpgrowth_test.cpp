@@ -15,6 +15,7 @@
 #include "reference/reference.h"
 #include "report/ruleval.h"
 #include "util/alloc.h"
+#include "util/failmode.h"
 #include "util/sigint.h"
 
 namespace {
@@ -60,7 +61,7 @@ Outcome mine(TransactionBag *bag, const Job &r)
                                   r.variant, mode);
   if (!fpg) { tbg_delete(bag, 1); o.rc = -1; return o; }
   o.rc = fpg_data(fpg, bag, r.prep, 2);
-  if (o.rc == -15) { o.nofreq = true; o.rc = 0; fpg_delete(fpg, 1); return o; }
+  if (o.rc == TV_NOFREQ) { o.nofreq = true; o.rc = 0; fpg_delete(fpg, 1); return o; }
   ItemSetReporter *rep = nullptr;
   if (o.rc == 0) {
     rep = isr_createx(tbg_base(bag), 0);
@@ -283,7 +284,7 @@ TEST(FpGrowth, SupportConversions) {
     ASSERT_NE(fpg, nullptr);
     TransactionBag *bag = ref::make_bag(fixture({{1}}, {c.total}));
     int rc = fpg_data(fpg, bag, 0, 2);
-    EXPECT_EQ(rc, (c.supp > c.total) ? -15 : 0);
+    EXPECT_EQ(rc, (c.supp > c.total) ? TV_NOFREQ : 0);
     EXPECT_EQ(fpg_supp(fpg), c.supp) << c.smin << " of " << c.total;
     EXPECT_EQ(fpg_body(fpg), c.body) << c.smin << " of " << c.total;
     ItemSetReporter *rep = isr_createx(tbg_base(bag), 0);
@@ -340,9 +341,9 @@ struct RealCase { const char *file; double supp; int target; uint64_t count; };
 
 void count_real(const RealCase &c, const std::vector<int> &variants)
 {
-  std::string path = benchdata::datadir() + "/" + c.file;
+  std::string path = datafile::datadir() + "/" + c.file;
   for (int variant : variants) {
-    TransactionBag *bag = benchdata::read_bag(path);
+    TransactionBag *bag = datafile::read_bag(path);
     if (!bag) GTEST_SKIP() << path << " not found";
     Job r = job(c.target, c.supp);
     r.variant = variant; r.mode = FPG_DEFAULT; r.count_only = true;
@@ -411,20 +412,21 @@ TEST(FpGrowth, AllocationFailuresFailCleanly) {
         if (target == ref::MAXIMAL || target == ref::CLOSED) r.p.zmin = 1;
         if (target == ref::FREQUENT) r.eval = (mode == 0x20) ? RE_LIFT : 0;
         r.thresh = -1e300;
-        for (long n = 1; ; n++) {
-          long live = tv_alloc_live();
-          TransactionBag *bag = ref::make_bag(d);
-          tv_alloc_failat(n);
-          Outcome o = mine(bag, r);
-          bool failed = tv_alloc_failed();
-          tv_alloc_failat(0);
-          ASSERT_EQ(tv_alloc_live(), live) << "leak at allocation " << n << ": " << r.str();
-          if (o.rc == 0 && !o.nofreq)     /* a failure that was absorbed */
-            ASSERT_TRUE(agrees(d, r, "after failing allocation " + std::to_string(n)));
-          else
-            ASSERT_TRUE(failed) << r.str();
-          if (!failed) break;
-        }
+        for (failmode::Mode m : failmode::MODES)
+          for (long n = 1; ; n++) {
+            long live = tv_alloc_live();
+            TransactionBag *bag = ref::make_bag(d);
+            failmode::arm(m, n);
+            Outcome o = mine(bag, r);
+            bool failed = tv_alloc_failed();
+            tv_alloc_failat(0);
+            ASSERT_EQ(tv_alloc_live(), live) << "leak at " << failmode::at(m, n) << ": " << r.str();
+            if (o.rc == 0 && !o.nofreq)   /* a failure that was absorbed */
+              ASSERT_TRUE(agrees(d, r, "after failing " + failmode::at(m, n)));
+            else
+              ASSERT_TRUE(failed) << r.str();
+            if (!failed) break;
+          }
       }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "util/alloc.h"
+#include "util/failmode.h"
 
 namespace {
 
@@ -481,9 +482,10 @@ TEST(Reporter, AllocationFailuresLeaveItConsistent) {
   long live = tv_alloc_live();
   for (int target : {TARGET_CLOSED, TARGET_MAXIMAL, TARGET_GENERATORS,
                      TARGET_FREQUENT}) {
+    for (failmode::Mode mode : failmode::MODES)
     for (long fail = 1; ; fail++) {
       ItemBase *base = make_base(4, tr);
-      tv_alloc_failat(fail);
+      failmode::arm(mode, fail);
       ItemSetReporter *rep = isr_createx(base, 0);
       bool failed = !rep;
       if (rep) {
@@ -516,8 +518,8 @@ TEST(Reporter, AllocationFailuresLeaveItConsistent) {
       bool injected = tv_alloc_failed();
       tv_alloc_failat(0);
       ib_delete(base);
-      EXPECT_EQ(tv_alloc_live(), live) << target << " " << fail;
-      EXPECT_EQ(failed, injected) << target << " " << fail;
+      EXPECT_EQ(tv_alloc_live(), live) << target << " " << failmode::at(mode, fail);
+      EXPECT_EQ(failed, injected) << target << " " << failmode::at(mode, fail);
       if (!injected) break;                    // the whole run went through
     }
   }

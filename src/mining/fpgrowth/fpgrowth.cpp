@@ -131,8 +131,8 @@ int fpg_data(FpGrowthMiner *fpg, TransactionBag *bag, int prep, int sort)
     int dir = -sort;
     if (fpg->mode & FPG_REORDER) dir = (sort > 0) ? -1 : (sort < 0) ? +1 : 0;
     int n = tbg_recode(bag, fpg->supp, -1, -1, dir);
-    if (n < 0)  return -1;
-    if (n == 0) return -15;
+    if (n < 0)  return TV_NOMEM;
+    if (n == 0) return TV_NOFREQ;
   }
   /* Transactions shorter than zmin hold no set that is reported, so they
      can go, except for generators: the generator check compares a set's

@@ -38,12 +38,14 @@
    weight counts in the supports of the subsets that the generator check
    compares with); for the other targets they are dropped.
 
-   All functions return 0 on success and -1 when memory runs out or the abort
-   flag (sig_aborted) is set; fpg_data returns -15 when no item is frequent. */
+   All functions return 0 on success and -1 (TV_NOMEM, TV_ABORTED of
+   util/status.h) when memory runs out or the abort flag (sig_aborted) is
+   set; fpg_data returns -15 (TV_NOFREQ) when no item is frequent. */
 #ifndef TARVO_FPGROWTH_H
 #define TARVO_FPGROWTH_H
 
 #include "util/export.h"
+#include "util/status.h"
 #include "data/tract.h"
 #include "report/report.h"
 #include "mining/tarvo16.h"

@@ -12,6 +12,10 @@ JNIEXPORT void JNICALL Java_tarvo_TestHooks_failAt(JNIEnv *, jclass, jlong n) {
   tv_alloc_failat(static_cast<long>(n));
 }
 
+JNIEXPORT void JNICALL Java_tarvo_TestHooks_failFrom(JNIEnv *, jclass, jlong n) {
+  tv_alloc_failfrom(static_cast<long>(n));
+}
+
 JNIEXPORT jlong JNICALL Java_tarvo_TestHooks_live(JNIEnv *, jclass) {
   return tv_alloc_live();
 }

@@ -8,7 +8,8 @@ import org.junit.jupiter.api.DynamicTest;
 import org.junit.jupiter.api.TestFactory;
 
 /**
- * Every native allocation of a call made to fail in turn: the call throws
+ * Every native allocation of a call made to fail in turn (that allocation
+ * alone, then it and every later one): the call throws
  * OutOfMemoryError "not enough memory" or (where the library can do
  * without the memory) returns the normal result, and leaves nothing
  * allocated.
@@ -64,8 +65,11 @@ class AllocationFailureTest {
       assertEquals(0, TestHooks.live());
       Object[] want = c.call().run();
       assertNotNull(want);
+      for (boolean from : new boolean[] {false, true})
       for (long n = 1; ; n++) {
-        TestHooks.failAt(n);
+        if (from) TestHooks.failFrom(n);
+        else TestHooks.failAt(n);
+        String at = (from ? "failures from " : "failure ") + n;
         Object[] got = null;
         OutOfMemoryError oom = null;
         try {
@@ -75,13 +79,13 @@ class AllocationFailureTest {
         }
         boolean injected = TestHooks.failed();
         TestHooks.failAt(0);
-        assertEquals(0, TestHooks.live(), "failure " + n + ": memory left");
+        assertEquals(0, TestHooks.live(), at + ": memory left");
         if (!injected) {
           assertNull(oom, "no failure injected, still " + oom);
           break;
         }
-        if (oom != null) assertEquals("not enough memory", oom.getMessage(), "failure " + n);
-        else assertTrue(Arrays.deepEquals(want, got), "failure " + n + ": other result");
+        if (oom != null) assertEquals("not enough memory", oom.getMessage(), at);
+        else assertTrue(Arrays.deepEquals(want, got), at + ": other result");
       }
     }));
   }
