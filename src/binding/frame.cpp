@@ -4,6 +4,7 @@
 
 #include "binding/frame.h"
 #include "binding/jni_util.h"
+#include "binding/jtables.h"
 #include "util/sigint.h"
 #include "util/status.h"
 
@@ -12,12 +13,6 @@ using namespace tarvo::jni;
 namespace tarvo::binding {
 
 namespace {
-
-/* Java measure index -> measure number; 10 to 12 are not offered to Java,
-   26 is the reporter's own log-ratio evaluation. */
-constexpr int MEASURES[24] = {
-  0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14,
-  15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26 };
 
 /* Calls that overlap in time share one SIGINT installation (SigintScope). */
 std::mutex sigint_lock;
@@ -62,7 +57,7 @@ SigintScope::~SigintScope() {
 }
 
 const char *check_target(int target, unsigned allowed) {
-  bool ok = target >= 0 && target <= 8 && (allowed >> target & 1u);
+  bool ok = target >= 0 && target <= TARGET_MAX && (allowed >> target & 1u);
   return ok ? nullptr : "invalid target type";
 }
 
@@ -77,9 +72,9 @@ const char *check_conf(double conf) {
 }
 
 int java_measure(int eval) {
-  if (static_cast<unsigned>(eval) >= sizeof(MEASURES) / sizeof(*MEASURES))
+  if (static_cast<unsigned>(eval) >= static_cast<unsigned>(count(MEASURES)))
     return -1;
-  return MEASURES[eval];          /* a negative entry would reject it too */
+  return MEASURES[eval].measure;
 }
 
 jobjectArray bad_argument(JNIEnv *env, const char *msg) {

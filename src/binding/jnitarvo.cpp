@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "binding/frame.h"
+#include "binding/jtables.h"
 #include "mining/fpgrowth/fpgrowth.h"
 
 using namespace tarvo::binding;
@@ -40,25 +41,18 @@ void fpg_free(void *m) { fpg_delete(static_cast<FpGrowthMiner *>(m), 1); }
 
 constexpr Algorithm FPGROWTH = { fpg_new, fpg_prep, fpg_conf, fpg_run, fpg_free };
 
-/* mode 0x17f: 16 packed items, perfect extensions, reordering, tail pruning */
-constexpr int FPG_MODE = 0x17f;
-
-/* Java variant code -> FP-growth variant */
-constexpr int FPG_VARIANTS[5] = { 0, 0, 1, 2, 3 };
-
-constexpr unsigned ITEMSETS = 1u << 0 | 1u << 1 | 1u << 2 | 1u << 4;
-constexpr unsigned ALL_TARGETS = ITEMSETS | 1u << 8;
+constexpr int FPG_MODE = FPG_JAVA_MODE;
+constexpr unsigned ITEMSETS = ITEMSET_TARGETS;
 
 constexpr unsigned EXPECTED_SUPPORT = 0x80000000u;   /* measure flag */
 
-int fpg_java_mode(int flags) {
-  int mode = FPG_MODE;
-  if (flags & 0x1) mode &= ~0x1f;     /* no packing, no 16-items machine */
-  if (flags & 0x2) mode &= ~0x20;     /* no perfect extension pruning */
-  if (flags & 0x4) mode &= ~0x40;     /* no reordering */
-  if (flags & 0x8) mode &= ~0x100;    /* no tail pruning */
-  if (flags & 0x80) mode |= 0x80;     /* rule support: body and head */
-  return mode;
+/* the item set tree's measure flag: expected support counts as worst */
+static_assert(EXPECTED_SUPPORT == static_cast<unsigned>(IST_INVBXS));
+
+/* checks shared by the entries: null, or the message */
+const char *check_agg(int agg) {
+  return static_cast<unsigned>(agg) >= static_cast<unsigned>(count(AGGREGATIONS))
+    ? "invalid aggregation mode" : nullptr;
 }
 
 /* The checks and parameters of the fpgrowth entries: null, or the message
@@ -71,13 +65,13 @@ const char *fpg_params(FpgArgs *a, int target, int zmin, int zmax, int eval,
   if (!msg) msg = check_sizes(zmin, &zmax);
   int measure = java_measure(eval);
   if (!msg && measure < 0) msg = "invalid evaluation measure";
-  if (!msg && static_cast<unsigned>(agg) > 3) msg = "invalid aggregation mode";
-  if (!msg && static_cast<unsigned>(algo) > 4)
+  if (!msg) msg = check_agg(agg);
+  if (!msg && static_cast<unsigned>(algo) >= static_cast<unsigned>(count(FPG_VARIANTS)))
     msg = "invalid FP-growth algorithm variant";
   if (msg) return msg;
   *a = {target, supp, 100, conf, zmin, zmax,
         measure ? static_cast<int>(measure | EXPECTED_SUPPORT) : 0, agg,
-        thresh, FPG_VARIANTS[algo], fpg_java_mode(mode),
+        thresh, FPG_VARIANTS[algo].variant, fpg_java_mode(mode),
         measure ? prune : INT_MIN};
   return nullptr;
 }
@@ -110,7 +104,7 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_xtarvo(
   if (!msg) msg = check_sizes(zmin, &zmax);
   int measure = java_measure(eval);
   if (!msg && measure < 0) msg = "invalid evaluation measure";
-  if (!msg && static_cast<unsigned>(agg) > 3) msg = "invalid aggregation mode";
+  if (!msg) msg = check_agg(agg);
   if (msg) return bad_argument(env, msg);
   FpgArgs a{target, supp, 100, 100, zmin, zmax, measure, agg, thresh,
             0, FPG_MODE, INT_MIN};
@@ -127,7 +121,7 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_fpgrowth(
   const char *msg = fpg_params(&a, target, zmin, zmax, eval, agg, prune, algo,
                                mode, supp, conf, thresh);
   if (msg) return bad_argument(env, msg);
-  return mine_fpg(env, {tracts, wgts, target == 8 ? appear : nullptr, report,
+  return mine_fpg(env, {tracts, wgts, target == TARGET_RULES ? appear : nullptr, report,
                         border, target}, a);
 }
 
@@ -143,7 +137,7 @@ JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_fpgrowthToFile(
   const char *msg = fpg_params(&a, target, zmin, zmax, eval, agg, prune, algo,
                                mode, supp, conf, thresh);
   if (msg) { bad_argument(env, msg); return -1; }
-  return run_file_entry(env, {tracts, wgts, target == 8 ? appear : nullptr,
+  return run_file_entry(env, {tracts, wgts, target == TARGET_RULES ? appear : nullptr,
                               nullptr, border, target},
                         {file, names, first, title, header, sep, imp, info},
                         FPGROWTH, &a);
@@ -161,9 +155,9 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_arules(
   int measure = java_measure(eval);
   if (!msg && measure < 0) msg = "invalid evaluation measure";
   if (msg) return bad_argument(env, msg);
-  FpgArgs a{8, supp, 100, conf, zmin, zmax, measure, 0, thresh, 2,
-            (mode & 0x80) ? 0x1ff : FPG_MODE, INT_MIN};
-  return mine_fpg(env, {tracts, wgts, appear, report, nullptr, 8}, a);
+  FpgArgs a{TARGET_RULES, supp, 100, conf, zmin, zmax, measure, 0, thresh,
+            FPG_SINGLE, fpg_java_mode(mode & ORIGSUPP_FLAG), INT_MIN};
+  return mine_fpg(env, {tracts, wgts, appear, report, nullptr, TARGET_RULES}, a);
 }
 
 }  // extern "C"

@@ -3,10 +3,64 @@
 #include <jni.h>
 #include <signal.h>
 
+#include <string>
+#include <vector>
+
 #include "binding/jbinding.h"
+#include "binding/jtables.h"
 #include "util/alloc.h"
 
+namespace {
+
+using namespace tarvo::binding;
+
+/* the rows of the constant tables as strings: { group, JNITARVO constant
+   (or ""), value, further columns } */
+std::vector<std::vector<std::string>> table_rows() {
+  std::vector<std::vector<std::string>> rows;
+  auto str = [](const char *s) { return std::string(s ? s : ""); };
+  for (const TargetRow &t : TARGETS)
+    rows.push_back({"target", t.java, std::to_string(t.code), t.tool});
+  for (const MeasureRow &m : MEASURES)
+    rows.push_back({"measure", m.java, std::to_string(&m - MEASURES), m.tool});
+  for (const ValueRow &v : AGGREGATIONS)
+    rows.push_back({"value", v.java, std::to_string(v.value)});
+  for (const ValueRow &v : APPEARANCES)
+    rows.push_back({"value", v.java, std::to_string(v.value)});
+  for (const VariantRow &v : FPG_VARIANTS)
+    rows.push_back({"value", v.java, std::to_string(&v - FPG_VARIANTS)});
+  for (const FlagRow &f : FPG_FLAGS)
+    rows.push_back({"value", f.java, std::to_string(f.flag)});
+  for (const LetterRow &l : LETTERS)
+    rows.push_back({"letter", str(l.java), std::string(1, l.c),
+                    l.set_kind == COL_SPECTRUM ? "spectrum" : "column",
+                    str(l.set_name), str(l.rule_name)});
+  return rows;
+}
+
+}  // namespace
+
 extern "C" {
+
+/* String[][] NativeTables.rows(): the library's constant tables */
+JNIEXPORT jobjectArray JNICALL Java_tarvo_NativeTables_rows(JNIEnv *env, jclass) {
+  auto rows = table_rows();
+  jclass scls = env->FindClass("java/lang/String");
+  jclass acls = env->FindClass("[Ljava/lang/String;");
+  jobjectArray res = env->NewObjectArray(static_cast<jsize>(rows.size()), acls, nullptr);
+  for (size_t i = 0; res && i < rows.size(); i++) {
+    jobjectArray row = env->NewObjectArray(static_cast<jsize>(rows[i].size()), scls, nullptr);
+    if (!row) return nullptr;
+    for (size_t k = 0; k < rows[i].size(); k++) {
+      jstring s = env->NewStringUTF(rows[i][k].c_str());
+      env->SetObjectArrayElement(row, static_cast<jsize>(k), s);
+      env->DeleteLocalRef(s);
+    }
+    env->SetObjectArrayElement(res, static_cast<jsize>(i), row);
+    env->DeleteLocalRef(row);
+  }
+  return res;
+}
 
 JNIEXPORT void JNICALL Java_tarvo_TestHooks_failAt(JNIEnv *, jclass, jlong n) {
   tv_alloc_failat(static_cast<long>(n));
