@@ -459,10 +459,10 @@ TEST(Reporter, CountersStatisticsAndPreformat) {
   EXPECT_STREQ(buf, "all: 0\n");
 
   ASSERT_EQ(isr_prefmt(t.r, -3, 123), 0);
-  ASSERT_TRUE(t.r->ints);
+  ASSERT_TRUE(t.r->text.ints);
   auto text = [&](int v) {
-    const int *o = t.r->ints + (v - t.r->imin);
-    const char *s = reinterpret_cast<const char*>(t.r->ints + (t.r->imax - t.r->imin + 2));
+    const int *o = t.r->text.ints + (v - t.r->text.imin);
+    const char *s = reinterpret_cast<const char*>(t.r->text.ints + (t.r->text.imax - t.r->text.imin + 2));
     return std::string(s + o[0], s + o[1]);
   };
   EXPECT_EQ(text(0), "0");
@@ -470,7 +470,7 @@ TEST(Reporter, CountersStatisticsAndPreformat) {
   EXPECT_EQ(text(10), "10");
   EXPECT_EQ(text(123), "123");
   ASSERT_EQ(isr_prefmt(t.r, 0, -1), 0);
-  EXPECT_EQ(t.r->ints, nullptr);
+  EXPECT_EQ(t.r->text.ints, nullptr);
 }
 
 TEST(Reporter, AllocationFailuresLeaveItConsistent) {
@@ -625,3 +625,51 @@ TEST(Reporter, EvaluationFunctionsAndInformation) {
   isr_getinfo(u.r, "?", v);
   EXPECT_EQ(v[0], 0);
 }
+
+namespace {
+
+/* isr_check finds each kind of damage to the current set by its number
+   (the reporter is repaired after each case) */
+TEST(Reporter, CheckNamesTheBrokenInvariant) {
+  Rep t(6);
+  t.setup();
+  ASSERT_EQ(isr_add(t.r, 4, 9), 1);
+  ASSERT_EQ(isr_addpex(t.r, 2), 0);
+  ASSERT_EQ(isr_add(t.r, 1, 5), 1);
+  ASSERT_EQ(isr_check(t.r), 0);
+  ItemSetReporter *r = t.r;
+  struct Case {
+    const char *name; int invariant;
+    void (*damage)(ItemSetReporter *), (*repair)(ItemSetReporter *);
+  } cases[] = {
+    { "count beyond capacity", 1,
+      [](ItemSetReporter *r) { r->cnt = 7; }, [](ItemSetReporter *r) { r->cnt = 2; } },
+    { "item without its flag", 2,
+      [](ItemSetReporter *r) { r->item_flags[4] &= ~ISR_USED; },
+      [](ItemSetReporter *r) { r->item_flags[4] |= ISR_USED; } },
+    { "flag of an unused item", 2,
+      [](ItemSetReporter *r) { r->item_flags[5] |= ISR_USED; },
+      [](ItemSetReporter *r) { r->item_flags[5] &= ~ISR_USED; } },
+    { "item twice", 2,
+      [](ItemSetReporter *r) { r->items[1] = 4; }, [](ItemSetReporter *r) { r->items[1] = 1; } },
+    { "level counter off", 3,
+      [](ItemSetReporter *r) { r->item_flags[2]++; }, [](ItemSetReporter *r) { r->item_flags[2]--; } },
+    { "negative support", 4,
+      [](ItemSetReporter *r) { r->supps[2] = -1; }, [](ItemSetReporter *r) { r->supps[2] = 5; } },
+    { "prefix beyond the set", 5,
+      [](ItemSetReporter *r) { r->text.pfx = 3; }, [](ItemSetReporter *r) { r->text.pfx = 0; } },
+    { "stale output mode", 6,
+      [](ItemSetReporter *r) { r->output_mode = -1; }, [](ItemSetReporter *r) { r->output_mode = 0; } },
+  };
+  for (const Case &c : cases) {
+    c.damage(r);
+    EXPECT_EQ(isr_check(r), c.invariant) << c.name;
+    c.repair(r);
+    ASSERT_EQ(isr_check(r), 0) << c.name;
+  }
+  isr_remove(r, 2);
+  EXPECT_EQ(isr_check(r), 0);
+  EXPECT_EQ(isr_pexcnt(r), 0);
+}
+
+}  // namespace
