@@ -13,13 +13,14 @@ using namespace tarvo::binding;
 
 namespace {
 
-/* FP-growth parameters of one call */
+/* FP-growth parameters of one call (fpg_create's, then fpg_mine's prune);
+   filled with designated initializers, the defaults below otherwise */
 struct FpgArgs {
   int target;
-  double supp, smax, conf;
-  int zmin, zmax, eval, agg;
-  double thresh;
-  int algo, mode, prune;
+  double supp, smax = 100, conf = 100;
+  int zmin, zmax, eval = 0, agg = 0;
+  double thresh = 0;
+  int algo = FPG_SIMPLE, mode = FPG_JAVA_MODE, prune = INT_MIN;
 };
 
 void *fpg_new(const void *p) {
@@ -41,7 +42,6 @@ void fpg_free(void *m) { fpg_delete(static_cast<FpGrowthMiner *>(m), 1); }
 
 constexpr Algorithm FPGROWTH = { fpg_new, fpg_prep, fpg_conf, fpg_run, fpg_free };
 
-constexpr int FPG_MODE = FPG_JAVA_MODE;
 constexpr unsigned ITEMSETS = ITEMSET_TARGETS;
 
 constexpr unsigned EXPECTED_SUPPORT = 0x80000000u;   /* measure flag */
@@ -69,10 +69,11 @@ const char *fpg_params(FpgArgs *a, int target, int zmin, int zmax, int eval,
   if (!msg && static_cast<unsigned>(algo) >= static_cast<unsigned>(count(FPG_VARIANTS)))
     msg = "invalid FP-growth algorithm variant";
   if (msg) return msg;
-  *a = {target, supp, 100, conf, zmin, zmax,
-        measure ? static_cast<int>(measure | EXPECTED_SUPPORT) : 0, agg,
-        thresh, FPG_VARIANTS[algo].variant, fpg_java_mode(mode),
-        measure ? prune : INT_MIN};
+  *a = {.target = target, .supp = supp, .conf = conf, .zmin = zmin,
+        .zmax = zmax,
+        .eval = measure ? static_cast<int>(measure | EXPECTED_SUPPORT) : 0,
+        .agg = agg, .thresh = thresh, .algo = FPG_VARIANTS[algo].variant,
+        .mode = fpg_java_mode(mode), .prune = measure ? prune : INT_MIN};
   return nullptr;
 }
 
@@ -84,6 +85,8 @@ jobjectArray mine_fpg(JNIEnv *env, const EntryInput &in, const FpgArgs &a) {
 
 extern "C" {
 
+/* Object[] tarvo(int[][] tracts, int[] wgts, int target, int zmin, int zmax,
+   String report, int[] border, double supp) */
 JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_tarvo(
     JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint target,
     jint zmin, jint zmax, jstring report, jintArray border, jdouble supp) {
@@ -91,10 +94,12 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_tarvo(
   const char *msg = check_target(target, ITEMSETS);
   if (!msg) msg = check_sizes(zmin, &zmax);
   if (msg) return bad_argument(env, msg);
-  FpgArgs a{target, supp, 100, 100, zmin, zmax, 0, 0, 0, 0, FPG_MODE, INT_MIN};
+  FpgArgs a{.target = target, .supp = supp, .zmin = zmin, .zmax = zmax};
   return mine_fpg(env, {tracts, wgts, nullptr, report, border, target}, a);
 }
 
+/* Object[] xtarvo(int[][] tracts, int[] wgts, int target, int zmin, int zmax,
+   String report, int eval, int agg, int[] border, double supp, double thresh) */
 JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_xtarvo(
     JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint target,
     jint zmin, jint zmax, jstring report, jint eval, jint agg,
@@ -106,11 +111,14 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_xtarvo(
   if (!msg && measure < 0) msg = "invalid evaluation measure";
   if (!msg) msg = check_agg(agg);
   if (msg) return bad_argument(env, msg);
-  FpgArgs a{target, supp, 100, 100, zmin, zmax, measure, agg, thresh,
-            0, FPG_MODE, INT_MIN};
+  FpgArgs a{.target = target, .supp = supp, .zmin = zmin, .zmax = zmax,
+            .eval = measure, .agg = agg, .thresh = thresh};
   return mine_fpg(env, {tracts, wgts, nullptr, report, border, target}, a);
 }
 
+/* Object[] fpgrowth(int[][] tracts, int[] wgts, int target, int zmin, int zmax,
+   String report, int eval, int agg, int prune, int algo, int mode, int[] border,
+   Object[] appear, double supp, double conf, double thresh) */
 JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_fpgrowth(
     JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint target,
     jint zmin, jint zmax, jstring report, jint eval, jint agg, jint prune,
@@ -125,6 +133,10 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_fpgrowth(
                         border, target}, a);
 }
 
+/* long fpgrowthToFile(int[][] tracts, int[] wgts, int target, int zmin, int zmax,
+   int eval, int agg, int prune, int algo, int mode, int[] border, Object[] appear,
+   double supp, double conf, double thresh, String file, String[] names,
+   int first, String title, String header, String sep, String imp, String info) */
 JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_fpgrowthToFile(
     JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint target,
     jint zmin, jint zmax, jint eval, jint agg, jint prune, jint algo,
@@ -143,6 +155,8 @@ JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_fpgrowthToFile(
                         FPGROWTH, &a);
 }
 
+/* Object[] arules(int[][] tracts, int[] wgts, int zmin, int zmax, String report,
+   int eval, int mode, Object[] appear, double supp, double conf, double thresh) */
 JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_arules(
     JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint zmin,
     jint zmax, jstring report, jint eval, jint mode, jobjectArray appear,
@@ -155,8 +169,9 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_arules(
   int measure = java_measure(eval);
   if (!msg && measure < 0) msg = "invalid evaluation measure";
   if (msg) return bad_argument(env, msg);
-  FpgArgs a{TARGET_RULES, supp, 100, conf, zmin, zmax, measure, 0, thresh,
-            FPG_SINGLE, fpg_java_mode(mode & ORIGSUPP_FLAG), INT_MIN};
+  FpgArgs a{.target = TARGET_RULES, .supp = supp, .conf = conf, .zmin = zmin,
+            .zmax = zmax, .eval = measure, .thresh = thresh, .algo = FPG_SINGLE,
+            .mode = fpg_java_mode(mode & ORIGSUPP_FLAG)};
   return mine_fpg(env, {tracts, wgts, appear, report, nullptr, TARGET_RULES}, a);
 }
 

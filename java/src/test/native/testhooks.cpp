@@ -62,24 +62,28 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_NativeTables_rows(JNIEnv *env, jclass)
   return res;
 }
 
+/* void failAt(long n) */
 JNIEXPORT void JNICALL Java_tarvo_TestHooks_failAt(JNIEnv *, jclass, jlong n) {
   tv_alloc_failat(static_cast<long>(n));
 }
 
+/* void failFrom(long n) */
 JNIEXPORT void JNICALL Java_tarvo_TestHooks_failFrom(JNIEnv *, jclass, jlong n) {
   tv_alloc_failfrom(static_cast<long>(n));
 }
 
+/* long live() */
 JNIEXPORT jlong JNICALL Java_tarvo_TestHooks_live(JNIEnv *, jclass) {
   return tv_alloc_live();
 }
 
+/* boolean failed() */
 JNIEXPORT jboolean JNICALL Java_tarvo_TestHooks_failed(JNIEnv *, jclass) {
   return tv_alloc_failed() ? JNI_TRUE : JNI_FALSE;
 }
 
-/* The SIGINT action in force (handler address and flags), to compare
-   before and after calls. */
+/* long[] sigint(): the SIGINT action in force (handler address and
+   flags), to compare before and after calls. */
 JNIEXPORT jlongArray JNICALL Java_tarvo_TestHooks_sigint(JNIEnv *env, jclass) {
   struct sigaction sa;
   sigaction(SIGINT, nullptr, &sa);
@@ -89,7 +93,8 @@ JNIEXPORT jlongArray JNICALL Java_tarvo_TestHooks_sigint(JNIEnv *env, jclass) {
   return a;
 }
 
-/* The bag that tbg_fromJObj builds, described in Java arrays:
+/* Object[] bag(int[][] tracts, int[] wgts, Object[] appear):
+   the bag that tbg_fromJObj builds, described in Java arrays:
    { int[] item values by code, int[] frequencies, int[] appearances,
      int[] { total weight, default appearance },
      int[][] transactions as item values, int[] transaction weights } */

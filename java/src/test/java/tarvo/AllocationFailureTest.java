@@ -1,6 +1,7 @@
 package tarvo;
 
 import static org.junit.jupiter.api.Assertions.*;
+import static tarvo.JNITARVO.*;
 
 import java.util.Arrays;
 import java.util.stream.Stream;
@@ -24,7 +25,7 @@ class AllocationFailureTest {
 
   static Stream<Case> cases() {
     Stream.Builder<Case> b = Stream.builder();
-    for (int target : new int[] {0, 1, 2, 4}) {
+    for (int target : new int[] {FREQUENT, CLOSED, MAXIMAL, GENERATORS}) {
       b.add(new Case("tarvo target " + target, () -> JNITARVO.tarvo(
           D.tracts, D.wgts, target, 0, -1, "aSe", BORDER, 20)));
     }
@@ -36,16 +37,16 @@ class AllocationFailureTest {
           D.tracts, D.wgts, a % 3, 1, -1, "a", 0, 0, 0, a, 0, BORDER, null, 20, 100, 0)));
     }
     b.add(new Case("fpgrowth rules", () -> JNITARVO.fpgrowth(
-        D.tracts, D.wgts, 8, 1, -1, "abh", 0, 0, 0, 0, 0, null, D.appear, 20, 50, 0)));
+        D.tracts, D.wgts, RULES, 1, -1, "abh", 0, 0, 0, 0, 0, null, D.appear, 20, 50, 0)));
     b.add(new Case("arules with measure", () -> JNITARVO.arules(
         D.tracts, D.wgts, 1, 0, "abhcle", JNITARVO.LIFT, 0, D.appear, 20, 50, 100)));
-    for (int target : new int[] {0, 2, 8}) {
+    for (int target : new int[] {FREQUENT, MAXIMAL, RULES}) {
       b.add(new Case("fpgrowthToFile target " + target, () -> {
         java.nio.file.Path f = java.nio.file.Files.createTempFile("tarvo", ".txt");
         try {
           long n = JNITARVO.fpgrowthToFile(D.tracts, D.wgts, target, 1, -1, 0, 0, 0, 0, 0, null,
               D.appear, 20, 50, 0, f.toString(), new String[] {"a", null, "c"}, 80, "t\n", null,
-              null, null, target == 8 ? " %a %b %h" : null);
+              null, null, target == RULES ? " %a %b %h" : null);
           return new Object[] { n, java.nio.file.Files.readString(f) };
         } finally {
           java.nio.file.Files.delete(f);
