@@ -673,3 +673,22 @@ TEST(Reporter, CheckNamesTheBrokenInvariant) {
 }
 
 }  // namespace
+
+namespace {
+
+/* debug and sanitizer builds test the invariants after every change of the
+   current set and stop at the first broken one */
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+TEST(ReporterDeathTest, CheckedBuildsStopAtABrokenInvariant) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH({
+    Rep t(6);
+    t.setup();
+    isr_add(t.r, 4, 9);
+    t.r->item_flags[5] |= ISR_USED;     /* an item in use that is not in the set */
+    isr_add(t.r, 1, 5);
+  }, "invariant 2 violated");
+}
+#endif
+
+}  // namespace
