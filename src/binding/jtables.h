@@ -13,7 +13,9 @@
 
    Adding a measure, a report letter or an entry's variant or flag: one row
    here, the constant in JNITARVO.java (and the tool's name where it has
-   one); the translation follows from the row. */
+   one); the translation follows from the row.  A new entry with variants
+   or flags of its own adds its tables here and lists them in
+   for_each_java_int at the end. */
 #ifndef TARVO_JTABLES_H
 #define TARVO_JTABLES_H
 
@@ -246,6 +248,19 @@ constexpr const LetterRow &letter(int c)
 }
 
 template <class T, size_t N> constexpr int count(const T (&)[N]) { return static_cast<int>(N); }
+
+/* Every int constant of JNITARVO with its value: f(name, value).  A table
+   added above for a new entry gets its line here, so that the Java test
+   of the constants sees it. */
+template <class F> void for_each_java_int(F f)
+{
+  for (const TargetRow &t : TARGETS) f(t.java, t.code);
+  for (int i = 0; i < count(MEASURES); i++) f(MEASURES[i].java, i);
+  for (const ValueRow &v : AGGREGATIONS) f(v.java, v.value);
+  for (const ValueRow &v : APPEARANCES) f(v.java, v.value);
+  for (int i = 0; i < count(FPG_VARIANTS); i++) f(FPG_VARIANTS[i].java, i);
+  for (const FlagRow &r : FPG_FLAGS) f(r.java, r.flag);
+}
 
 }  // namespace tarvo::binding
 

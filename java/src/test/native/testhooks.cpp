@@ -23,14 +23,9 @@ std::vector<std::vector<std::string>> table_rows() {
     rows.push_back({"target", t.java, std::to_string(t.code), t.tool});
   for (const MeasureRow &m : MEASURES)
     rows.push_back({"measure", m.java, std::to_string(&m - MEASURES), m.tool});
-  for (const ValueRow &v : AGGREGATIONS)
-    rows.push_back({"value", v.java, std::to_string(v.value)});
-  for (const ValueRow &v : APPEARANCES)
-    rows.push_back({"value", v.java, std::to_string(v.value)});
-  for (const VariantRow &v : FPG_VARIANTS)
-    rows.push_back({"value", v.java, std::to_string(&v - FPG_VARIANTS)});
-  for (const FlagRow &f : FPG_FLAGS)
-    rows.push_back({"value", f.java, std::to_string(f.flag)});
+  for_each_java_int([&](const char *java, int value) {
+    rows.push_back({"value", java, std::to_string(value)});
+  });
   for (const LetterRow &l : LETTERS)
     rows.push_back({"letter", str(l.java), std::string(1, l.c),
                     l.set_kind == COL_SPECTRUM ? "spectrum" : "column",

@@ -40,8 +40,16 @@ class TablesTest {
   @Test
   void everyJavaConstantIsANativeRowWithTheSameValue() throws Exception {
     Map<String, String> java = javaConstants(), nat = new TreeMap<>();
-    for (String[] r : ROWS) if (!r[1].isEmpty()) assertNull(nat.put(r[1], r[2]), "twice: " + r[1]);
-    assertEquals(nat, java);
+    for (String[] r : ROWS)
+      if ((r[0].equals("value") || r[0].equals("letter")) && !r[1].isEmpty())
+        assertNull(nat.put(r[1], r[2]), "twice: " + r[1]);
+    List<String> diff = new ArrayList<>();
+    for (Map.Entry<String, String> e : java.entrySet())
+      if (!e.getValue().equals(nat.get(e.getKey())))
+        diff.add("JNITARVO." + e.getKey() + " = " + e.getValue() + ", native: " + nat.get(e.getKey()));
+    for (String k : nat.keySet())
+      if (!java.containsKey(k)) diff.add("native " + k + " missing in JNITARVO");
+    assertEquals(List.of(), diff);
   }
 
   @Test
