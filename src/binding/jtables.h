@@ -6,14 +6,16 @@
    library makes of it and, where the command line tool offers it, the
    tool's name for it.  The entries translate through these tables
    (java_measure, check_target, the FP-growth variant and mode mapping, the
-   report columns of jresult.cpp); a test of the Java build compares every
-   public constant of JNITARVO and every name of the tool with them
+   report columns of jresult.cpp); the tool's measure and column names are
+   generated from them at build time (java/gen/jtables_java.cpp writes the
+   tool's Tables.java); a test of the Java build compares every public
+   constant of JNITARVO and every name of the tool with them
    (java/src/test: TablesTest), so a constant added on one side only fails
    there.
 
    Adding a measure, a report letter or an entry's variant or flag: one row
-   here, the constant in JNITARVO.java (and the tool's name where it has
-   one); the translation follows from the row.  A new entry with variants
+   here and the constant in JNITARVO.java; the translation and the tool's
+   names follow from the row.  A new entry with variants
    or flags of its own adds its tables here and lists them in
    for_each_java_int at the end. */
 #ifndef TARVO_JTABLES_H
