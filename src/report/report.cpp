@@ -1,7 +1,8 @@
-/* report.cpp: the item set reporter: configuration, the current set with
-   its perfect extensions, the filters, the expansion of perfect extensions
-   and the output of single sets; rules, sets given as arrays, evaluation
-   functions and information values. */
+/* report.cpp: the core of the item set reporter: creation and
+   configuration, the output mode, the invariants (isr_check), the current
+   set with its perfect extensions, the filters, the expansion of perfect
+   extensions and the output of single sets.  Rules and sets given as
+   arrays are in report_rules.cpp, the text output in report_text.cpp. */
 #include "report/report.h"
 
 #include <math.h>
@@ -103,7 +104,8 @@ void clear_set(ItemSetReporter *rep)
   if (rep->clomax) cm_remove(rep->clomax, rep->cnt);
   memset(rep->item_flags, 0, (size_t)(rep->capacity + 1) * sizeof(uint32_t));
   rep->pex_stack = rep->items;
-  rep->cnt = rep->text.pfx = 0;
+  rep->cnt = 0;
+  lower_prefix(rep);
 }
 
 /* --- counting and output --- */
@@ -121,7 +123,7 @@ void emit(ItemSetReporter *rep)
   count_sets(rep, c, s, 1);             /* a spectrum failure is noticed
                                            at the end of the report */
   if (rep->set_callback) rep->set_callback(rep, rep->repodat);
-  if (rep->text.file) write_set(rep);
+  if (has_file(rep)) write_set(rep);
 }
 
 /* Emit the current set extended by every subset of the n most recent
@@ -172,9 +174,9 @@ int count_only(ItemSetReporter *rep, int s, int p)
    text output) for the plain default line format. */
 static int wanted_mode(const ItemSetReporter *rep)
 {
-  if (rep->border || rep->set_callback || rep->eval_callback || rep->text.tidfile)
+  if (rep->border || rep->set_callback || rep->eval_callback || has_tidfile(rep))
     return 0;
-  if (!rep->text.file)
+  if (!has_file(rep))
     return -1;
   return (rep->zmin <= 1 && rep->zmax == INT_MAX && text_plain(&rep->text))
          ? 1 : 0;
@@ -535,17 +537,17 @@ int isr_reportv(ItemSetReporter *rep, double val)
 
 int isr_reportx(ItemSetReporter *rep, const int *tids, int n)
 {
-  rep->text.tids = tids; rep->text.tidcnt = n;
+  set_tids(rep, tids, nullptr, n);
   int r = isr_report(rep);
-  rep->text.tids = nullptr; rep->text.tidcnt = 0;
+  set_tids(rep, nullptr, nullptr, 0);
   return r;
 }
 
 int isr_reporto(ItemSetReporter *rep, const int *occs, int n)
 {
-  rep->text.occs = occs; rep->text.tidcnt = n;
+  set_tids(rep, nullptr, occs, n);
   int r = isr_report(rep);
-  rep->text.occs = nullptr; rep->text.tidcnt = 0;
+  set_tids(rep, nullptr, nullptr, 0);
   return r;
 }
 

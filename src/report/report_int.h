@@ -62,6 +62,12 @@ inline int count_sets(ItemSetReporter *rep, int size, int supp, uint64_t n)
    callbacks, formats and files (report.cpp). */
 void update_mode(ItemSetReporter *rep);
 
+/* What the core asks of and tells the text record. */
+inline bool has_file(const ItemSetReporter *rep) { return rep->text.file != nullptr; }
+inline bool has_tidfile(const ItemSetReporter *rep) { return rep->text.tidfile != nullptr; }
+/* the transaction ids (or occurrence counters) of the set being reported */
+inline void set_tids(ItemSetReporter *rep, const int *tids, const int *occs, int n)
+{ rep->text.tids = tids; rep->text.occs = occs; rep->text.tidcnt = n; }
 /* The formatted prefix never reaches beyond the current set. */
 inline void lower_prefix(ItemSetReporter *rep)
 { if (rep->text.pfx > rep->cnt) rep->text.pfx = rep->cnt; }

@@ -19,7 +19,7 @@ int isr_reprule(ItemSetReporter *rep, int item, int body, int head,
   if (!in_limits(rep, k, s)) return 0;
   if (count_sets(rep, k, s, 1) < 0) return -1;
   call_rule(rep, item, body, head, eval);
-  if (rep->text.file) { rep->eval = eval; write_rule(rep, item, body, head); }
+  if (has_file(rep)) { rep->eval = eval; write_rule(rep, item, body, head); }
   return 0;
 }
 
@@ -38,7 +38,7 @@ int isr_iset(ItemSetReporter *rep, const int *items, int n, int supp,
     check_set(rep);
     rep->set_callback(rep, rep->repodat);
   }
-  if (rep->text.file) write_iset(rep, items, n, nullptr, supp, wgt, eval);
+  if (has_file(rep)) write_iset(rep, items, n, nullptr, supp, wgt, eval);
   return 0;
 }
 
@@ -48,7 +48,7 @@ int isr_isetx(ItemSetReporter *rep, const int *items, int n,
   if (!in_limits(rep, n, supp)) return 0;
   if (rep->border && (n >= rep->bdrcnt || supp < rep->border[n])) return 0;
   if (count_sets(rep, n, supp, 1) < 0) return -1;
-  if (rep->text.file) write_iset(rep, items, n, iwgts, supp, wgt, eval);
+  if (has_file(rep)) write_iset(rep, items, n, iwgts, supp, wgt, eval);
   return 0;
 }
 
@@ -59,7 +59,7 @@ int isr_rule(ItemSetReporter *rep, const int *items, int n, int supp,
   rep->size_counts[n]++;
   rep->report_count++;
   call_rule(rep, items[0], body, head, eval);
-  if (rep->text.file) write_arule(rep, items, n, supp, body, head, eval);
+  if (has_file(rep)) write_arule(rep, items, n, supp, body, head, eval);
   return 0;
 }
 
@@ -69,7 +69,7 @@ int isr_sxrule(ItemSetReporter *rep, const int *items, int n, int item,
   if (!in_limits(rep, n + 1, supp)) return 0;
   if (count_sets(rep, n + 1, supp, 1) < 0) return -1;
   call_rule(rep, item, body, head, eval);
-  if (rep->text.file) write_sxrule(rep, items, n, item, supp, body, head, eval);
+  if (has_file(rep)) write_sxrule(rep, items, n, item, supp, body, head, eval);
   return 0;
 }
 
@@ -88,7 +88,7 @@ int isr_extrule(ItemSetReporter *rep, const int *items, int n, int a, int b,
   if (!in_limits(rep, n + 2, supp)) return 0;
   rep->size_counts[n + 2]++;
   rep->report_count++;
-  if (rep->text.file)
+  if (has_file(rep))
     write_extrule(rep, items, n, a, b, supp, body, suppa, suppb, heada, headb);
   return 0;
 }

@@ -1,6 +1,8 @@
-/* report_text.cpp: the text output of the item set reporter: output and
-   transaction id files with their buffers, the line formats, item names,
-   numbers and integers, and the lines of sets and rules.
+/* report_text.cpp: the text output of the item set reporter, which owns
+   its ReportText record (the core uses it only through the few inline
+   helpers of report_int.h and isr_check reads it): output and transaction
+   id files with their buffers, the line formats, item names, numbers and
+   preformatted integers, and the lines of sets and rules.
 
    Lines are assembled in two places.  The line buffer keeps the header
    followed by the texts of the items of the current set, with the end of
