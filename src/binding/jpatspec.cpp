@@ -12,15 +12,15 @@
 
 #include "binding/frame.h"
 #include "binding/jni_util.h"
+#include "binding/jtables.h"
 #include "patspec/fpgpsp.h"
 #include "util/sigint.h"
+#include "util/status.h"
 
 using namespace tarvo::binding;
 using namespace tarvo::jni;
 
 namespace {
-
-constexpr unsigned PSP_TARGETS = 1u << 0 | 1u << 1 | 1u << 2;
 
 struct Progress {
   JNIEnv   *env;
@@ -72,7 +72,7 @@ jobject finish(JNIEnv *env, PatternSpectrum *psp, int err, TransactionBag *bag,
     if (res) env->DeleteLocalRef(res);
     return jthrow(env, INTR, "user abort");
   }
-  if (!psp && err != -15) return nomem(env);
+  if (!psp && err != TV_NOFREQ) return nomem(env);
   return res;                           /* null with psp_toJObj's exception */
 }
 
@@ -85,24 +85,26 @@ JNIEXPORT jobject JNICALL Java_tarvo_JNITARVO_genpsp(
     jint zmin, jint zmax, jstring report, jint cnt, jint surr, jint seed,
     jint threads, jintArray progress, jdouble supp) {
   if (!tracts) return null_tracts(env);
-  const char *msg = check_target(target, PSP_TARGETS);
+  const char *msg = check_target(target, SPECTRUM_TARGETS);
   if (!msg) msg = check_sizes(zmin, &zmax);
-  if (!msg && static_cast<unsigned>(surr) > 3) msg = "invalid surrogate method";
+  if (!msg && static_cast<unsigned>(surr) >= static_cast<unsigned>(count(SURROGATES)))
+    msg = "invalid surrogate method";
   if (msg) return bad_argument(env, msg);
   if (!report) return jthrow(env, NPE, "report");
   SigintScope sigint;
   TransactionBag *bag = tbg_fromJObj(env, tracts, wgts, nullptr);
   if (!bag) return nullptr;
-  long long m = (surr == 0) ? 1 : (cnt > 1 ? cnt : 1);
+  int method = SURROGATES[surr].method;
+  long long m = (method == SUR_IDENT) ? 1 : (cnt > 1 ? cnt : 1);
   /* (fewer than two transactions form a table, if a trivial one) */
-  if (surr == 3 && tbg_cnt(bag) >= 2 && !tbg_istab(bag)) {
+  if (method == SUR_SHUFFLE && tbg_cnt(bag) >= 2 && !tbg_istab(bag)) {
     tbg_delete(bag, 1);
     return bad_argument(env, "for shuffle surrogates transactions must form a table");
   }
   Progress p{env, progress, 0};
   int err = 0;
-  PatternSpectrum *psp = fpg_genpsp(bag, target, zmin, zmax, 0, 0x17f, supp, m,
-                                    surr, seed, threads, progress_fn, &p, &err);
+  PatternSpectrum *psp = fpg_genpsp(bag, target, zmin, zmax, FPG_SIMPLE, FPG_DEFAULT,
+                                    supp, m, method, seed, threads, progress_fn, &p, &err);
   return finish(env, psp, err, bag, 1.0 / (double)m, report_char(env, report));
 }
 

@@ -16,6 +16,7 @@
 #include "mining/fpgrowth/fpgrowth.h"
 #include "patspec/surrogates.h"
 #include "util/alloc.h"
+#include "util/status.h"
 #include "util/sigint.h"
 
 namespace {
@@ -73,13 +74,13 @@ void run(Worker *w, PSPPROGFN *progress, void *data)
     if (end > sh->cnt) end = sh->cnt;
     for (long long k = b * sh->blksz; k < end; k++) {
       TransactionBag *s = sh->fn(sh->src, w->rng, w->sur);
-      if (!s || sig_aborted()) { w->err = -1; break; }
+      if (!s || sig_aborted()) { w->err = s ? TV_ABORTED : TV_NOMEM; break; }
       w->sur = s;
       memcpy(w->work->tracts, w->order, (size_t)n * sizeof(Transaction*));
       tbg_copy(w->work, s);
       int r = fpg_data(w->fpg, w->work, FPG_NORECODE | FPG_NOFILTER | FPG_NOREDUCE, 0);
       if (r >= 0) r = fpg_mine(w->fpg, INT_MIN, 0);
-      if (r < 0) { w->err = -1; break; }
+      if (r < 0) { w->err = r; break; }
       long long d = sh->done.fetch_add(1, std::memory_order_relaxed) + 1;
       if (progress) progress(d, data);
     }
@@ -110,14 +111,14 @@ int setup(Worker *w, Shared *sh, int target, int supp, int zmin, int zmax,
   w->order = (Transaction**)tv_malloc((size_t)(n > 0 ? n : 1) * sizeof(Transaction*));
   if (w->work && w->order)
     memcpy(w->order, w->work->tracts, (size_t)n * sizeof(Transaction*));
-  else { if (w->work) tbg_delete(w->work, 0); w->work = nullptr; return -1; }
-  if (!w->fpg || !w->rng) return -1;
+  else { if (w->work) tbg_delete(w->work, 0); w->work = nullptr; return TV_NOMEM; }
+  if (!w->fpg || !w->rng) return TV_NOMEM;
   if (fpg_data(w->fpg, w->work, FPG_NORECODE | FPG_NOFILTER | FPG_NOREDUCE, 0) < 0)
-    return -1;
+    return TV_NOMEM;
   w->rep = isr_createx(tbg_base(sh->src), 0);
   if (!w->rep || fpg_report(w->fpg, w->rep) != 0
   ||  isr_addpsp(w->rep, nullptr) != 0 || isr_setup(w->rep) != 0)
-    return -1;
+    return TV_NOMEM;
   return 0;
 }
 
@@ -168,7 +169,7 @@ PatternSpectrum *fpg_genpsp(TransactionBag *bag, int target, int zmin, int zmax,
 {
   int e = 0;
   if (!err) err = &e;
-  *err = -1;
+  *err = TV_NOMEM;
   if (surr < 0 || surr > 3) return nullptr;
   if (cnt < 0) cnt = 0;
   uint32_t s = (seed != 0) ? (uint32_t)seed : (uint32_t)time(nullptr);
@@ -192,7 +193,7 @@ PatternSpectrum *fpg_genpsp(TransactionBag *bag, int target, int zmin, int zmax,
     if (!frqs) return nullptr;
     int i = tbg_itemcnt(bag);
     while (--i >= 0 && frqs[i] < abs) {}
-    if (i < 0) { *err = -15; return nullptr; }
+    if (i < 0) { *err = TV_NOFREQ; return nullptr; }
   }
 
   Shared sh;
@@ -219,7 +220,7 @@ PatternSpectrum *fpg_genpsp(TransactionBag *bag, int target, int zmin, int zmax,
     int started = 0;
     for (int i = 0; i < nt; i++) {
       if (pthread_create(&ws[i].tid, nullptr, thread_main, &ws[i]) != 0) {
-        res = -1; sh.stop.store(1); break;
+        res = TV_NOMEM; sh.stop.store(1); break;
       }
       ws[i].started = true; started++;
     }
@@ -242,7 +243,7 @@ PatternSpectrum *fpg_genpsp(TransactionBag *bag, int target, int zmin, int zmax,
   if (res >= 0 && !sig_aborted()) {
     psp = isr_rempsp(ws[0].rep, 0);
     for (int i = 1; i < nt && res >= 0; i++)
-      if (psp_addpsp(psp, isr_psp(ws[i].rep)) < 0) res = -1;
+      if (psp_addpsp(psp, isr_psp(ws[i].rep)) < 0) res = TV_NOMEM;
     if (res < 0) { psp_delete(psp); psp = nullptr; }
   }
   for (int i = 0; i < made; i++) release(&ws[i]);

@@ -38,8 +38,9 @@
    concurrent calls do not disturb each other.
 
    Results: the spectrum (owned by the caller), or null; *err (if err is
-   not null) receives 0, -1 (out of memory, a failed thread start, or an
-   abort: sig_aborted tells them apart) or -15 (no item is frequent).  The
+   not null) receives TV_OK, TV_NOMEM / TV_ABORTED (-1: out of memory, a
+   failed thread start, or an abort: sig_aborted tells them apart) or
+   TV_NOFREQ (no item is frequent; util/status.h).  The
    source bag stays the caller's; neither function touches the SIGINT
    action, and neither resets the abort flag. */
 #ifndef TARVO_FPGPSP_H
@@ -50,6 +51,7 @@
 #include "data/tract.h"
 #include "report/patspec.h"
 #include "patspec/random.h"
+#include "util/status.h"
 
 /* progress: called with the number of finished data sets */
 typedef void PSPPROGFN(long long done, void *data);
@@ -70,7 +72,7 @@ TARVO_API PatternSpectrum* fpg_estpsp(TransactionBag *bag, int target,
                                       int smpls, double supp, double factor,
                                       int seed, int *err);
 /* the estimate into psp (its size and support limits select the cells);
-   rng draws the samples; 0, or -1 when memory runs out */
+   rng draws the samples; 0, or TV_NOMEM */
 TARVO_API int psp_tbgest(TransactionBag *bag, PatternSpectrum *psp,
                          uint64_t equiv, int smpls, double factor,
                          RandomGenerator *rng);

@@ -9,6 +9,7 @@
 #include "mining/fpgrowth/fpgrowth.h"
 #include "report/gamma.h"
 #include "util/alloc.h"
+#include "util/status.h"
 #include "util/arrays.h"
 
 namespace {
@@ -92,7 +93,7 @@ int estimate(TransactionBag *bag, PatternSpectrum *psp, uint64_t equiv,
   double e = (double)(equiv ? equiv : 1);
   b.csub = (double*)tv_calloc((size_t)n + 1, sizeof(double));
   b.prob = (double*)tv_calloc((size_t)n, sizeof(double));
-  if (!b.csub || !b.prob) return -1;
+  if (!b.csub || !b.prob) return TV_NOMEM;
   /* weight of the transactions of each size, then c(k), the total support
      of all k-item sets; weighted item frequencies and extent */
   double ext = 0;
@@ -120,7 +121,7 @@ int estimate(TransactionBag *bag, PatternSpectrum *psp, uint64_t equiv,
       for (int s = 1; s <= smax; s++) {
         t += lnl - std::log((double)s);
         uint64_t f = to_count(e * std::exp(t));
-        if (f > 0) { if (psp_incfrq(psp, k, s, f) < 0) return -1; }
+        if (f > 0) { if (psp_incfrq(psp, k, s, f) < 0) return TV_NOMEM; }
         else if (s >= lambda) break;
       }
     }
@@ -137,7 +138,7 @@ int estimate(TransactionBag *bag, PatternSpectrum *psp, uint64_t equiv,
   for (int i = 0; i < n; i++) p[i] = (sum > 0) ? p[i] / sum : 1.0 / n;
   b.ord  = (double*)tv_malloc((size_t)n * sizeof(double));
   b.dist = (double*)tv_malloc(((size_t)smax + 1) * sizeof(double));
-  if (!b.ord || !b.dist) return -1;
+  if (!b.ord || !b.dist) return TV_NOMEM;
   for (int k = kmin; k <= kmax; k++) {
     if (!(c[k] > 0)) continue;
     std::fill(b.dist, b.dist + smax + 1, 0.0);
@@ -159,7 +160,7 @@ int estimate(TransactionBag *bag, PatternSpectrum *psp, uint64_t equiv,
     double norm = (mass > 0) ? c[k] / mass : 1;
     for (int s = std::max(psp_minsupp(psp), 1); s <= top; s++) {
       uint64_t f = to_count(b.dist[s] * scale * norm * e);
-      if (f > 0 && psp_incfrq(psp, k, s, f) < 0) return -1;
+      if (f > 0 && psp_incfrq(psp, k, s, f) < 0) return TV_NOMEM;
     }
   }
   return 0;
@@ -187,7 +188,7 @@ PatternSpectrum *fpg_estpsp(TransactionBag *bag, int target, int zmin, int zmax,
 {
   int e = 0;
   if (!err) err = &e;
-  *err = -1;
+  *err = TV_NOMEM;
   FpGrowthMiner *fpg = fpg_create(target, supp, 100, 100, zmin, zmax, 0, 0, 0,
                                   FPG_AUTO, FPG_DEFAULT);
   if (!fpg) return nullptr;

@@ -58,7 +58,7 @@ final class SpectrumCommand {
       "  -m, --zmin N            minimum number of items (default 2)",
       "  -n, --zmax N            maximum number of items (default: no limit)",
       "      --surrogates N      number of surrogate data sets (default 1000)",
-      "      --method M          identity, random, swap or shuffle (default swap)",
+      "      --method M          " + String.join(", ", Tables.SURROGATES) + " (default swap)",
       "      --threads N         worker threads, 0 = one per processor (default 0)",
       "      --seed S            seed of the random numbers (default 1)",
       "      --estimate          estimate the spectrum of random surrogates instead",
@@ -226,13 +226,10 @@ final class SpectrumCommand {
   }
 
   static int method(String m) throws Args.UsageException {
-    switch (m.toLowerCase(Locale.ROOT)) {
-      case "identity": return JNITARVO.IDENTITY;
-      case "random": return JNITARVO.RANDOM;
-      case "swap": return JNITARVO.SWAP;
-      case "shuffle": return JNITARVO.SHUFFLE;
-      default: throw new Args.UsageException("unknown surrogate method '" + m + "'");
-    }
+    String name = m.toLowerCase(Locale.ROOT);
+    for (int i = 0; i < Tables.SURROGATES.length; i++)
+      if (Tables.SURROGATES[i].equals(name)) return i;
+    throw new Args.UsageException("unknown surrogate method '" + m + "'");
   }
 
   private static TransactionFile read(String input, Settings s, PrintStream stderr) {
@@ -298,10 +295,9 @@ final class SpectrumCommand {
   }
 
   private static String title(Settings s, TransactionFile data) {
-    String[] methods = {"identity", "random", "swap", "shuffle"};
     String[] targets = {"frequent", "closed", "maximal"};
     String how = s.estimate ? "estimated for random surrogates"
-        : s.surrogates + " " + methods[s.method] + " surrogates";
+        : s.surrogates + " " + Tables.SURROGATES[s.method] + " surrogates";
     return "Pattern spectrum of " + targets[s.target] + " item sets, " + how + " ("
         + data.size() + " transactions)";
   }

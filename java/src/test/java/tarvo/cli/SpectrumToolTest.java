@@ -83,6 +83,16 @@ class SpectrumToolTest {
   }
 
   @Test
+  void toolMethodNamesGiveTheNativeCodes() throws Exception {
+    int n = 0;
+    for (String[] r : TablesTest.group("surrogate")) {
+      assertEquals(Integer.parseInt(r[2]), SpectrumCommand.method(r[3]), r[3]);
+      n++;
+    }
+    assertEquals(Tables.SURROGATES.length, n);
+  }
+
+  @Test
   void usageErrors() throws Exception {
     Path d = data();
     Path ragged = dir.resolve("r.txt");
