@@ -3,7 +3,7 @@ JOBS  ?= $(shell nproc)
 JAVA_HOME ?= $(firstword $(wildcard /usr/lib/jvm/java-17-openjdk-amd64 /usr/lib/jvm/java-17-openjdk))
 export JAVA_HOME
 
-.PHONY: all setup build test test-native test-asan demo clean fuzz
+.PHONY: all setup build test test-native test-asan test-tsan demo clean fuzz
 
 all: build
 
@@ -21,7 +21,7 @@ build: setup
 # under AddressSanitizer and UndefinedBehaviorSanitizer (the Java tests with
 # the sanitizer runtime preloaded into the JVM, so the binding layer, which
 # only Java calls reach, is checked too).
-test: test-native test-asan
+test: test-native test-asan test-tsan
 
 # Each ctest run ends with one line naming what was skipped and why (the
 # tests that need ../shared/data report skips, not passes, without it).
@@ -34,6 +34,13 @@ test-asan: setup
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && { ctest --output-on-failure -j $(JOBS); rc=$$?; \
 	  sh ../tests/skips.sh Testing/Temporary/LastTest.log; exit $$rc; }
+
+# The threaded tests (spectrum generation on worker threads) under
+# ThreadSanitizer; only those tests and the library are built.
+test-tsan: setup
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_TSAN=ON -DTARVO_SANITIZE=OFF -DTARVO_JAVA=OFF -DTARVO_TESTS=ON
+	cmake --build build-tsan -j $(JOBS) --target tarvo_tsan_tests
+	cd build-tsan && ctest --output-on-failure -R '^tsan$$'
 
 # The main job: build everything, generate a market-basket data set with
 # product names (planted buying patterns in Zipf-distributed noise) and mine
@@ -68,4 +75,4 @@ fuzz: setup
 	fi
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz

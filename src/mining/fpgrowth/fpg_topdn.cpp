@@ -124,7 +124,8 @@ int rec_topdn(FpGrowthMiner *fpg, FpTopDownTree *tree)
     if (ms_push(tree->mem) < 0) { tv_free(cond); return -1; }
     cond->mem = tree->mem;
   }
-  int *cnts = fpg->cnts, *map = fpg->map, r = 0;
+  WorkArea w = work_area(fpg);
+  int *cnts = w.cnts, *map = w.map, r = 0;
   while (FpTopDownNode *x = tree->top) {
     if (sig_aborted()) { r = -1; break; }
     r = isr_add(rep, tree->items[x->item], x->supp);
@@ -134,7 +135,7 @@ int rec_topdn(FpGrowthMiner *fpg, FpTopDownTree *tree)
         /* only the indices below x are looked at, ascending (a scan of
            all indices below made many items cost their number squared);
            the counters are 0 again afterwards */
-        int n = 0, *seen = fpg->buf;
+        int n = 0, *seen = w.items;
         getsupp(x->children, cnts, seen, &n);
         int_qsort(seen, (size_t)n, +1);
         int pex = (fpg->mode & FPG_PERFECT) ? x->supp : INT_MAX, m = 0;
@@ -177,16 +178,17 @@ extern "C" int fpg_topdn(FpGrowthMiner *fpg)
     tv_free(tree); tree = nullptr; }
   r = -1;
   if (tree) {
-    memset(fpg->cnts, 0, (size_t)h * sizeof(int));   /* see rec_topdn */
+    memset(work_area(fpg).cnts, 0, (size_t)h * sizeof(int));   /* see rec_topdn */
     tree->cnt = h;
     tree->top = nullptr;
-    for (int i = 0; i < h; i++) tree->items[i] = fpg->buf[i];
-    int *list = fpg->buf;               /* the item table is copied */
+    WorkArea w = work_area(fpg);
+    for (int i = 0; i < h; i++) tree->items[i] = w.items[i];
+    int *list = w.items;                /* the item table is copied */
     r = 0;
     for (int k = tbg_cnt(bag); --k >= 0 && r >= 0; ) {
       if ((k & 255) == 0 && sig_aborted()) { r = -1; break; }   /* long sibling lists */
       const Transaction *t = tbg_tract(bag, k);
-      r = add_topdn(tree, list, map_tract(fpg->map, t, list), ta_wgt(t));
+      r = add_topdn(tree, list, map_tract(w.map, t, list), ta_wgt(t));
     }
     if (r >= 0) r = rec_topdn(fpg, tree);
     if (r >= 0) r = isr_report(rep);    /* the empty set */

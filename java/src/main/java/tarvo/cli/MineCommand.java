@@ -4,6 +4,7 @@ import java.io.IOException;
 import java.io.PrintStream;
 import java.io.Writer;
 import java.util.Locale;
+import tarvo.JNITARVO;
 
 /** The mining command of the tool: reads a file, mines it, writes the results. */
 final class MineCommand {
@@ -61,6 +62,10 @@ final class MineCommand {
       "Output (text): item sets as 'a b c (support)', rules as",
       "'head <- body (support, confidence, lift)', with absolute supports and the",
       "confidence in percent; with --report the columns given there.",
+      "",
+      "Other commands (each with --help): generate (synthetic data), spectrum",
+      "(pattern spectrum of surrogate data, text/CSV and SVG), significant (item",
+      "sets the surrogate data rarely reach).",
       "");
 
   /** The settings of one mining run. */
@@ -77,7 +82,7 @@ final class MineCommand {
     double threshold = 10;
     String report;
     int mode;           // library mode flags: 0x80 rule support of body and head
-    boolean rules() { return target == 8; }
+    boolean rules() { return target == JNITARVO.RULES; }
   }
 
   private MineCommand() {}
@@ -122,9 +127,9 @@ final class MineCommand {
       }
     }
     if (r.entry.equals("arules")) {
-      if (given.contains("--target") && r.target != 8)
+      if (given.contains("--target") && r.target != JNITARVO.RULES)
         throw new Args.UsageException("the arules entry mines rules only (--target)");
-      r.target = 8;
+      r.target = JNITARVO.RULES;
     }
     if (r.rules() && !zminGiven) r.zmin = 1;
     check(r);
@@ -329,11 +334,11 @@ final class MineCommand {
 
   static int target(String t) throws Args.UsageException {
     switch (t.toLowerCase(Locale.ROOT)) {
-      case "s": case "f": case "frequent": case "sets": return 0;
-      case "c": case "closed": return 1;
-      case "m": case "maximal": return 2;
-      case "g": case "generators": return 4;
-      case "r": case "rules": return 8;
+      case "s": case "f": case "frequent": case "sets": return JNITARVO.FREQUENT;
+      case "c": case "closed": return JNITARVO.CLOSED;
+      case "m": case "maximal": return JNITARVO.MAXIMAL;
+      case "g": case "generators": return JNITARVO.GENERATORS;
+      case "r": case "rules": return JNITARVO.RULES;
       default: throw new Args.UsageException("unknown target '" + t + "'");
     }
   }
