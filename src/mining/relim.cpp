@@ -89,6 +89,7 @@ int recurse(RelimMiner *rm, Head *h, int k, int m, bool m16)
   int pex = (rm->mode & RELIM_PERFECT) ? isr_supp(rep) : INT_MAX;
   int lo = m16 ? 16 : 0, r = 0;
   for (int i = k - 1; i >= lo; i--) {
+    if (sig_aborted()) { r = -1; break; }
     int s = h[i].wgt;
     if (s >= pex) isr_addpex(rep, i);
     else if (s >= rm->supp) {
@@ -183,6 +184,36 @@ inline void push(FtHead *h, FtElem *e)
   h[j].exact += e->exact; h[j].wsum += e->cnt * e->fac;
 }
 
+/* order of equal (items, factor) pairs, as in cmp with ascending factors */
+inline int ftcmp(const FtElem *a, const FtElem *b)
+{
+  int c = cmp(a->items, b->items);
+  if (c) return c;
+  return (a->fac < b->fac) ? 1 : (a->fac > b->fac) ? -1 : 0;
+}
+
+/* merge sort of a list, elements with the same items and factor combined
+   (both weights added): the per-transaction factors stay apart, the list
+   only gets shorter */
+FtElem *ftsort(FtElem *l)
+{
+  if (!l || !l->next) return l;
+  FtElem *slow = l, *fast = l->next;
+  while (fast && fast->next) { slow = slow->next; fast = fast->next->next; }
+  FtElem *b = slow->next; slow->next = nullptr;
+  FtElem *a = ftsort(l);
+  b = ftsort(b);
+  FtElem *head = nullptr, **o = &head;
+  while (a && b) {
+    int c = ftcmp(a, b);
+    if      (c > 0) { *o = a; o = &a->next; a = a->next; }
+    else if (c < 0) { *o = b; o = &b->next; b = b->next; }
+    else { a->exact += b->exact; a->cnt += b->cnt; b = b->next; }
+  }
+  *o = a ? a : b;
+  return head;
+}
+
 /* h: k + 1 headers over m elements */
 int rec_ft(RelimMiner *rm, FtHead *h, int k, int m)
 {
@@ -197,6 +228,7 @@ int rec_ft(RelimMiner *rm, FtHead *h, int k, int m)
   }
   int r = 0;
   for (int i = k - 1; i >= 0; i--) {
+    if (sig_aborted()) { r = -1; break; }
     FtHead &hi = h[i + 1];
     if (!hi.head) continue;             /* exact support 0 */
     int s = hi.exact;
@@ -229,6 +261,8 @@ int rec_ft(RelimMiner *rm, FtHead *h, int k, int m)
                   *x = { g[j].head, e->items, 0, e->cnt, f };
                   g[j].head = x; g[j].wsum += e->cnt * f;
                 }
+            for (int j = 0; j <= i; j++)  /* combine equal transactions */
+              if (g[j].head && g[j].head->next && (j <= rm->sort + 1)) g[j].head = ftsort(g[j].head);
             r = rec_ft(rm, g, i, n);
             if (r < 0) break;
           }

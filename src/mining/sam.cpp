@@ -210,7 +210,8 @@ int recurse(SamMiner *sam, Entry *a, int n, bool opt)
   if (!q) return -1;
   int r = 0;
   while (n > 0) {
-    int i = *a->items;
+    if (sig_aborted()) { r = -1; break; }   /* also between items: a merge */
+    int i = *a->items;                      /* can take long */
     if (i < 0) { r = to_machine(sam, a, n); break; }   /* packed items */
     int k = 0, s = 0;                   /* split off the block of i */
     for ( ; (k < n) && (*a[k].items == i); k++) {
@@ -263,6 +264,7 @@ int rec_dsb(SamMiner *sam, Entry *a, int n)
   Source main = { a, a + n }, buf = { q + 2 * (size_t)n + 1, q + 2 * (size_t)n + 1 };
   int r = 0;
   while ((main.size() > 0) || (buf.size() > 0)) {
+    if (sig_aborted()) { r = -1; break; }
     int i = INT_MIN;
     if (main.size() > 0) i = *main.beg->items;
     if ((buf.size() > 0) && (*buf.beg->items > i)) i = *buf.beg->items;
@@ -412,6 +414,7 @@ int rec_tree(TreeRun &tr, Node *list)
   ItemSetReporter *rep = tr.rep;
   int pex = (tr.mode & SAM_PERFECT) ? isr_supp(rep) : INT_MAX, r = 0;
   while (list) {
+    if (sig_aborted()) return -1;
     Node *nd = list;
     int i = nd->item, s = nd->supp;
     if (i < 0) {                        /* only packed items are left */
@@ -555,6 +558,7 @@ int rec_ft(SamMiner *sam, FtEntry *a, int n)
   FtEntry *b = q + n + 1;               /* the split block */
   int r = 0;
   while ((n > 0) && (*a->items != TA_END)) {
+    if (sig_aborted()) { r = -1; break; }
     int i = *a->items, k = 0, s = 0;
     double t = 0, pen = ib_getpen(sam->base, i);
     for ( ; (k < n) && (*a[k].items == i); k++) {
