@@ -189,6 +189,36 @@ class SamRelimTest {
   }
 
   @TestFactory
+  Stream<DynamicTest> abortStopsEveryVariantQuickly() {
+    int[][] t = LongCall.DENSE;
+    int[] b = LongCall.BORDER;
+    List<Call> calls = List.of(
+        () -> JNITARVO.sam(t, null, 0, 0, -1, "a", 0, 1, 0x1, b, -1, 0),
+        () -> JNITARVO.sam(t, null, 1, 0, -1, "a", 0, 3, 0x3, b, -1, 0),
+        () -> JNITARVO.sam(t, null, 0, 0, -1, "a", 0, 4, 0x1, b, -1, 0),
+        () -> JNITARVO.relim(t, null, 2, 0, -1, "a", 0, 0, 0x3, b, -1, 0),
+        () -> JNITARVO.relim(t, null, 0, 0, -1, "a", 0, 1, 0x1, b, -1, 0),
+        () -> JNITARVO.faulttol(t, null, 0, 0, -1, "a", 0, 0, 2, 0x2, b, null, null, -1, -1,
+                                0, 0.5, 0),
+        () -> JNITARVO.faulttol(t, null, 1, 0, -1, "a", 0, 1, 0, 0x2, b, null, null, -1, -1,
+                                0, 0.5, 0));
+    return calls.stream().map(c -> DynamicTest.dynamicTest("call " + calls.indexOf(c), () -> {
+      Thread stopper = new Thread(() -> {
+        try { Thread.sleep(100); } catch (InterruptedException e) { return; }
+        velune.JNIVelune.abort(1);
+      });
+      long start = System.nanoTime();
+      stopper.start();
+      InterruptedException e = assertThrows(InterruptedException.class, () -> c.run());
+      long ms = (System.nanoTime() - start) / 1_000_000;
+      stopper.join();
+      assertEquals("user abort", e.getMessage());
+      assertTrue(ms < 1500, "stopped only after " + ms + " ms");
+      assertEquals(0, TestHooks.live());
+    }));
+  }
+
+  @TestFactory
   Stream<DynamicTest> allocationFailures() {
     Reference.Data d = Reference.Data.random(7, 7, 14, true, false);
     int[] border = { 0, 0, 3 };
