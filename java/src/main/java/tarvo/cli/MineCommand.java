@@ -4,6 +4,7 @@ import java.io.IOException;
 import java.io.PrintStream;
 import java.io.Writer;
 import java.util.Locale;
+import tarvo.JNITARVO;
 
 /** The mining command of the tool: reads a file, mines it, writes the results. */
 final class MineCommand {
@@ -73,7 +74,7 @@ final class MineCommand {
     Double minWeighted;
     double insertLimit;
     boolean ft;                   // a fault-tolerant option was given
-    boolean rules() { return target == 8; }
+    boolean rules() { return target == JNITARVO.RULES; }
     boolean faultTolerant() { return ft; }
     double minWeighted() { return minWeighted != null ? minWeighted : support; }
   }
@@ -121,7 +122,7 @@ final class MineCommand {
         default: throw new Args.UsageException("unknown option " + o);
       }
     }
-    if (r.entry.equals("arules")) r.target = 8;
+    if (r.entry.equals("arules")) r.target = JNITARVO.RULES;
     if (r.rules() && !zminGiven) r.zmin = 1;
     check(r);
     java.util.List<String> ops = a.operands();
@@ -240,11 +241,11 @@ final class MineCommand {
 
   static int target(String t) throws Args.UsageException {
     switch (t.toLowerCase(Locale.ROOT)) {
-      case "s": case "f": case "frequent": case "sets": return 0;
-      case "c": case "closed": return 1;
-      case "m": case "maximal": return 2;
-      case "g": case "generators": return 4;
-      case "r": case "rules": return 8;
+      case "s": case "f": case "frequent": case "sets": return JNITARVO.FREQUENT;
+      case "c": case "closed": return JNITARVO.CLOSED;
+      case "m": case "maximal": return JNITARVO.MAXIMAL;
+      case "g": case "generators": return JNITARVO.GENERATORS;
+      case "r": case "rules": return JNITARVO.RULES;
       default: throw new Args.UsageException("unknown target '" + t + "'");
     }
   }
