@@ -10,6 +10,7 @@
 #include "mining/sam_int.h"
 #include "util/alloc.h"
 #include "util/sigint.h"
+#include "util/status.h"
 
 /*----------------------------------------------------------------------------
   Shared with RElim
@@ -49,8 +50,8 @@ int prepare(TransactionBag *bag, double smin, double sins, double limit,
   double t = (sins < 0) ? -sins : w * (sins / 100);
   *isup = (t > 0) ? t : DBL_MIN;
   int n = tbg_recode(bag, *supp, -1, -1, -sort);
-  if (n < 0)  return -1;
-  if (n == 0) return -15;
+  if (n < 0)  return TV_NOMEM;
+  if (n == 0) return TV_NOFREQ;
   /* a transaction shorter than zmin holds no reported set, but in
      fault-tolerant mining items can still be inserted into it */
   tbg_filter(bag, (limit < 0) ? zmin : 0, nullptr, 0);

@@ -16,6 +16,7 @@
 #include "reference/faulttol.h"
 #include "util/alloc.h"
 #include "util/sigint.h"
+#include "util/status.h"
 
 namespace samrelim {
 
@@ -80,7 +81,7 @@ inline Outcome mine(TransactionBag *bag, const Job &j)
   if (!sam && !rm) { tbg_delete(bag, 1); o.rc = -1; return o; }
   o.rc = sam ? sam_data(sam, bag, 2) : relim_data(rm, bag, 2);
   ItemSetReporter *rep = nullptr;
-  if (o.rc == -15) o.nofreq = true;
+  if (o.rc == TV_NOFREQ) o.nofreq = true;
   if (o.rc == 0) { rep = isr_createx(tbg_base(bag), 0); if (!rep) o.rc = -1; }
   if (o.rc == 0) o.rc = sam ? sam_report(sam, rep) : relim_report(rm, rep);
   if (o.rc == 0) o.rc = harness::set_border(rep, p.border);
@@ -281,8 +282,8 @@ void alloc_sweep(Kind kind, const Variant (&runs)[N])
 inline void count_real(Kind kind, const char *file, double supp, int target, int variant,
                        int mode, uint64_t count)
 {
-  std::string path = benchdata::datadir() + "/" + file;
-  TransactionBag *bag = benchdata::read_bag(path);
+  std::string path = datafile::datadir() + "/" + file;
+  TransactionBag *bag = datafile::read_bag(path);
   if (!bag) GTEST_SKIP() << path << " not found";
   Job j = job(kind, target, supp);
   j.variant = variant; j.mode = mode; j.count_only = true;
