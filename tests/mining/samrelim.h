@@ -15,6 +15,7 @@
 #include "reference/adapter.h"
 #include "reference/faulttol.h"
 #include "util/alloc.h"
+#include "util/failmode.h"
 #include "util/sigint.h"
 #include "util/status.h"
 
@@ -260,21 +261,22 @@ void alloc_sweep(Kind kind, const Variant (&runs)[N])
     for (const Variant &run : runs) {
       Job j = job(kind, target, -1, 0);
       j.variant = run.variant; j.mode = run.mode; j.limit = run.limit; j.tnorm = 2; j.wsupp = 0;
-      for (long n = 1; ; n++) {
-        long live = tv_alloc_live();
-        TransactionBag *bag = ref::make_ft_bag(d, small_pen());
-        tv_alloc_failat(n);
-        Outcome o = mine(bag, j);
-        bool failed = tv_alloc_failed();
-        tv_alloc_failat(0);
-        ASSERT_EQ(tv_alloc_live(), live) << "leak at allocation " << n << ": " << j.str();
-        std::string what = "after failing allocation " + std::to_string(n);
-        if (o.rc == 0 && !o.nofreq)
-          ASSERT_TRUE(run.limit < 0 ? agrees(d, j, what) : agrees_ft(d, j, small_pen(), what));
-        else
-          ASSERT_TRUE(failed) << j.str();
-        if (!failed) break;
-      }
+      for (failmode::Mode fm : failmode::MODES)
+        for (long n = 1; ; n++) {
+          long live = tv_alloc_live();
+          TransactionBag *bag = ref::make_ft_bag(d, small_pen());
+          failmode::arm(fm, n);
+          Outcome o = mine(bag, j);
+          bool failed = tv_alloc_failed();
+          tv_alloc_failat(0);
+          ASSERT_EQ(tv_alloc_live(), live) << "leak at " << failmode::at(fm, n) << ": " << j.str();
+          std::string what = "after failing " + failmode::at(fm, n);
+          if (o.rc == 0 && !o.nofreq)
+            ASSERT_TRUE(run.limit < 0 ? agrees(d, j, what) : agrees_ft(d, j, small_pen(), what));
+          else
+            ASSERT_TRUE(failed) << j.str();
+          if (!failed) break;
+        }
     }
 }
 

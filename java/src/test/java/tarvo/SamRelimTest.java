@@ -236,8 +236,10 @@ class SamRelimTest {
     }
     return calls.stream().map(c -> DynamicTest.dynamicTest("call " + calls.indexOf(c), () -> {
       Object want = c.run();
+      for (boolean from : new boolean[] { false, true })   // one failure, or all from n on
       for (long n = 1; ; n++) {
-        TestHooks.failAt(n);
+        if (from) TestHooks.failFrom(n);
+        else TestHooks.failAt(n);
         Object got = null;
         OutOfMemoryError oom = null;
         try {
