@@ -9,6 +9,7 @@
 
 #include "binding/frame.h"
 #include "binding/jni_util.h"
+#include "binding/jtables.h"
 #include "mining/relim.h"
 #include "mining/sam.h"
 #include "util/alloc.h"
@@ -91,10 +92,8 @@ void relim_free(void *m) { relim_delete(static_cast<RelimMiner *>(m), 1); }
 constexpr Algorithm SAM = { sam_new, sam_prep, sam_conf, sam_run, sam_free };
 constexpr Algorithm RELIM = { relim_new, relim_prep, relim_conf, relim_run, relim_free };
 
-constexpr unsigned TARGETS = 1u << 0 | 1u << 1 | 1u << 2;
-
-/* Java variant code -> SaM variant (0 automatic: the optimised merge) */
-constexpr int SAM_VARIANTS[5] = { SAM_OPTIM, SAM_BASIC, SAM_OPTIM, SAM_DOUBLE, SAM_TREE };
+constexpr unsigned SR_TARGETS = target_bit(TARGET_FREQUENT) | target_bit(TARGET_CLOSED)
+                              | target_bit(TARGET_MAXIMAL);
 
 /* Java mode flags -> mode word: 0x1 no packing, 0x2 no perfect extensions */
 int java_mode(int flags, bool relim) {
@@ -104,12 +103,16 @@ int java_mode(int flags, bool relim) {
   return mode;
 }
 
+/* the one evaluation of these entries: the Java index of the log ratio */
+constexpr int LDRATIO = count(MEASURES) - 1;
+static_assert(MEASURES[LDRATIO].measure == SAM_LOGRATIO);
+
 /* the checks the entries share; the evaluation setting into *eval */
 const char *check_common(int target, int zmin, int *zmax, int *eval) {
-  const char *msg = check_target(target, TARGETS);
+  const char *msg = check_target(target, SR_TARGETS);
   if (!msg) msg = check_sizes(zmin, zmax);
-  if (!msg && (*eval != 0) && (*eval != 23)) msg = "invalid evaluation measure";
-  *eval = (*eval == 23) ? SAM_LOGRATIO : 0;
+  if (!msg && (*eval != 0) && (*eval != LDRATIO)) msg = "invalid evaluation measure";
+  *eval = (*eval == LDRATIO) ? SAM_LOGRATIO : 0;
   return msg;
 }
 
@@ -117,11 +120,12 @@ const char *check_common(int target, int zmin, int *zmax, int *eval) {
 const char *sr_params(SrArgs *a, bool relim, int target, int zmin, int zmax,
                       int eval, int algo, int mode, double supp, double thresh) {
   const char *msg = check_common(target, zmin, &zmax, &eval);
-  if (!msg && static_cast<unsigned>(algo) > (relim ? 1u : 4u))
+  int n = relim ? count(RELIM_VARIANTS) : count(SAM_VARIANTS);
+  if (!msg && static_cast<unsigned>(algo) >= static_cast<unsigned>(n))
     msg = relim ? "invalid RElim algorithm variant" : "invalid SaM algorithm variant";
   if (msg) return msg;
   /* relim: algo 1 selects the prefix tree variant */
-  int variant = relim ? algo : SAM_VARIANTS[algo];
+  int variant = relim ? RELIM_VARIANTS[algo].variant : SAM_VARIANTS[algo].variant;
   *a = {relim, target, supp, 100, -1, zmin, zmax, 0, eval, thresh, variant,
         java_mode(mode, relim), nullptr};
   return nullptr;
@@ -135,8 +139,10 @@ const char *ft_params(JNIEnv *env, SrArgs *a, Penalties *pen, int target, int zm
                       jintArray items, jdoubleArray pens, double supp,
                       double wsupp, double limit, double dflt, double thresh) {
   const char *msg = check_common(target, zmin, &zmax, &eval);
-  if (!msg && static_cast<unsigned>(algo) > 1) msg = "invalid fault-tolerant algorithm";
-  if (!msg && static_cast<unsigned>(tnorm) > 4) msg = "invalid t-norm";
+  if (!msg && static_cast<unsigned>(algo) >= static_cast<unsigned>(count(FT_ALGORITHMS)))
+    msg = "invalid fault-tolerant algorithm";
+  if (!msg && static_cast<unsigned>(tnorm) >= static_cast<unsigned>(count(TNORMS)))
+    msg = "invalid t-norm";
   if (!msg && !(limit >= 0 && limit <= 1)) msg = "invalid insertion limit";
   if (!msg && !(dflt >= 0 && dflt <= 1)) msg = "invalid insertion penalty";
   jsize n = items ? env->GetArrayLength(items) : 0;
