@@ -13,7 +13,7 @@
 #   cli       the command line tool through the JVM, writing the sets as text
 #   java      the fpgrowth entry called in one JVM (warm-up, then the reps),
 #             results as Java arrays; time of the call alone
-#   sam, relim  the srfim program with SaM or RElim (default variant, 16
+#   sam, relim  the srfim program with SaM or RElim (the entries' variant, 16
 #             items packed), count only, whole process
 #   cli-sam, cli-relim  the command line tool with -a sam or -a relim
 #   weka      Weka's FPGrowth (Debian package weka, not installed by the

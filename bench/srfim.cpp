@@ -6,7 +6,8 @@
    Reads FILE (plain or .gz), mines it through the native interface
    (create, data, isr_createx, report, isr_setup, mine; count only) and
    prints the line of fim: sets, the times of reading, preparation and
-   mining, and the peak resident memory.  With -p every item gets the
+   mining, and the peak resident memory.  The variant is that of the Java
+   entries unless -a gives one (SaM: binary-search merge, RElim: lists).  With -p every item gets the
    insertion penalty PENALTY and the run is fault-tolerant, with the
    minimum weighted support WSUPP (percent, negative absolute; default the
    minimum support), the insertion limit LIMIT (default 0) and the t-norm
@@ -48,7 +49,7 @@ int usage() {
 int main(int argc, char **argv) {
   const char *algo = "sam", *target = "s";
   double supp = 10, wsupp = 1e300, limit = -1, pen = 0;
-  int variant = 0, mode = 0x3f, tnorm = 0;
+  int variant = -1, mode = 0x3f, tnorm = 0;   /* -1: the entries' default */
   for (int opt; (opt = getopt(argc, argv, "A:t:s:a:M:p:w:l:T:")) != -1;) {
     switch (opt) {
       case 'A': algo = optarg; break;
@@ -67,6 +68,7 @@ int main(int argc, char **argv) {
   bool relim = strcmp(algo, "relim") == 0;
   if (optind + 1 != argc || (!relim && strcmp(algo, "sam") != 0)) return usage();
   if (wsupp == 1e300) wsupp = supp;
+  if (variant < 0) variant = relim ? RELIM_BASIC : SAM_OPTIM;
   const char *path = argv[optind];
 
   double t0 = now();

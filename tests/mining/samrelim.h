@@ -148,9 +148,9 @@ inline Job job(Kind kind, int target, double supp, int zmin = 1, int zmax = INT_
 }
 
 #ifdef __SANITIZE_ADDRESS__
-constexpr int SEEDS = 60;
+constexpr int SEEDS = 150;
 #else
-constexpr int SEEDS = 300;
+constexpr int SEEDS = 600;
 #endif
 
 const int TARGETS[] = { ref::FREQUENT, ref::CLOSED, ref::MAXIMAL };
