@@ -25,6 +25,7 @@
 #include "mining/istree.h"
 #include "mining/relim.h"
 #include "mining/sam.h"
+#include "patspec/surrogates.h"
 #include "report/report.h"
 #include "report/ruleval.h"
 
@@ -271,6 +272,21 @@ inline constexpr ValueRow TNORMS[] = {
   { "T_MIN", T_MIN }, { "T_NILP", T_NILP }, { "T_PROD", T_PROD },
   { "T_LUKA", T_LUKA }, { "T_HAMA", T_HAMA },
 };
+/* --- surrogate methods of genpsp: row i is the Java code i (sur_tab) ---- */
+struct SurrogateRow {
+  const char *java;    /* JNITARVO constant */
+  int method;          /* index into sur_tab (surrogates.h) */
+  const char *tool;    /* the tool's name (--method) */
+};
+inline constexpr SurrogateRow SURROGATES[] = {
+  { "IDENTITY", SUR_IDENT,   "identity" },
+  { "RANDOM",   SUR_RANDOM,  "random" },
+  { "SWAP",     SUR_SWAP,    "swap" },
+  { "SHUFFLE",  SUR_SHUFFLE, "shuffle" },
+};
+/* the targets the spectrum entries accept */
+inline constexpr unsigned SPECTRUM_TARGETS =
+    target_bit(TARGET_FREQUENT) | target_bit(TARGET_CLOSED) | target_bit(TARGET_MAXIMAL);
 
 template <class T, size_t N> constexpr int count(const T (&)[N]) { return static_cast<int>(N); }
 
@@ -289,6 +305,7 @@ template <class F> void for_each_java_int(F f)
   for (int i = 0; i < count(RELIM_VARIANTS); i++) f(RELIM_VARIANTS[i].java, i);
   for (const ValueRow &v : FT_ALGORITHMS) f(v.java, v.value);
   for (const ValueRow &v : TNORMS) f(v.java, v.value);
+  for (const SurrogateRow &r : SURROGATES) f(r.java, r.method);
 }
 
 }  // namespace tarvo::binding
