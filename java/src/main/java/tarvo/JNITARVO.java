@@ -560,6 +560,7 @@ public final class JNITARVO {
       String file, String[] names, int first, String title, String header, String sep,
       String imp, String info)
       throws InterruptedException, java.io.IOException;
+
   // ---- pattern spectra ----------------------------------------------------
 
   /** Surrogate method of {@link #genpsp}: the data themselves. */
