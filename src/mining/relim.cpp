@@ -3,6 +3,8 @@
    and fault-tolerant mining with item lists. */
 #include <cfloat>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "mining/relim.h"
@@ -76,6 +78,24 @@ inline bool place(Head *h, const int *items, int wgt, Elem *e, Elem *old, bool m
   return !old;
 }
 
+/* The conditional header array of a level is reused for every item: the
+   recursion on it eliminates each of its items, which empties every list
+   and sets every weight to 0.  Builds with TARVO_CHECKS (debug and
+   sanitizer builds) test that after each use and stop the process on a
+   violation. */
+inline void check_empty(const Head *g, int k)
+{
+#ifdef TARVO_CHECKS
+  for (int j = 0; j < k; j++)
+    if (g[j].head || g[j].wgt) {
+      fprintf(stderr, "relim: conditional header %d not empty after use\n", j);
+      abort();
+    }
+#else
+  (void)g; (void)k;
+#endif
+}
+
 int recurse(RelimMiner *rm, Head *h, int k, int m, bool m16)
 {
   if (sig_aborted()) return -1;
@@ -103,6 +123,7 @@ int recurse(RelimMiner *rm, Head *h, int k, int m, bool m16)
             n += place(g, e->items, e->wgt, ge + n, nullptr, m16);
           r = recurse(rm, g, i, n, m16);  /* leaves g empty again */
           if (r < 0) break;
+          check_empty(g, i);
         }
         r = isr_report(rep);
         if (r < 0) break;

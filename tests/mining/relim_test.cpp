@@ -20,6 +20,8 @@ TEST(Relim, AgreesWithReferenceOnRandomData) {
   exact_sweep(RELIM, { 0, 1, 4, -1 }, { -1, 0, 2, INT_MAX });
 }
 
+TEST(Relim, MachineAgreesWithReferenceOnWideData) { wide_sweep(RELIM, { 0, 1 }); }
+
 TEST(Relim, FaultTolerantAgreesWithReference) { ft_sweep(RELIM); }
 
 TEST(Relim, FixturesAgreeInEveryVariantAndMode) {

@@ -23,6 +23,8 @@ TEST(Sam, AgreesWithReferenceOnRandomData) {
   exact_sweep(SAM, { 0, 1, 2, 3, 4, 5, -1 }, { 0, 1, 3, 8192 });
 }
 
+TEST(Sam, MachineAgreesWithReferenceOnWideData) { wide_sweep(SAM, { 0, 1, 2, 3 }); }
+
 /* Fault-tolerant mining for both insertion modes, every t-norm and mixed
    penalties; a data set without positive penalties mines exactly. */
 TEST(Sam, FaultTolerantAgreesWithReference) { ft_sweep(SAM); }

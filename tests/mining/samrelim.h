@@ -192,6 +192,36 @@ inline void exact_sweep(Kind kind, std::vector<int> variants, std::vector<int> a
   }
 }
 
+/* Data with more than 16 items, so that packed and ordinary items meet in
+   the conditional databases (the machine takes over below the unpacked
+   ones); the reference result is computed once per target. */
+inline void wide_sweep(Kind kind, std::vector<int> variants)
+{
+  for (uint64_t seed = 1; seed <= SEEDS / 10; seed++) {
+    ref::Rng rng(seed * 131 + 5);
+    ref::GenParams gp;
+    gp.nitems = rng.range(17, 18);
+    gp.ntracts = rng.range(20, 40);
+    ref::DataSet d = ref::random_data(seed, gp);
+    for (int target : TARGETS) {
+      Job j;
+      j.kind = kind;
+      j.p = ref::random_params(rng, d, target);
+      j.p.smax = 100;
+      std::vector<ref::ISet> want = ref::mine(d, j.p);
+      for (int variant : variants)
+        for (int mode : { 0x1f, 0x3f }) {
+          j.variant = variant; j.mode = mode;
+          Outcome o = mine(d, j);
+          ASSERT_EQ(o.rc, 0) << j.str();
+          std::vector<ref::ISet> w = want;
+          if (o.nofreq) std::erase_if(w, [](const ref::ISet &x) { return x.items.empty(); });
+          ASSERT_TRUE(ref::same_sets(o.plain(), w, ref::context(seed, d, j.p) + " " + j.str()));
+        }
+    }
+  }
+}
+
 /* Fault-tolerant mining against its reference: every t-norm, unlimited and
    limited insertions, mixed penalties, weighted supports; without
    positive penalties the same as exact mining. */
