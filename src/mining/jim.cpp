@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "mining/jim.h"
+#include "mining/listarena.h"
 #include "mining/supports.h"
 #include "util/alloc.h"
 #include "util/sigint.h"
@@ -81,31 +82,6 @@ struct Cand {            /* candidate: the current set plus one item */
   int    *clist;         /* transactions with any item, descending, -1 */
 };
 
-/* The lists of the conditional candidates of one recursion level live in a
-   chain of blocks: a support list can be as long as the shorter of the two
-   it intersects, a cover list as long as both it unites (at most the
-   number of transactions), so every candidate asks for what its lists can
-   reach and a new block starts when the current one cannot hold it. */
-struct Block { Block *prev; size_t size; int data[]; };
-
-struct Arena {
-  Block *top = nullptr;
-  size_t used = 0;
-  ~Arena() {
-    while (top) { Block *p = top->prev; tv_free(top); top = p; }
-  }
-  /* room for n ints at the current position, or null */
-  int *room(size_t n) {
-    if (top && top->size - used >= n) return top->data + used;
-    size_t z = (n > 65536) ? n : 65536;
-    Block *b = (Block*)tv_malloc(sizeof(Block) + z * sizeof(int));
-    if (!b) return nullptr;
-    b->prev = top; b->size = z; top = b; used = 0;
-    return b->data;
-  }
-  void commit(size_t n) { used += n; }
-};
-
 struct Search {
   JimMiner        *jim;
   ItemSetReporter *rep;
@@ -153,7 +129,7 @@ int recurse(Search &S, Cand *cands, int m)
     child = (Cand*)tv_malloc((size_t)(m - 1) * sizeof(Cand));
     if (!child) return -1;
   }
-  Arena arena;
+  tarvo::mining::ListArena arena;   /* the lists of the conditional candidates */
   int r = 0;
   bool pex = (jim->mode & JIM_PERFECT) != 0;
   for (int h = m; --h >= 0; ) {
@@ -163,6 +139,7 @@ int recurse(Search &S, Cand *cands, int m)
     if (r < 0) break;
     if (r == 0) continue;
     int k = 0;
+    arena.reset();
     if (child && h > 0) {
       bool lists = isr_cnt(rep) + 1 < isr_xlim(rep);  /* will be extended */
       bool marks = h >= 2;      /* more than one candidate to combine */
