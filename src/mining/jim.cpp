@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 #include "mining/jim.h"
@@ -73,21 +74,29 @@ bool similar(double sim, double min) { return sim >= min; }
 /*----------------------------------------------------------------------------
   Search
 ----------------------------------------------------------------------------*/
-struct Cand {            /* candidate: the current set plus one item */
+struct Cand {            /* candidate: the current set Q plus one item u */
   int     item;
-  int     supp, cover;   /* support and cover weight */
-  int     slen, clen;    /* lengths of the lists (without the -1) */
+  int     supp, cover;   /* support and cover weight of Q + u */
+  int     slen, xlen;    /* lengths of the lists (without the -1) */
   double  sim;
-  int    *slist;         /* transactions with all items, descending, -1 */
-  int    *clist;         /* transactions with any item, descending, -1 */
+  int    *slist;         /* transactions with all items of Q + u,
+                            descending, ended by -1 */
+  int    *xlist;         /* transactions that u adds to the cover of Q
+                            (contain u, no item of Q), descending, -1 */
 };
+
+/* The cover of Q + h + u is the cover of Q + h plus the transactions that
+   u adds to it: those that u added to the cover of Q, without those that h
+   added.  So a candidate keeps only what its item adds to the cover; its
+   lists shrink with every level like its support list (a union of cover
+   lists would grow towards all transactions) and the cover weight of an
+   extension is that of its base plus the weight of a difference list. */
 
 struct Search {
   JimMiner        *jim;
   ItemSetReporter *rep;
   const int       *wgts;     /* weight per transaction */
-  int             *smark, *cmark;
-  int              ntracts;
+  int             *smark, *xmark;
 };
 
 /* intersection of two descending lists; its length */
@@ -103,17 +112,15 @@ int intersect(const int *a, const int *b, int *dst)
   return (int)(d - dst);
 }
 
-/* union of two descending lists; its length */
-int unite(const int *a, const int *b, int *dst)
+/* the entries of the descending list b not in a; its length */
+int subtract(const int *a, const int *b, int *dst)
 {
   int *d = dst;
-  while (*a >= 0 && *b >= 0) {
-    if      (*a > *b) *d++ = *a++;
+  while (*b >= 0) {
+    if      (*a > *b) a++;            /* (a ends with -1) */
     else if (*a < *b) *d++ = *b++;
-    else { *d++ = *a++; b++; }
+    else { a++; b++; }
   }
-  while (*a >= 0) *d++ = *a++;
-  while (*b >= 0) *d++ = *b++;
   *d = -1;
   return (int)(d - dst);
 }
@@ -145,11 +152,11 @@ int recurse(Search &S, Cand *cands, int m)
       bool marks = h >= 2;      /* more than one candidate to combine */
       if (marks) {
         for (const int *t = c->slist; *t >= 0; t++) S.smark[*t] = 1;
-        for (const int *t = c->clist; *t >= 0; t++) S.cmark[*t] = 1;
+        for (const int *t = c->xlist; *t >= 0; t++) S.xmark[*t] = 1;
       }
       for (int i = 0; i < h; i++) {
         const Cand *u = cands + i;
-        int *sl = arena.room((size_t)((u->slen < c->slen) ? u->slen : c->slen) + 1);
+        int *sl = arena.room((size_t)std::min(u->slen, c->slen) + (size_t)u->xlen + 2);
         if (!sl) { r = -1; break; }
         int slen = 0, supp = 0;
         if (marks) {
@@ -162,17 +169,15 @@ int recurse(Search &S, Cand *cands, int m)
           for (int j = 0; j < slen; j++) supp += w[sl[j]];
         }
         if (supp < jim->supp) continue;
-        int cover = c->cover;
+        int *xl = sl + slen + 1, xlen = 0, cover = c->cover;
         if (marks) {
-          for (const int *t = u->clist; *t >= 0; t++)
-            if (!S.cmark[*t]) cover += w[*t];
+          for (const int *t = u->xlist; *t >= 0; t++)
+            if (!S.xmark[*t]) { xl[xlen++] = *t; cover += w[*t]; }
+          xl[xlen] = -1;
         }
         else {
-          for (const int *a = c->clist, *b = u->clist; *b >= 0; ) {
-            if      (*a > *b) a++;          /* (a ends with -1) */
-            else if (*a < *b) cover += w[*b++];
-            else { a++; b++; }
-          }
+          xlen = subtract(c->xlist, u->xlist, xl);
+          for (int j = 0; j < xlen; j++) cover += w[xl[j]];
         }
         double sim = jim->simfn(supp, cover, jim->total, jim->coeffs);
         if (!similar(sim, jim->minsim)) continue;
@@ -182,21 +187,12 @@ int recurse(Search &S, Cand *cands, int m)
         }
         Cand *d = child + k++;
         d->item = u->item; d->supp = supp; d->cover = cover; d->sim = sim;
-        d->slist = sl; d->slen = slen; d->clist = nullptr; d->clen = 0;
-        if (!lists) continue;             /* the lists are not needed */
-        arena.commit((size_t)slen + 1);
-        size_t most = (size_t)c->clen + (size_t)u->clen;
-        if (most > (size_t)S.ntracts) most = (size_t)S.ntracts;
-        int *cl = arena.room(most + 1);
-        if (!cl) { r = -1; break; }
-        d->slist = sl;                   /* (committed, stays in place) */
-        d->clist = cl;
-        d->clen  = unite(c->clist, u->clist, cl);
-        arena.commit((size_t)d->clen + 1);
+        d->slist = sl; d->slen = slen; d->xlist = xl; d->xlen = xlen;
+        if (lists) arena.commit((size_t)slen + (size_t)xlen + 2);
       }
       if (marks) {
         for (const int *t = c->slist; *t >= 0; t++) S.smark[*t] = 0;
-        for (const int *t = c->clist; *t >= 0; t++) S.cmark[*t] = 0;
+        for (const int *t = c->xlist; *t >= 0; t++) S.xmark[*t] = 0;
       }
       if (r < 0) break;
     }
@@ -311,15 +307,15 @@ int jim_mine(JimMiner *jim)
   if (!jim->wgts || !cands) {
     tv_free(cands); tv_free(jim->wgts); jim->wgts = nullptr; return -1; }
   jim->smark = jim->wgts + T;
-  jim->cmark = jim->smark + T;
+  jim->xmark = jim->smark + T;
   /* one list per item, filled from the last transaction to the first, so
-     the indices descend; for a single item the cover list is the support
-     list */
+     the indices descend; a single item adds its own transactions to the
+     empty cover */
   int *p = (int*)(cands + k);
   for (int i = 0; i < k; i++) {
     Cand *c = cands + i;
     c->item = i; c->supp = 0; c->slen = 0;
-    c->slist = c->clist = p;
+    c->slist = c->xlist = p;
     p += cnts[i] + 1;
   }
   for (int t = T; --t >= 0; ) {
@@ -335,17 +331,17 @@ int jim_mine(JimMiner *jim)
   for (int i = 0; i < k; i++) {
     Cand *c = cands + i;
     c->slist[c->slen] = -1;
-    c->clen  = c->slen;
+    c->xlen  = c->slen;
     c->cover = c->supp;
     if (c->supp < jim->supp) continue;
     c->sim = jim->simfn(c->supp, c->supp, jim->total, jim->coeffs);
     if (similar(c->sim, jim->minsim)) cands[m++] = *c;
   }
-  Search S{jim, rep, jim->wgts, jim->smark, jim->cmark, T};
+  Search S{jim, rep, jim->wgts, jim->smark, jim->xmark};
   int r = (m > 0) ? recurse(S, cands, m) : 0;
   tv_free(cands);
   tv_free(jim->wgts);
-  jim->wgts = jim->smark = jim->cmark = nullptr;
+  jim->wgts = jim->smark = jim->xmark = nullptr;
   return (r < 0) ? -1 : 0;
 }
 

@@ -101,7 +101,7 @@ typedef struct {
   int    mode;        /* JIM_* mode bits */
   int    total;       /* total transaction weight (jim_mine) */
   int   *wgts;        /* per transaction: weight, then two mark arrays */
-  int   *smark, *cmark;
+  int   *smark, *xmark;
   TransactionBag  *bag;      /* owned after jim_data */
   ItemSetReporter *report;   /* owned after jim_report */
 } JimMiner;
