@@ -19,8 +19,8 @@ struct Cand {            /* candidate: the current set plus one item */
   int     item;
   int     supp;          /* joint support */
   double  pval;          /* p-value of the extension */
-  int     len;           /* length of the list (without the -1) */
-  int    *list;          /* transactions with the set and the item,
+  int     slen;          /* length of the list (without the -1) */
+  int    *slist;         /* transactions with the set and the item,
                             descending, ended by -1 */
 };
 
@@ -127,30 +127,30 @@ int recurse(Search &S, Cand **cands, int m)
     if (child) {
       bool marks = m > 2;
       if (marks)
-        for (const int *t = c->list; *t >= 0; t++) S.marks[*t] = S.wgts[*t];
+        for (const int *t = c->slist; *t >= 0; t++) S.marks[*t] = S.wgts[*t];
       for (int j = 0; j < m; j++) {
         const Cand *u = cands[j];
         if (u == c) continue;
-        int *l = arena.room((size_t)std::min(c->len, u->len) + 1);
+        int *l = arena.room((size_t)std::min(c->slen, u->slen) + 1);
         if (!l) { best = -1; break; }
         int len = 0, supp = 0;
         if (marks) {
-          for (const int *t = u->list; *t >= 0; t++)
+          for (const int *t = u->slist; *t >= 0; t++)
             if (S.marks[*t]) { l[len++] = *t; supp += S.marks[*t]; }
           l[len] = -1;
         }
-        else len = merge_count(c->list, u->list, l, S.wgts, &supp);
+        else len = merge_count(c->slist, u->slist, l, S.wgts, &supp);
         if (supp < acc->supp) continue;
         arena.commit((size_t)len + 1);
         Cand *d = child + k;
         cptr[k++] = d;
-        d->item = u->item; d->supp = supp; d->len = len; d->list = l;
+        d->item = u->item; d->supp = supp; d->slen = len; d->slist = l;
         int us = S.isupp[u->item];
         d->pval = (acc->onesided && !((double)acc->total * supp > (double)c->supp * us))
                 ? 1.0 : acc->test(supp, c->supp, us, acc->total);
       }
       if (marks)
-        for (const int *t = c->list; *t >= 0; t++) S.marks[*t] = 0;
+        for (const int *t = c->slist; *t >= 0; t++) S.marks[*t] = 0;
       if (best < 0) break;
     }
     int r = 0;
@@ -227,13 +227,7 @@ int accret_data(AccretionMiner *acc, TransactionBag *bag, int sort)
   acc->bag   = bag;
   acc->total = tbg_wgt(bag);
   acc->supp  = tarvo::mining::min_support(acc->smin, acc->total);
-  int n = tbg_recode(bag, acc->supp, -1, -1, -sort);
-  if (n < 0)  return -1;
-  if (n == 0) return -15;
-  tbg_itsort(bag, -1, 0);
-  tbg_sort(bag, -1, 0);
-  tbg_reduce(bag, 0);
-  return 0;
+  return tarvo::mining::prepare_bag(bag, acc->supp, sort);
 }
 
 int accret_report(AccretionMiner *acc, ItemSetReporter *report)
@@ -275,23 +269,10 @@ int accret_mine(AccretionMiner *acc, int maxext)
     S.limit = acc->zmax;                 /* judge sets of size zmax by */
     if ((acc->target != TARGET_FREQUENT) && (acc->zmax < INT_MAX))
       S.limit = acc->zmax + 1;           /* their extensions */
-    for (int i = 0; i < k; i++) {
-      recs[i].item = i; recs[i].supp = 0; recs[i].pval = 0; recs[i].len = 0;
-      recs[i].list = lists;
-      lists += cnts[i] + 1;
-    }
-    for (int t = T; --t >= 0; ) {        /* descending transaction indices */
-      const Transaction *x = tbg_tract(bag, t);
-      work[t] = ta_wgt(x);
-      for (const int *s = ta_items(x); *s != TA_END; s++) {
-        Cand *c = recs + *s;
-        c->list[c->len++] = t;
-        c->supp += ta_wgt(x);
-      }
-    }
+    tarvo::mining::fill_item_lists(bag, cnts, recs, lists, work);
     int m = 0;
     for (int i = 0; i < k; i++) {
-      recs[i].list[recs[i].len] = -1;
+      recs[i].pval = 0;                  /* (all single items alike) */
       isupp[i] = recs[i].supp;
       if (recs[i].supp >= acc->supp) cands[m++] = recs + i;
     }

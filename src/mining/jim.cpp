@@ -266,13 +266,7 @@ int jim_data(JimMiner *jim, TransactionBag *bag, int sort)
 {
   jim->bag  = bag;
   jim->supp = tarvo::mining::min_support(jim->smin, tbg_wgt(bag));
-  int n = tbg_recode(bag, jim->supp, -1, -1, -sort);
-  if (n < 0)  return -1;
-  if (n == 0) return -15;
-  tbg_itsort(bag, -1, 0);
-  tbg_sort(bag, -1, 0);
-  tbg_reduce(bag, 0);
-  return 0;
+  return tarvo::mining::prepare_bag(bag, jim->supp, sort);
 }
 
 int jim_report(JimMiner *jim, ItemSetReporter *report)
@@ -308,29 +302,12 @@ int jim_mine(JimMiner *jim)
     tv_free(cands); tv_free(jim->wgts); jim->wgts = nullptr; return -1; }
   jim->smark = jim->wgts + T;
   jim->xmark = jim->smark + T;
-  /* one list per item, filled from the last transaction to the first, so
-     the indices descend; a single item adds its own transactions to the
-     empty cover */
-  int *p = (int*)(cands + k);
-  for (int i = 0; i < k; i++) {
-    Cand *c = cands + i;
-    c->item = i; c->supp = 0; c->slen = 0;
-    c->slist = c->xlist = p;
-    p += cnts[i] + 1;
-  }
-  for (int t = T; --t >= 0; ) {
-    const Transaction *x = tbg_tract(bag, t);
-    jim->wgts[t] = ta_wgt(x);
-    for (const int *s = ta_items(x); *s != TA_END; s++) {
-      Cand *c = cands + *s;
-      c->slist[c->slen++] = t;
-      c->supp += ta_wgt(x);
-    }
-  }
+  /* a single item adds its own transactions to the empty cover */
+  tarvo::mining::fill_item_lists(bag, cnts, cands, (int*)(cands + k), jim->wgts);
   int m = 0;
   for (int i = 0; i < k; i++) {
     Cand *c = cands + i;
-    c->slist[c->slen] = -1;
+    c->xlist = c->slist;
     c->xlen  = c->slen;
     c->cover = c->supp;
     if (c->supp < jim->supp) continue;

@@ -8,12 +8,19 @@
    request overruns and nothing is sized from guesses about other lists.
    reset drops the lists of one extension before the next is built; the
    blocks are freed with the arena.  room returns null when memory
-   runs out. */
+   runs out.
+
+   fill_item_lists makes the lists of the single items: for records
+   recs[i] (fields item, supp, slist, slen) of every item code i, laid out
+   behind each other from `lists` on (counts from tbg_icnts), the indices
+   of the transactions that contain the item, descending and ended by -1,
+   and the item's support; the transaction weights go to wgts. */
 #ifndef TARVO_MINING_LISTARENA_H
 #define TARVO_MINING_LISTARENA_H
 
 #include <cstddef>
 
+#include "data/tract.h"
 #include "util/alloc.h"
 
 namespace tarvo::mining {
@@ -47,6 +54,28 @@ class ListArena {
   Block *top_ = nullptr;
   size_t used_ = 0;
 };
+
+template <class Rec>
+void fill_item_lists(const TransactionBag *bag, const int *cnts, Rec *recs, int *lists,
+                     int *wgts)
+{
+  int k = tbg_itemcnt(bag);
+  for (int i = 0; i < k; i++) {
+    recs[i].item = i; recs[i].supp = 0; recs[i].slen = 0;
+    recs[i].slist = lists;
+    lists += cnts[i] + 1;
+  }
+  for (int t = tbg_cnt(bag); --t >= 0; ) {   /* descending indices */
+    const Transaction *x = tbg_tract(bag, t);
+    wgts[t] = ta_wgt(x);
+    for (const int *s = ta_items(x); *s != TA_END; s++) {
+      Rec &r = recs[*s];
+      r.slist[r.slen++] = t;
+      r.supp += ta_wgt(x);
+    }
+  }
+  for (int i = 0; i < k; i++) recs[i].slist[recs[i].slen] = -1;
+}
 
 }  // namespace tarvo::mining
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "mining/harness.h"
+#include "mining/listminer_support.h"
 #include "reference/accretion_ref.h"
 #include "reference/adapter.h"
 #include "util/alloc.h"
@@ -20,12 +21,7 @@ namespace {
 
 using ref::DataSet;
 using ref::ISet;
-
-#ifdef __SANITIZE_ADDRESS__
-constexpr int SCALE = 4;                /* fewer seeds under the sanitizers */
-#else
-constexpr int SCALE = 1;
-#endif
+using listminer::fixture;
 
 /* the statistics the entries offer */
 const int STATS[] = { RE_NONE, RE_CHI2PVAL, RE_YATESPVAL, RE_INFOPVAL, RE_FETPROB,
@@ -108,7 +104,7 @@ Outcome mine(const DataSet &d, const Job &j) {
 }
 
 TEST(Accretion, AgreesWithReferenceOnRandomData) {
-  for (uint64_t seed = 1; seed <= 300 / SCALE; seed++) {
+  for (uint64_t seed = 1; seed <= 300 / listminer::SCALE; seed++) {
     ref::Rng rng(seed);
     ref::GenParams gp = ref::random_shape(rng, 10, 18);
     DataSet d = ref::random_data(seed, gp);
@@ -126,13 +122,6 @@ TEST(Accretion, AgreesWithReferenceOnRandomData) {
       }
     }
   }
-}
-
-DataSet fixture(std::vector<std::vector<int>> tracts, std::vector<int> wgts = {}) {
-  DataSet d;
-  d.tracts = std::move(tracts);
-  d.wgts = wgts.empty() ? std::vector<int>(d.tracts.size(), 1) : std::move(wgts);
-  return d;
 }
 
 Job job(int target, double supp, int stat, double maxp, int maxext, int zmin = 1,
@@ -228,20 +217,10 @@ TEST(Accretion, AllocationFailuresFailCleanly) {
   DataSet d = small_data();
   for (int target : { 0, 1, 2 }) {
     Job j = job(target, -1, RE_CHI2PVAL, 1.0, 3, 0);
-    for (long n = 1; ; n++) {
-      long live = tv_alloc_live();
-      TransactionBag *bag = ref::make_bag(d);
-      tv_alloc_failat(n);
+    EXPECT_TRUE(listminer::sweep(d, j.str(), [&](TransactionBag *bag) {
       Outcome o = mine(bag, j, j.ap.maxext);
-      bool failed = tv_alloc_failed();
-      tv_alloc_failat(0);
-      ASSERT_EQ(tv_alloc_live(), live) << "leak at allocation " << n << ": " << j.str();
-      if (o.rc == 0 && !o.nofreq)
-        ASSERT_TRUE(agrees(d, j, "after failing allocation " + std::to_string(n)));
-      else
-        ASSERT_TRUE(failed) << j.str();
-      if (!failed) break;
-    }
+      return o.rc == 0 && !o.nofreq;
+    }, [&](long n) { return agrees(d, j, "after failing allocation " + std::to_string(n)); }));
   }
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "mining/harness.h"
+#include "mining/listminer_support.h"
 #include "reference/adapter.h"
 #include "reference/jim_ref.h"
 #include "util/alloc.h"
@@ -22,12 +23,7 @@ namespace {
 
 using ref::DataSet;
 using ref::ISet;
-
-#ifdef __SANITIZE_ADDRESS__
-constexpr int SCALE = 4;                /* fewer seeds under the sanitizers */
-#else
-constexpr int SCALE = 1;
-#endif
+using listminer::fixture;
 
 struct Job {
   ref::JimParams jp;
@@ -227,7 +223,7 @@ bool pick_minsim(ref::Rng &rng, const DataSet &d, Job &j) {
 }
 
 TEST(Jim, AgreesWithReferenceOnRandomData) {
-  for (uint64_t seed = 1; seed <= 400 / SCALE; seed++) {
+  for (uint64_t seed = 1; seed <= 400 / listminer::SCALE; seed++) {
     ref::Rng rng(seed);
     DataSet d = ref::random_data(seed, ref::random_shape(rng, 10, 16));
     for (int target : { 0, 1, 2 })
@@ -245,13 +241,6 @@ TEST(Jim, AgreesWithReferenceOnRandomData) {
         ASSERT_TRUE(agrees(d, j, ref::context(seed, d, j.jp.p)));
       }
   }
-}
-
-DataSet fixture(std::vector<std::vector<int>> tracts, std::vector<int> wgts = {}) {
-  DataSet d;
-  d.tracts = std::move(tracts);
-  d.wgts = wgts.empty() ? std::vector<int>(d.tracts.size(), 1) : std::move(wgts);
-  return d;
 }
 
 Job job(int target, double supp, int measure, double minsim, int zmin = 1, int zmax = INT_MAX) {
@@ -356,20 +345,10 @@ TEST(Jim, AllocationFailuresFailCleanly) {
     for (int mode : { 0, JIM_PERFECT }) {
       Job j = job(target, -1, target == 2 ? JIM_JACCARD : JIM_CONSTANT, target == 2 ? 0.3 : 0);
       j.mode = mode;
-      for (long n = 1; ; n++) {
-        long live = tv_alloc_live();
-        TransactionBag *bag = ref::make_bag(d);
-        tv_alloc_failat(n);
+      EXPECT_TRUE(listminer::sweep(d, j.str(), [&](TransactionBag *bag) {
         Outcome o = mine(bag, j);
-        bool failed = tv_alloc_failed();
-        tv_alloc_failat(0);
-        ASSERT_EQ(tv_alloc_live(), live) << "leak at allocation " << n << ": " << j.str();
-        if (o.rc == 0 && !o.nofreq)
-          ASSERT_TRUE(agrees(d, j, "after failing allocation " + std::to_string(n)));
-        else
-          ASSERT_TRUE(failed) << j.str();
-        if (!failed) break;
-      }
+        return o.rc == 0 && !o.nofreq;
+      }, [&](long n) { return agrees(d, j, "after failing allocation " + std::to_string(n)); }));
     }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+
+#include "reference/ordered.h"
 #include <tuple>
 
 #include "report/ruleval.h"
@@ -14,12 +16,7 @@ AccResult mine_accretion(const DataSet &d, const AccParams &ap, const std::vecto
   const int k = (int)order.size();
   EXPECT_LE(k, 14) << "Accretion reference: too many items";
   if (k > 14) return res;
-  std::vector<uint32_t> tm(d.tracts.size(), 0);
-  for (size_t t = 0; t < d.tracts.size(); t++)
-    for (int v : d.tracts[t]) {
-      auto it = std::find(order.begin(), order.end(), v);
-      if (it != order.end()) tm[t] |= 1u << (it - order.begin());
-    }
+  const std::vector<uint32_t> tm = order_masks(d, order);
   const int n = d.total();
   const int smin = min_support(ap.p.supp, n);
   if (n < smin) return res;

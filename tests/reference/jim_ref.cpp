@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "reference/ordered.h"
+
 namespace ref {
 
 double jim_similarity(int measure, const double *g, int s0, int c0, int n0) {
@@ -36,12 +38,7 @@ JimResult mine_jim(const DataSet &d, const JimParams &jp, const std::vector<int>
   const int k = (int)order.size();
   EXPECT_LE(k, 14) << "JIM reference: too many items";
   if (k > 14) return res;
-  std::vector<uint32_t> tm(d.tracts.size(), 0);
-  for (size_t t = 0; t < d.tracts.size(); t++)
-    for (int v : d.tracts[t]) {
-      auto it = std::find(order.begin(), order.end(), v);
-      if (it != order.end()) tm[t] |= 1u << (it - order.begin());
-    }
+  const std::vector<uint32_t> tm = order_masks(d, order);
   const int n = d.total();
   const int smin = min_support(jp.p.supp, n);
   const uint32_t all = (1u << k) - 1;
