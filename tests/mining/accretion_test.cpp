@@ -104,7 +104,7 @@ Outcome mine(const DataSet &d, const Job &j) {
 }
 
 TEST(Accretion, AgreesWithReferenceOnRandomData) {
-  for (uint64_t seed = 1; seed <= 300 / listminer::SCALE; seed++) {
+  for (uint64_t seed = 1; seed <= 800 / listminer::SCALE; seed++) {
     ref::Rng rng(seed);
     ref::GenParams gp = ref::random_shape(rng, 10, 18);
     DataSet d = ref::random_data(seed, gp);

@@ -223,7 +223,7 @@ bool pick_minsim(ref::Rng &rng, const DataSet &d, Job &j) {
 }
 
 TEST(Jim, AgreesWithReferenceOnRandomData) {
-  for (uint64_t seed = 1; seed <= 400 / listminer::SCALE; seed++) {
+  for (uint64_t seed = 1; seed <= 1000 / listminer::SCALE; seed++) {
     ref::Rng rng(seed);
     DataSet d = ref::random_data(seed, ref::random_shape(rng, 10, 16));
     for (int target : { 0, 1, 2 })
@@ -280,7 +280,11 @@ TEST(Jim, FixturesAgreeInEveryMode) {
     /* a measure that falls and rises again along a path */
     { "generic, not monotone", fixture({{1, 2, 3}, {1, 2}, {2, 3}, {3}, {1}, {4, 1}}),
       generic(job(0, -1, JIM_GENERIC, 0.9), {1, 1, 0, 0, 0, 0, 1}) },
+    /* +infinity meets every minimum, a value that is not a number none */
     { "infinite values", fixture({{1, 2}, {1, 2}, {1, 2, 3}}), job(2, -1, JIM_KULCZYNSKI, 1e300) },
+    { "0 / 0 is infinite", fixture({{1, 2}, {1, 2}, {1, 3}}), generic(job(0, -1, JIM_GENERIC, 1e300), {}) },
+    { "not a number", fixture({{1, 2}, {1, 2}, {1, 3}}),
+      generic(job(0, -1, JIM_GENERIC, -1e300), {NAN, 0, 0, 0, 1}) },
     { "constant 0 with minimum 0 is frequent mining",
       fixture({{1, 2, 3}, {1, 3}, {2}, {}, {4, 1}}, {1, 2, 1, 3, 0}), job(0, -1, JIM_CONSTANT, 0, 0) },
     { "zmax cuts the search", fixture({{1, 2, 3}, {1, 2, 3}, {1, 2}, {3}}),
