@@ -9,6 +9,7 @@ import java.util.stream.Stream;
 import org.junit.jupiter.api.DynamicTest;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.TestFactory;
+import velune.JNIVelune;
 
 /** The jim and accretion entries: checks, results, file output, allocation failures. */
 class JimAccretionTest {
@@ -149,6 +150,41 @@ class JimAccretionTest {
       assertTrue(Files.readString(f).startsWith("sets\n"));
     } finally {
       Files.delete(f);
+    }
+  }
+
+  /** Long runs (strongly correlated items, no pruning, no limit) end soon after an abort. */
+  @Test
+  void abortStopsLongRuns() throws Exception {
+    int[][] t = new int[60][];
+    for (int i = 0; i < t.length; i++) {
+      int n = (i < 40) ? 24 : 1;
+      t[i] = new int[n];
+      for (int j = 0; j < n; j++) t[i][j] = (n == 1) ? i - 40 : j;
+    }
+    Call[] calls = {
+      () -> JNITARVO.jim(t, null, 0, 0, -1, "a", 0, JNITARVO.SIM_CONSTANT, null, 0,
+                         JNITARVO.NOPERFECT, null, -1, 0, 0),
+      () -> JNITARVO.accretion(t, null, 0, -1, "a", JNITARVO.NONE, -1, 0, null, -1, 1),
+    };
+    try {
+      for (Call c : calls) {
+        long[] stopped = new long[1];
+        Thread stopper = new Thread(() -> {
+          try { Thread.sleep(200); } catch (InterruptedException e) { return; }
+          stopped[0] = System.nanoTime();
+          JNIVelune.abort(1);
+        });
+        stopper.start();
+        InterruptedException e = assertThrows(InterruptedException.class, c::run);
+        long ms = (System.nanoTime() - stopped[0]) / 1_000_000;
+        stopper.join();
+        assertEquals("user abort", e.getMessage());
+        assertTrue(ms < 2000, "stopped only " + ms + " ms after the abort");
+        assertEquals(0, TestHooks.live());
+      }
+    } finally {
+      JNIVelune.abort(0);
     }
   }
 
