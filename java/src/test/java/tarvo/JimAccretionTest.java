@@ -114,6 +114,11 @@ class JimAccretionTest {
     g = JNITARVO.jim(T, null, 0, 2, 2, "aw", 0, JNITARVO.SIM_GENERIC,
                      new double[] {1, 0, 0, 0, 0, 0, 1, 0, 5, 5}, 0, 0, null, -1, 0, 0);
     assertEquals(0.5, similarity(g, new int[] {1, 2}), 1e-12);
+    // size times similarity >= 1.1: only {1, 2} (2 * 0.6); single items give 1
+    r = JNITARVO.jim(T, null, 0, 0, -1, "aw", JNITARVO.SIZEWGT, JNITARVO.SIM_JACCARD, null, 0, 0,
+                     null, -1, 110, 0);
+    assertEquals(1, ((int[][]) r[0]).length);
+    assertEquals(0.6, similarity(r, new int[] {1, 2}), 1e-12);
     // a minimum of 61 % drops {1, 2}
     r = JNITARVO.jim(T, null, 0, 2, 2, "aw", 0, JNITARVO.SIM_JACCARD, null, 0, 0, null, -1, 0, 61);
     assertTrue(Double.isNaN(similarity(r, new int[] {1, 2})));
