@@ -321,6 +321,25 @@ TEST(Jim, SizeWeightedEvaluation) {
   EXPECT_TRUE(ref::same_sets(o.sets, {{{1, 2}, 2}}, "size weight"));
 }
 
+/* With the constant measure and minimum 0 the similarity prunes nothing:
+   the closed and maximal sets of mushroom at 10 % are the usual ones. */
+TEST(Jim, RealDataWithoutSimilarityPruning) {
+  std::string path = benchdata::datadir() + "/mushroom.dat.gz";
+  for (auto [target, count] : { std::pair{1, 4885}, std::pair{2, 547} }) {
+    TransactionBag *bag = benchdata::read_bag(path);
+    if (!bag) GTEST_SKIP() << path << " not found";
+    JimMiner *jim = jim_create(target, 1, INT_MAX, 0, JIM_CONSTANT, nullptr, 10, 0, 0, 0,
+                               JIM_PERFECT);
+    ASSERT_EQ(jim_data(jim, bag, 2), 0);
+    ItemSetReporter *rep = isr_createx(tbg_base(bag), 0);
+    ASSERT_EQ(jim_report(jim, rep), 0);
+    ASSERT_EQ(isr_setup(rep), 0);
+    ASSERT_EQ(jim_mine(jim), 0);
+    EXPECT_EQ(isr_repcnt(rep), (uint64_t)count) << "target " << target;
+    jim_delete(jim, 1);
+  }
+}
+
 DataSet small_data() {
   return fixture({{1, 2, 3}, {1, 2}, {2, 3, 4}, {1, 3, 4}, {4}, {1, 2, 3, 4}, {}, {2, 4}},
                  {2, 1, 1, 3, 1, 1, 2, 1});
