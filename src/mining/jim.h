@@ -7,9 +7,10 @@
    the frequent sets whose similarity reaches a minimum; the similarity is
    the set's weight in the reporter.  The search is depth-first over
    candidate records that carry two transaction index lists each: the
-   transactions holding all items of the set and those holding any of them,
-   so an extension needs only an intersection and a union, never a pass
-   over the transactions.
+   transactions holding all items of the set, and those its last item adds
+   to the cover of the rest.  Both only shrink with depth, so an extension
+   needs an intersection and a difference of lists, never a pass over the
+   transactions.
 
    Life cycle: jim_create, jim_data (takes the bag), jim_report (takes the
    reporter), isr_setup (the caller's), jim_mine, jim_delete.  With a

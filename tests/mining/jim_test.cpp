@@ -259,8 +259,8 @@ Job generic(Job j, std::initializer_list<double> g) {
 /* Fixtures that broke first versions, in every mode. */
 TEST(Jim, FixturesAgreeInEveryMode) {
   /* ten items, each in a transaction of its own and all in one shared:
-     the cover lists of the conditional candidates grow with every level
-     up to all transactions, far beyond the lists of the parent */
+     the covers of the conditional candidates grow with every level up to
+     all transactions, far beyond the lists of the parent */
   std::vector<std::vector<int>> spread = {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}};
   for (int i = 0; i < 10; i++) spread.push_back({i}), spread.push_back({i, (i + 1) % 10});
   struct Case { const char *name; DataSet d; Job j; } cases[] = {
