@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "binding/frame.h"
+#include "binding/jtables.h"
 #include "mining/accretion.h"
 #include "mining/jim.h"
 
@@ -12,7 +13,22 @@ using namespace tarvo::binding;
 
 namespace {
 
-constexpr unsigned SETS = 1u << 0 | 1u << 1 | 1u << 2;   /* frequent, closed, maximal */
+constexpr unsigned SETS = target_bit(TARGET_FREQUENT) | target_bit(TARGET_CLOSED)
+                        | target_bit(TARGET_MAXIMAL);
+
+/* the Java mode flag that switches perfect extension pruning off */
+constexpr int NOPERFECT_FLAG = [] {
+  for (const FlagRow &f : FPG_FLAGS)
+    if (f.clear == FPG_PERFECT) return f.flag;
+  return 0;
+}();
+
+/* jim's evaluation setting for a Java eval index, or -1 */
+int jim_eval(int eval) {
+  for (const JimEvalRow &r : JIM_EVALS)
+    if (r.index == eval) return r.setting;
+  return -1;
+}
 
 /*----------------------------------------------------------------------------
   JIM
@@ -49,16 +65,16 @@ const char *jim_params(JNIEnv *env, JimArgs *a, int target, int zmin, int zmax,
                        int mode, double supp, double thresh, double simthr) {
   const char *msg = check_target(target, SETS);
   if (!msg) msg = check_sizes(zmin, &zmax);
-  if (!msg && eval != 0 && eval != 23 && eval != 24) msg = "invalid evaluation measure";
-  if (!msg && static_cast<unsigned>(simidx) > 12) msg = "invalid cover similarity";
+  int setting = jim_eval(eval);
+  if (!msg && setting < 0) msg = "invalid evaluation measure";
+  if (!msg && static_cast<unsigned>(simidx) >= static_cast<unsigned>(count(SIMILARITIES)))
+    msg = "invalid cover similarity";
   if (!msg && !(simthr >= 0)) msg = "invalid similarity threshold";   /* also NaN */
   if (!msg && static_cast<unsigned>(algo) > 1) msg = "invalid JIM algorithm variant";
   if (msg) return msg;
-  *a = {target, zmin, zmax,
-        (eval == 23) ? JIM_EVAL_LOGRATIO : (eval == 24) ? JIM_EVAL_SIZEWGT : JIM_EVAL_NONE,
-        simidx, {1, 0, 0, 0, 0, -1, 1, 0}, supp, thresh, simthr,
-        (mode & 0x2) ? 0 : JIM_PERFECT};
-  if (simidx == JIM_GENERIC && coeffs) {
+  *a = {target, zmin, zmax, setting, SIMILARITIES[simidx].code, {1, 0, 0, 0, 0, -1, 1, 0},
+        supp, thresh, simthr, (mode & NOPERFECT_FLAG) ? 0 : JIM_PERFECT};
+  if (a->simid == JIM_GENERIC && coeffs) {
     jsize n = env->GetArrayLength(coeffs);
     for (double &g : a->coeffs) g = 0;
     env->GetDoubleArrayRegion(coeffs, 0, (n < 8) ? n : 8, a->coeffs);
@@ -92,18 +108,14 @@ void acc_free(void *m) { accret_delete(static_cast<AccretionMiner *>(m), 1); }
 
 constexpr Algorithm ACCRETION = { acc_new, acc_prep, acc_conf, acc_run, acc_free };
 
-/* Java statistic index -> measure number (-1: not a statistic) */
-constexpr int STATISTICS[23] = { 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                 17, -1, 19, -1, 21, 22, 23, 24, 25 };
-
 const char *acc_params(AccArgs *a, int zmin, int zmax, int stat, int maxext,
                        double supp, double siglvl) {
   const char *msg = check_sizes(zmin, &zmax);
-  if (!msg && (static_cast<unsigned>(stat) > 22 || STATISTICS[stat] < 0))
-    msg = "invalid statistic";
+  int measure = java_statistic(stat);
+  if (!msg && measure < 0) msg = "invalid statistic";
   if (!msg && !(siglvl > 0)) msg = "siglvl must be > 0";   /* also NaN */
   if (msg) return msg;
-  *a = {zmin, zmax, STATISTICS[stat], supp, siglvl, (maxext < 0) ? INT_MAX : maxext};
+  *a = {zmin, zmax, measure, supp, siglvl, (maxext < 0) ? INT_MAX : maxext};
   return nullptr;
 }
 
@@ -111,6 +123,9 @@ const char *acc_params(AccArgs *a, int zmin, int zmax, int stat, int maxext,
 
 extern "C" {
 
+/* Object[] jim(int[][] tracts, int[] wgts, int target, int zmin, int zmax,
+   String report, int eval, int simidx, double[] coeffs, int algo, int mode,
+   int[] border, double supp, double thresh, double simthr) */
 JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_jim(
     JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint target,
     jint zmin, jint zmax, jstring report, jint eval, jint simidx,
@@ -124,6 +139,10 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_jim(
   return run_entry(env, {tracts, wgts, nullptr, report, border, target}, JIM, &a);
 }
 
+/* long jimToFile(int[][] tracts, int[] wgts, int target, int zmin, int zmax,
+   int eval, int simidx, double[] coeffs, int algo, int mode, int[] border,
+   double supp, double thresh, double simthr, String file, String[] names,
+   int first, String title, String header, String sep, String imp, String info) */
 JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_jimToFile(
     JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint target,
     jint zmin, jint zmax, jint eval, jint simidx, jdoubleArray coeffs,
@@ -139,6 +158,9 @@ JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_jimToFile(
                         {file, names, first, title, header, sep, imp, info}, JIM, &a);
 }
 
+/* Object[] accretion(int[][] tracts, int[] wgts, int zmin, int zmax,
+   String report, int stat, int maxext, int mode, int[] border, double supp,
+   double siglvl) */
 JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_accretion(
     JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint zmin,
     jint zmax, jstring report, jint stat, jint maxext, jint mode,
@@ -151,6 +173,10 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_accretion(
                    ACCRETION, &a);
 }
 
+/* long accretionToFile(int[][] tracts, int[] wgts, int zmin, int zmax,
+   int stat, int maxext, int mode, int[] border, double supp, double siglvl,
+   String file, String[] names, int first, String title, String header,
+   String sep, String imp, String info) */
 JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_accretionToFile(
     JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint zmin,
     jint zmax, jint stat, jint maxext, jint mode, jintArray border,

@@ -324,9 +324,9 @@ TEST(Jim, SizeWeightedEvaluation) {
 /* With the constant measure and minimum 0 the similarity prunes nothing:
    the closed and maximal sets of mushroom at 10 % are the usual ones. */
 TEST(Jim, RealDataWithoutSimilarityPruning) {
-  std::string path = benchdata::datadir() + "/mushroom.dat.gz";
+  std::string path = datafile::datadir() + "/mushroom.dat.gz";
   for (auto [target, count] : { std::pair{1, 4885}, std::pair{2, 547} }) {
-    TransactionBag *bag = benchdata::read_bag(path);
+    TransactionBag *bag = datafile::read_bag(path);
     if (!bag) GTEST_SKIP() << path << " not found";
     JimMiner *jim = jim_create(target, 1, INT_MAX, 0, JIM_CONSTANT, nullptr, 10, 0, 0, 0,
                                JIM_PERFECT);

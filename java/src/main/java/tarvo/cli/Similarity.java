@@ -4,12 +4,9 @@ import java.util.Locale;
 
 /** The cover similarity measures of the jim entry, by index and name. */
 final class Similarity {
-  // index i of this table is the library's similarity index i
-  private static final String[] NAMES = {
-    "constant", "russel_rao", "kulczynski", "jaccard", "dice", "sokal_sneath_1",
-    "sokal_michener", "faith", "rogers_tanimoto", "sokal_sneath_2", "sokal_sneath_3",
-    "baroni_buser", "generic"
-  };
+  // index i of this table is the library's similarity code i (generated
+  // from the library's similarity table)
+  private static final String[] NAMES = Tables.SIMILARITIES;
 
   private Similarity() {}
 

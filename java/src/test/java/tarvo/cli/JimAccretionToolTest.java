@@ -40,6 +40,16 @@ class JimAccretionToolTest {
   }
 
   @Test
+  void similarityNamesAreTheNativeRows() throws Exception {
+    int n = 0;
+    for (String[] r : TablesTest.group("similarity")) {
+      assertEquals(Integer.parseInt(r[2]), Similarity.index(r[3]), r[3]);
+      n++;
+    }
+    assertEquals(Tables.SIMILARITIES.length, n);
+  }
+
+  @Test
   void accretionWithStatisticAndExtensionLimit() throws Exception {
     String in = baskets().toString();
     // without a test every extension passes: the maximal grown sets
