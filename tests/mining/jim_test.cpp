@@ -324,6 +324,7 @@ TEST(Jim, SizeWeightedEvaluation) {
 /* With the constant measure and minimum 0 the similarity prunes nothing:
    the closed and maximal sets of mushroom at 10 % are the usual ones. */
 TEST(Jim, RealDataWithoutSimilarityPruning) {
+  if (listminer::SCALE > 1) GTEST_SKIP() << "counts only: checked in the release build";
   std::string path = datafile::datadir() + "/mushroom.dat.gz";
   for (auto [target, count] : { std::pair{1, 4885}, std::pair{2, 547} }) {
     TransactionBag *bag = datafile::read_bag(path);
