@@ -13,7 +13,8 @@ import tarvo.JNITARVO;
  * run of the tool.
  */
 final class Entries {
-  private static final List<String> NAMES = List.of("fpgrowth", "arules", "tarvo", "xtarvo", "sam", "relim");
+  private static final List<String> NAMES = List.of("fpgrowth", "arules", "tarvo", "xtarvo", "jim",
+      "accretion", "sam", "relim");
 
   private Entries() {}
 
@@ -40,6 +41,12 @@ final class Entries {
       case "xtarvo":
         return JNITARVO.xtarvo(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg, null,
             r.support, r.threshold);
+      case "jim":
+        return JNITARVO.jim(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.similarity,
+            r.coeffs, 0, 0, null, r.support, r.threshold, r.minSimilarity);
+      case "accretion":
+        return JNITARVO.accretion(t, w, r.zmin, r.zmax, report, r.stat, r.maxExt, 0, null,
+            r.support, r.siglvl);
       case "sam": case "relim":
         if (r.faultTolerant())
           return JNITARVO.faulttol(t, w, r.target, r.zmin, r.zmax, report, r.eval, ftAlgo(r),
@@ -61,7 +68,8 @@ final class Entries {
 
   /** @return whether the request's entry can write the text itself */
   static boolean writesFiles(MineCommand.Request r) {
-    return r.entry.equals("fpgrowth") || r.entry.equals("sam") || r.entry.equals("relim");
+    return r.entry.equals("fpgrowth") || r.entry.equals("jim") || r.entry.equals("accretion")
+        || r.entry.equals("sam") || r.entry.equals("relim");
   }
 
   /**
@@ -74,6 +82,13 @@ final class Entries {
    */
   static long mineToFile(MineCommand.Request r, int[][] t, int[] w, String file,
                          Output.Lines l) throws InterruptedException, IOException {
+    if (r.entry.equals("jim"))
+      return JNITARVO.jimToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.similarity, r.coeffs,
+          0, 0, null, r.support, r.threshold, r.minSimilarity, file, l.names, l.first, l.title,
+          l.header, l.sep, l.imp, l.info);
+    if (r.entry.equals("accretion"))
+      return JNITARVO.accretionToFile(t, w, r.zmin, r.zmax, r.stat, r.maxExt, 0, null,
+          r.support, r.siglvl, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
     if (r.faultTolerant())
       return JNITARVO.faulttolToFile(t, w, r.target, r.zmin, r.zmax, r.eval, ftAlgo(r), r.tnorm,
           0, null, r.penItems, r.penValues, r.support, r.minWeighted(), r.insertLimit, r.penalty,

@@ -31,6 +31,15 @@ final class MineCommand {
       "      --agg N             aggregation of the evaluation: 0 last item as head,",
       "                          1 minimum, 2 maximum, 3 average (default 0)",
       "  -R, --report CHARS      report columns as library format characters (e.g. aS)",
+      "      --similarity NAME   jim: cover similarity, a name or number: " + Similarity.names(),
+      "                          (default jaccard)",
+      "      --min-similarity P  jim: minimum similarity in percent (default 10)",
+      "      --coeffs a,b,...    jim: coefficients of --similarity generic (up to 8)",
+      "      --stat NAME         statistic of apriacc and accretion: none, chi2pval, yatespval,",
+      "                          infopval, fetprob, fetchi2, fetinfo, fetsupp (default chi2pval)",
+      "      --siglvl P          significance level in percent (default 1)",
+      "      --max-ext N         accretion: extensions tried per set, negative: no limit",
+      "                          (default 2)",
       "  -w, --weights first|last  the column of each line holding its integer weight",
       "  -f, --format F          text (default), csv or json (JSON lines)",
       "  -o, --output FILE       write to FILE (same as the OUTPUT operand)",
@@ -70,7 +79,16 @@ final class MineCommand {
     int agg;
     double threshold = 10;
     String report;
-    double penalty;               // fault-tolerant mining: default penalty
+    // jim and accretion
+    int similarity = JNITARVO.SIM_JACCARD;
+    double minSimilarity = 10;
+    double[] coeffs;
+    int maxExt = 2;
+    // the statistic and significance level (apriacc, accretion)
+    int stat = JNITARVO.CHI2PVAL;
+    double siglvl = 1;
+    // sam and relim: fault-tolerant mining
+    double penalty;               // default penalty
     String penaltyFile;           // ... per-item penalties
     int[] penItems;               // ... read from it
     double[] penValues;
@@ -112,6 +130,13 @@ final class MineCommand {
         case "-d": case "--threshold": r.threshold = a.doubleValue(); break;
         case "--agg": r.agg = a.intValue(); break;
         case "-R": case "--report": r.report = a.value(); break;
+        case "--similarity": r.similarity = Similarity.index(a.value()); break;
+        case "--min-similarity": r.minSimilarity = a.doubleValue(); break;
+        case "--coeffs": r.coeffs = Similarity.coeffs(a.value()); break;
+        case "--max-ext": r.maxExt = a.intValue(); break;
+        // the statistic and significance level (apriacc, accretion)
+        case "--stat": r.stat = Measures.index(a.value()); break;
+        case "--siglvl": r.siglvl = a.doubleValue(); break;
         case "-w": case "--weights": weights = weightColumn(a.value()); break;
         case "-f": case "--format": format = format(a.value()); break;
         case "-o": case "--output": output = a.value(); break;
