@@ -20,23 +20,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "bench/benchclock.h"
 #include "bench/benchdata.h"
 #include "mining/relim.h"
 #include "mining/sam.h"
 
 namespace {
 
-double now() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
-
-long peak_kib() {
-  rusage ru;
-  getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_maxrss;
-}
+using benchclock::now;
+using benchclock::peak_kib;
 
 int usage() {
   fputs("usage: srfim [-A sam|relim] [-t s|c|m] [-s SUPP] [-a VARIANT] [-M MODE]"

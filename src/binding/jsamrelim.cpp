@@ -183,6 +183,27 @@ void refuse(JNIEnv *env, const char *msg) {
   if (*msg) bad_argument(env, msg);
 }
 
+/* the sam and relim entries (arrays and file) */
+jobjectArray sr_arrays(JNIEnv *env, bool relim, jobjectArray tracts, jintArray wgts,
+                       int target, int zmin, int zmax, jstring report, int eval, int algo,
+                       int mode, jintArray border, double supp, double thresh) {
+  if (!tracts) return null_tracts(env);
+  SrArgs a;
+  const char *msg = sr_params(&a, relim, target, zmin, zmax, eval, algo, mode, supp, thresh);
+  if (msg) return bad_argument(env, msg);
+  return mine_arrays(env, tracts, wgts, report, border, a);
+}
+
+jlong sr_file(JNIEnv *env, bool relim, jobjectArray tracts, jintArray wgts, int target,
+              int zmin, int zmax, int eval, int algo, int mode, jintArray border,
+              double supp, double thresh, const TextOutput &out) {
+  if (!tracts) { null_tracts(env); return -1; }
+  SrArgs a;
+  const char *msg = sr_params(&a, relim, target, zmin, zmax, eval, algo, mode, supp, thresh);
+  if (msg) { bad_argument(env, msg); return -1; }
+  return mine_file(env, tracts, wgts, border, a, out);
+}
+
 }  // namespace
 
 extern "C" {
@@ -191,11 +212,8 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_sam(
     JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint target,
     jint zmin, jint zmax, jstring report, jint eval, jint algo, jint mode,
     jintArray border, jdouble supp, jdouble thresh) {
-  if (!tracts) return null_tracts(env);
-  SrArgs a;
-  const char *msg = sr_params(&a, false, target, zmin, zmax, eval, algo, mode, supp, thresh);
-  if (msg) return bad_argument(env, msg);
-  return mine_arrays(env, tracts, wgts, report, border, a);
+  return sr_arrays(env, false, tracts, wgts, target, zmin, zmax, report, eval, algo, mode,
+                   border, supp, thresh);
 }
 
 JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_samToFile(
@@ -203,23 +221,16 @@ JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_samToFile(
     jint zmin, jint zmax, jint eval, jint algo, jint mode, jintArray border,
     jdouble supp, jdouble thresh, jstring file, jobjectArray names, jint first,
     jstring title, jstring header, jstring sep, jstring imp, jstring info) {
-  if (!tracts) { null_tracts(env); return -1; }
-  SrArgs a;
-  const char *msg = sr_params(&a, false, target, zmin, zmax, eval, algo, mode, supp, thresh);
-  if (msg) { bad_argument(env, msg); return -1; }
-  return mine_file(env, tracts, wgts, border, a,
-                   {file, names, first, title, header, sep, imp, info});
+  return sr_file(env, false, tracts, wgts, target, zmin, zmax, eval, algo, mode, border, supp,
+                 thresh, {file, names, first, title, header, sep, imp, info});
 }
 
 JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_relim(
     JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint target,
     jint zmin, jint zmax, jstring report, jint eval, jint algo, jint mode,
     jintArray border, jdouble supp, jdouble thresh) {
-  if (!tracts) return null_tracts(env);
-  SrArgs a;
-  const char *msg = sr_params(&a, true, target, zmin, zmax, eval, algo, mode, supp, thresh);
-  if (msg) return bad_argument(env, msg);
-  return mine_arrays(env, tracts, wgts, report, border, a);
+  return sr_arrays(env, true, tracts, wgts, target, zmin, zmax, report, eval, algo, mode,
+                   border, supp, thresh);
 }
 
 JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_relimToFile(
@@ -227,12 +238,8 @@ JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_relimToFile(
     jint zmin, jint zmax, jint eval, jint algo, jint mode, jintArray border,
     jdouble supp, jdouble thresh, jstring file, jobjectArray names, jint first,
     jstring title, jstring header, jstring sep, jstring imp, jstring info) {
-  if (!tracts) { null_tracts(env); return -1; }
-  SrArgs a;
-  const char *msg = sr_params(&a, true, target, zmin, zmax, eval, algo, mode, supp, thresh);
-  if (msg) { bad_argument(env, msg); return -1; }
-  return mine_file(env, tracts, wgts, border, a,
-                   {file, names, first, title, header, sep, imp, info});
+  return sr_file(env, true, tracts, wgts, target, zmin, zmax, eval, algo, mode, border, supp,
+                 thresh, {file, names, first, title, header, sep, imp, info});
 }
 
 JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_faulttol(

@@ -39,25 +39,35 @@ inline int cmp(const int *a, const int *b)
   return (*a > *b) ? 1 : (*a < *b) ? -1 : 0;
 }
 
-/* merge sort of a list by suffix, equal suffixes combined into one
-   element with the summed weight */
-Elem *sort(Elem *l)
+/* Merge sort of a linked list (field next) in the order of cmp (> 0: the
+   first goes first); two elements that compare equal are combined by
+   comb(kept, dropped), which adds the weights. */
+template <class E, class Cmp, class Comb>
+E *msort(E *l, Cmp cmp, Comb comb)
 {
   if (!l || !l->next) return l;
-  Elem *slow = l, *fast = l->next;
+  E *slow = l, *fast = l->next;
   while (fast && fast->next) { slow = slow->next; fast = fast->next->next; }
-  Elem *b = slow->next; slow->next = nullptr;
-  Elem *a = sort(l);
-  b = sort(b);
-  Elem *head = nullptr, **o = &head;
+  E *b = slow->next; slow->next = nullptr;
+  E *a = msort(l, cmp, comb);
+  b = msort(b, cmp, comb);
+  E *head = nullptr, **o = &head;
   while (a && b) {
-    int c = cmp(a->items, b->items);
+    int c = cmp(a, b);
     if      (c > 0) { *o = a; o = &a->next; a = a->next; }
     else if (c < 0) { *o = b; o = &b->next; b = b->next; }
-    else { a->wgt += b->wgt; b = b->next; *o = a; o = &a->next; a = a->next; }
+    else { comb(a, b); b = b->next; }
   }
   *o = a ? a : b;
   return head;
+}
+
+/* a list sorted by suffix, equal suffixes combined into one element with
+   the summed weight */
+Elem *sort(Elem *l)
+{
+  return msort(l, [](const Elem *a, const Elem *b) { return cmp(a->items, b->items); },
+               [](Elem *a, const Elem *b) { a->wgt += b->wgt; });
 }
 
 /* Puts a suffix (items behind the list's item) with its weight into the
@@ -213,26 +223,12 @@ inline int ftcmp(const FtElem *a, const FtElem *b)
   return (a->fac < b->fac) ? 1 : (a->fac > b->fac) ? -1 : 0;
 }
 
-/* merge sort of a list, elements with the same items and factor combined
-   (both weights added): the per-transaction factors stay apart, the list
-   only gets shorter */
+/* a list sorted by suffix and factor, elements with the same items and
+   factor combined (both weights added): the per-transaction factors stay
+   apart, the list only gets shorter */
 FtElem *ftsort(FtElem *l)
 {
-  if (!l || !l->next) return l;
-  FtElem *slow = l, *fast = l->next;
-  while (fast && fast->next) { slow = slow->next; fast = fast->next->next; }
-  FtElem *b = slow->next; slow->next = nullptr;
-  FtElem *a = ftsort(l);
-  b = ftsort(b);
-  FtElem *head = nullptr, **o = &head;
-  while (a && b) {
-    int c = ftcmp(a, b);
-    if      (c > 0) { *o = a; o = &a->next; a = a->next; }
-    else if (c < 0) { *o = b; o = &b->next; b = b->next; }
-    else { a->exact += b->exact; a->cnt += b->cnt; b = b->next; }
-  }
-  *o = a ? a : b;
-  return head;
+  return msort(l, ftcmp, [](FtElem *a, const FtElem *b) { a->exact += b->exact; a->cnt += b->cnt; });
 }
 
 /* h: k + 1 headers over m elements */
