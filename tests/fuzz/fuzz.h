@@ -32,6 +32,7 @@ struct Miner {
   const char *name;
   int variants;              /* run with variant 0 .. variants - 1 */
   unsigned targets;          /* target bits it mines */
+  bool smax;                 /* takes a maximum support (else 100 %) */
   /* the miner for the parameters, variant and mode bits (drawn from the
      bytes; the row maps them onto its own mode word); null: no memory */
   void *(*create)(const ref::Params &p, int variant, unsigned bits);

@@ -126,8 +126,10 @@ std::string fuzz_case(const uint8_t *bytes, size_t size) {
   for (size_t i = 0; i < NMINERS; i++) {
     const Miner &m = MINERS[i];
     if (!(m.targets >> p.target & 1u)) continue;
+    ref::Params q = p;
+    if (!m.smax) q.smax = 100;
     for (int v = 0; v < m.variants; v++) {
-      std::string err = check(m, d, p, v, bits);
+      std::string err = check(m, d, q, v, bits);
       if (!err.empty()) return err;
     }
   }

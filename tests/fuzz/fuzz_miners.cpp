@@ -5,6 +5,8 @@
 #include <climits>
 
 #include "mining/fpgrowth/fpgrowth.h"
+#include "mining/relim.h"
+#include "mining/sam.h"
 
 namespace fuzz {
 
@@ -33,10 +35,48 @@ int fpg_conf(void *m, ItemSetReporter *rep) {
 int fpg_run(void *m) { return fpg_mine(static_cast<FpGrowthMiner *>(m), INT_MIN, 0); }
 void fpg_free(void *m) { fpg_delete(static_cast<FpGrowthMiner *>(m), 1); }
 
+/* SaM and RElim, exact mining as the sam and relim entries run it:
+   minimum weighted support 100, no insertion limit, packing and perfect
+   extensions switched by the bytes. */
+int sr_mode(unsigned bits, int base) {
+  int mode = base | SAM_FIM16 | SAM_PERFECT;
+  if (bits & 1) mode &= ~SAM_FIM16;
+  if (bits & 2) mode &= ~SAM_PERFECT;
+  return mode;
+}
+constexpr int SAM_ROWS[] = { SAM_BASIC, SAM_OPTIM, SAM_DOUBLE, SAM_TREE };
+void *sam_new(const ref::Params &p, int variant, unsigned bits) {
+  return sam_create(p.target, p.supp, 100, -1, p.zmin, p.zmax, 0, 0, 0, SAM_ROWS[variant],
+                    sr_mode(bits, 0));
+}
+int sam_prep(void *m, TransactionBag *bag) { return sam_data(static_cast<SamMiner *>(m), bag, 2); }
+int sam_conf(void *m, ItemSetReporter *rep) {
+  return sam_report(static_cast<SamMiner *>(m), rep);
+}
+int sam_run(void *m) { return sam_mine(static_cast<SamMiner *>(m), 8192); }
+void sam_free(void *m) { sam_delete(static_cast<SamMiner *>(m), 1); }
+
+void *relim_new(const ref::Params &p, int variant, unsigned bits) {
+  return relim_create(p.target, p.supp, 100, -1, p.zmin, p.zmax, 0, 0, 0, variant,
+                      sr_mode(bits, RELIM_PREFMT));
+}
+int relim_prep(void *m, TransactionBag *bag) {
+  return relim_data(static_cast<RelimMiner *>(m), bag, 2);
+}
+int relim_conf(void *m, ItemSetReporter *rep) {
+  return relim_report(static_cast<RelimMiner *>(m), rep);
+}
+int relim_run(void *m) { return relim_mine(static_cast<RelimMiner *>(m), 32); }
+void relim_free(void *m) { relim_delete(static_cast<RelimMiner *>(m), 1); }
+
+constexpr unsigned FCM = 1u << 0 | 1u << 1 | 1u << 2;   /* frequent, closed, maximal */
+
 }  // namespace
 
 const Miner MINERS[] = {
-  {"fpgrowth", 4, ITEMSETS | RULES, fpg_new, fpg_prep, fpg_conf, fpg_run, fpg_free},
+  {"fpgrowth", 4, ITEMSETS | RULES, true, fpg_new, fpg_prep, fpg_conf, fpg_run, fpg_free},
+  {"sam", 4, FCM, false, sam_new, sam_prep, sam_conf, sam_run, sam_free},
+  {"relim", 2, FCM, false, relim_new, relim_prep, relim_conf, relim_run, relim_free},
 };
 const size_t NMINERS = sizeof(MINERS) / sizeof(MINERS[0]);
 
