@@ -329,8 +329,23 @@ public final class Miner {
    * @throws InterruptedException     when the call was aborted
    */
   public List<ItemSet> itemSets(Transactions data) throws InterruptedException {
+    return itemSets(data, null);
+  }
+
+  /**
+   * Mines item sets; {@code handle.cancel()} stops the call.
+   *
+   * @param data   the transactions
+   * @param handle the call's handle, or null
+   * @return the item sets (an empty list when no item is frequent)
+   * @throws InterruptedException when the call was cancelled, interrupted or aborted
+   * @see #itemSets(Transactions)
+   */
+  public List<ItemSet> itemSets(Transactions data, CancelHandle handle)
+      throws InterruptedException {
     check(false);
-    Object[] r = raw(data, report(false));
+    String rep = report(false);
+    Object[] r = CancelHandle.<Object[], RuntimeException>run(handle, () -> raw(data, rep));
     if (r == null) return Collections.emptyList();
     int[][] sets = (int[][]) r[0];
     int[] s = (int[]) r[1];
@@ -354,8 +369,22 @@ public final class Miner {
    * @throws InterruptedException     when the call was aborted
    */
   public List<Rule> rules(Transactions data) throws InterruptedException {
+    return rules(data, null);
+  }
+
+  /**
+   * Induces association rules; {@code handle.cancel()} stops the call.
+   *
+   * @param data   the transactions
+   * @param handle the call's handle, or null
+   * @return the rules (an empty list when no item is frequent)
+   * @throws InterruptedException when the call was cancelled, interrupted or aborted
+   * @see #rules(Transactions)
+   */
+  public List<Rule> rules(Transactions data, CancelHandle handle) throws InterruptedException {
     check(true);
-    Object[] r = raw(data, report(true));
+    String rep = report(true);
+    Object[] r = CancelHandle.<Object[], RuntimeException>run(handle, () -> raw(data, rep));
     if (r == null) return Collections.emptyList();
     int[] heads = (int[]) r[0];
     int[][] bodies = (int[][]) r[1];
@@ -430,11 +459,33 @@ public final class Miner {
    */
   public long toFile(Transactions data, String file, LineFormat fmt)
       throws InterruptedException, IOException {
+    return toFile(data, file, fmt, null);
+  }
+
+  /**
+   * Writes like {@link #toFile(Transactions, String, LineFormat)};
+   * {@code handle.cancel()} stops the call.
+   *
+   * @param data   the transactions; their item names are written
+   * @param file   the file (created or truncated); null for standard output
+   * @param fmt    the line format
+   * @param handle the call's handle, or null
+   * @return the number of item sets or rules written
+   * @throws IOException          when the file cannot be created or written
+   * @throws InterruptedException when the call was cancelled, interrupted or aborted
+   */
+  public long toFile(Transactions data, String file, LineFormat fmt, CancelHandle handle)
+      throws InterruptedException, IOException {
     if (!algo.writesFiles)
       throw new UnsupportedOperationException(algo + " does not write files; collect the "
           + "results and write them in Java");
     if (target == Target.RULES && zmin < 1)
       throw new IllegalArgumentException("rules need a minimum size >= 1");
+    return CancelHandle.<Long, IOException>run(handle, () -> rawToFile(data, file, fmt));
+  }
+
+  private long rawToFile(Transactions data, String file, LineFormat fmt)
+      throws InterruptedException, IOException {
     int[][] t = data.arrays();
     int[] w = data.weightArray();
     Object[] nt = data.nameTable();
