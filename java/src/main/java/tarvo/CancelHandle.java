@@ -41,9 +41,9 @@ public final class CancelHandle {
     flag = 0;
   }
 
-  /** A native call on the calling thread. */
+  /** A native call on the calling thread, given its abort flag. */
   interface Call<T, X extends Exception> {
-    T run() throws InterruptedException, X;
+    T run(long flag) throws InterruptedException, X;
   }
 
   /**
@@ -62,7 +62,7 @@ public final class CancelHandle {
     Watchdog.wake();
     NativeCall.enter(f);
     try {
-      return call.run();
+      return call.run(f);
     } catch (InterruptedException e) {
       Thread.interrupted();   // the interrupt, if one stopped the call, is delivered now
       throw e;

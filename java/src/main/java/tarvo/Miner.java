@@ -345,7 +345,7 @@ public final class Miner {
       throws InterruptedException {
     check(false);
     String rep = report(false);
-    Object[] r = CancelHandle.<Object[], RuntimeException>run(handle, () -> raw(data, rep));
+    Object[] r = CancelHandle.<Object[], RuntimeException>run(handle, f -> raw(data, rep));
     if (r == null) return Collections.emptyList();
     int[][] sets = (int[][]) r[0];
     int[] s = (int[]) r[1];
@@ -384,7 +384,7 @@ public final class Miner {
   public List<Rule> rules(Transactions data, CancelHandle handle) throws InterruptedException {
     check(true);
     String rep = report(true);
-    Object[] r = CancelHandle.<Object[], RuntimeException>run(handle, () -> raw(data, rep));
+    Object[] r = CancelHandle.<Object[], RuntimeException>run(handle, f -> raw(data, rep));
     if (r == null) return Collections.emptyList();
     int[] heads = (int[]) r[0];
     int[][] bodies = (int[][]) r[1];
@@ -396,6 +396,107 @@ public final class Miner {
       l.add(new Rule(heads[i], bodies[i], a[i], b[i], h[i], c[i], lift[i],
           e != null ? e[i] : 0));
     return l;
+  }
+
+  /** The default number of item sets per chunk of a stream. */
+  public static final int CHUNK = 65536;
+
+  /**
+   * Mines item sets and hands them to a consumer in chunks while the mining
+   * runs, so that outputs larger than the heap can be consumed. A consumer
+   * that throws stops the mining; its exception reaches the caller (wrapped
+   * in a {@link RuntimeException} when it is a checked one).
+   *
+   * @param data     the transactions
+   * @param chunk    the number of sets per chunk, at least 1
+   * @param handle   the call's handle, or null
+   * @param consumer receives the chunks on the calling thread
+   * @throws InterruptedException when the call was cancelled, interrupted or aborted
+   * @throws OutOfMemoryError     when the Java heap or native memory runs out
+   */
+  public void forEachChunk(Transactions data, int chunk, CancelHandle handle,
+                           ChunkConsumer consumer) throws InterruptedException {
+    check(false);
+    if (chunk < 1) throw new IllegalArgumentException("chunk size must be >= 1, got " + chunk);
+    if (consumer == null) throw new NullPointerException("consumer must not be null");
+    String rep = report(false);
+    Sink sink = new Sink(consumer);
+    CancelHandle.<Object, RuntimeException>run(handle, f -> {
+      long s = NativeStream.enter(sink, chunk, f);
+      int st;
+      InterruptedException stopped = null;
+      try {
+        raw(data, rep);
+      } catch (InterruptedException e) {
+        stopped = e;
+      } finally {
+        st = NativeStream.leave(s);
+      }
+      if (sink.failure != null) {
+        if (sink.failure instanceof RuntimeException r) throw r;
+        if (sink.failure instanceof Error e) throw e;
+        throw new RuntimeException(sink.failure);
+      }
+      if (st == 2) throw new OutOfMemoryError("not enough memory");
+      if (stopped != null) throw stopped;
+      return null;
+    });
+  }
+
+  /**
+   * Mines item sets and hands each to the consumer while the mining runs
+   * (in chunks of {@link #CHUNK} sets, so that outputs larger than the heap
+   * can be consumed). A consumer that throws stops the mining and its
+   * exception reaches the caller.
+   *
+   * @param data     the transactions
+   * @param consumer receives the item sets on the calling thread
+   * @throws InterruptedException when the call was cancelled, interrupted or aborted
+   */
+  public void forEach(Transactions data, java.util.function.Consumer<? super ItemSet> consumer)
+      throws InterruptedException {
+    forEach(data, null, consumer);
+  }
+
+  /**
+   * Streams like {@link #forEach(Transactions, java.util.function.Consumer)};
+   * {@code handle.cancel()} stops the call.
+   *
+   * @param data     the transactions
+   * @param handle   the call's handle, or null
+   * @param consumer receives the item sets on the calling thread
+   * @throws InterruptedException when the call was cancelled, interrupted or aborted
+   */
+  public void forEach(Transactions data, CancelHandle handle,
+                      java.util.function.Consumer<? super ItemSet> consumer)
+      throws InterruptedException {
+    boolean named = data.hasNames();
+    forEachChunk(data, CHUNK, handle, (n, items, offs, supps, evals) -> {
+      for (int i = 0; i < n; i++) {
+        int[] set = Arrays.copyOfRange(items, offs[i], offs[i + 1]);
+        consumer.accept(new ItemSet(set, named ? data.names(set) : new Names(set), supps[i],
+            evals[i]));
+      }
+    });
+  }
+
+  /** The Java end of a native stream: catches what the consumer throws. */
+  private static final class Sink {
+    private final ChunkConsumer consumer;
+    Throwable failure;
+
+    Sink(ChunkConsumer consumer) { this.consumer = consumer; }
+
+    @SuppressWarnings("unused")   // called by the native stream
+    boolean chunk(int n, int[] items, int[] offsets, int[] supports, double[] evals) {
+      try {
+        consumer.accept(n, items, offsets, supports, evals);
+        return true;
+      } catch (Throwable t) {
+        failure = t;
+        return false;
+      }
+    }
   }
 
   /** The names of unnamed items: their decimal values, made when read. */
@@ -481,7 +582,7 @@ public final class Miner {
           + "results and write them in Java");
     if (target == Target.RULES && zmin < 1)
       throw new IllegalArgumentException("rules need a minimum size >= 1");
-    return CancelHandle.<Long, IOException>run(handle, () -> rawToFile(data, file, fmt));
+    return CancelHandle.<Long, IOException>run(handle, f -> rawToFile(data, file, fmt));
   }
 
   private long rawToFile(Transactions data, String file, LineFormat fmt)
