@@ -6,7 +6,6 @@ import java.lang.module.ModuleDescriptor;
 import java.lang.module.ModuleFinder;
 import java.nio.file.Path;
 import java.util.Set;
-import java.util.stream.Collectors;
 import org.junit.jupiter.api.Test;
 
 /** The product jar as a module: its name and the packages it exports. */
@@ -18,8 +17,7 @@ class PackagingTest {
     assertEquals(1, refs.size());
     ModuleDescriptor d = refs.iterator().next().descriptor();
     assertEquals("tarvo", d.name());
-    Set<String> pkgs = d.exports().stream().map(ModuleDescriptor.Exports::source)
-        .collect(Collectors.toSet());
-    assertTrue(pkgs.containsAll(Set.of("tarvo", "velune")), pkgs.toString());
+    assertTrue(d.isAutomatic());   // an automatic module exports every package
+    assertTrue(d.packages().containsAll(Set.of("tarvo", "velune")), d.packages().toString());
   }
 }
