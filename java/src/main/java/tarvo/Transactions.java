@@ -194,7 +194,7 @@ public final class Transactions {
    * @param items item values
    * @return a view of their names (made when an element is read)
    */
-  List<String> names(int[] items) {
+  public List<String> names(int[] items) {
     return new AbstractList<String>() {
       @Override public String get(int i) { return name(items[i]); }
       @Override public int size() { return items.length; }
