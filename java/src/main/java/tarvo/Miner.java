@@ -351,10 +351,8 @@ public final class Miner {
     int[] s = (int[]) r[1];
     double[] e = r.length > 2 ? (double[]) r[2] : null;
     List<ItemSet> l = new ArrayList<>(sets.length);
-    boolean named = data.hasNames();
     for (int i = 0; i < sets.length; i++)
-      l.add(new ItemSet(sets[i], named ? data.names(sets[i]) : new Names(sets[i]), s[i],
-          e != null ? e[i] : 0));
+      l.add(new ItemSet(sets[i], s[i], e != null ? e[i] : 0, data));
     return l;
   }
 
@@ -470,13 +468,10 @@ public final class Miner {
   public void forEach(Transactions data, CancelHandle handle,
                       java.util.function.Consumer<? super ItemSet> consumer)
       throws InterruptedException {
-    boolean named = data.hasNames();
     forEachChunk(data, CHUNK, handle, (n, items, offs, supps, evals) -> {
-      for (int i = 0; i < n; i++) {
-        int[] set = Arrays.copyOfRange(items, offs[i], offs[i + 1]);
-        consumer.accept(new ItemSet(set, named ? data.names(set) : new Names(set), supps[i],
-            evals[i]));
-      }
+      for (int i = 0; i < n; i++)
+        consumer.accept(new ItemSet(Arrays.copyOfRange(items, offs[i], offs[i + 1]), supps[i],
+            evals[i], data));
     });
   }
 
@@ -497,17 +492,6 @@ public final class Miner {
         return false;
       }
     }
-  }
-
-  /** The names of unnamed items: their decimal values, made when read. */
-  private static final class Names extends java.util.AbstractList<String> {
-    private final int[] items;
-
-    Names(int[] items) { this.items = items; }
-
-    @Override public String get(int i) { return Integer.toString(items[i]); }
-
-    @Override public int size() { return items.length; }
   }
 
   private double wsupp() { return Double.isNaN(wsupp) ? supp : wsupp; }

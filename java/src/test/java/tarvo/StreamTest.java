@@ -39,8 +39,8 @@ class StreamTest {
         sizes.add(n);
         assertEquals(n + 1, offs.length);
         for (int i = 0; i < n; i++)
-          flat.add(new ItemSet(java.util.Arrays.copyOfRange(items, offs[i], offs[i + 1]), null,
-              supps[i], evals[i]));
+          flat.add(new ItemSet(java.util.Arrays.copyOfRange(items, offs[i], offs[i + 1]),
+              supps[i], evals[i], null));
       });
       assertEquals(want, MinerTest.setLines(flat), a + " seed " + seed + " chunk " + chunk);
       for (int i = 0; i + 1 < sizes.size(); i++) assertEquals(chunk, sizes.get(i));
