@@ -9,11 +9,12 @@
    own reporter.
 
    A worker's reporter has the caller's configuration, but its filter (or
-   generator table) is emptied for every branch and knows only the sets of
-   that branch; for generators it skips the subset without the branch item,
-   which lies in another branch.  So it refuses only what the caller's
-   reporter would refuse as well, and explores a superset of what the
-   sequential run explores.  Instead of output it keeps a journal: every
+   generator table) knows only the sets of the branches this worker mined;
+   for generators it skips the subset without the branch item, which lies
+   in another branch.  What it refuses has no set below it that the
+   sequential run reports (a recorded superset with the same support holds
+   an item outside the branch that every extension shares), so it explores
+   at least the part of the search that leads to a reported set.  Instead of output it keeps a journal: every
    report that passes its filter, as the difference of the current set
    (items with supports and perfect extensions per level) to the last one.
 
@@ -136,22 +137,13 @@ int journal(ItemSetReporter *rep, void *data)
   return 0;
 }
 
-/* Empties the worker's reporter for a new branch: a fresh filter or
-   generator table, the perfect extensions of the empty set, the journal.
-   0, or -1 when memory runs out. */
-int start_branch(Worker *w, Journal *jn)
+/* Starts the journal of a new branch: the worker's reporter holds only the
+   perfect extensions of the empty set between branches. */
+void start_branch(Worker *w, Journal *jn)
 {
-  const FpGrowthMiner *fpg = w->sh->fpg;
-  ItemSetReporter *main = fpg->report, *rep = w->rep;
-  int mode = isr_mode(main) | ((isr_target(main) == TARGET_GENERATORS)
-                               ? REPORT_GENLOCAL : 0);
-  if (isr_settarg(rep, isr_target(main), mode, -1) < 0) return -1;
-  if (isr_setup(rep) < 0) return -1;
-  for (int k = w->sh->npex0; --k >= 0; ) isr_addpex(rep, w->sh->pex0[k]);
   w->jn = jn;
   w->cnt = 0;
-  w->pexs[0] = isr_pexlvl(rep, 0);
-  return 0;
+  w->pexs[0] = isr_pexlvl(w->rep, 0);
 }
 
 void *work(void *data)
@@ -163,11 +155,9 @@ void *work(void *data)
     int k = sh->next.fetch_add(1, std::memory_order_relaxed);
     if (k >= sh->h) break;
     int i = sh->order[k];
-    int r = start_branch(w, &sh->jns[i]);
-    if (r >= 0) {
-      if (w->cond) ms_clear(w->cond->mem, 0);
-      r = cmplx_branch(&w->fpg, sh->tree, w->cond, i);
-    }
+    start_branch(w, &sh->jns[i]);
+    if (w->cond) ms_clear(w->cond->mem, 0);
+    int r = cmplx_branch(&w->fpg, sh->tree, w->cond, i);
     if ((r < 0) && !sig_aborted()) sh->failed.store(1, std::memory_order_relaxed);
     pthread_mutex_lock(&sh->mtx);
     sh->done[i] = 1;
@@ -263,9 +253,11 @@ int init_worker(Worker *w, Shared *sh, int n)
     w->fpg.machine = m16_create(fpg->dir, fpg->supp, w->rep);
     if (!w->fpg.machine) return -1;
   }
-  /* the exploration limit is known after a set-up */
-  if (isr_settarg(w->rep, isr_target(main), isr_mode(main), -1) < 0) return -1;
+  int mode = isr_mode(main) | ((isr_target(main) == TARGET_GENERATORS)
+                               ? REPORT_GENLOCAL : 0);
+  if (isr_settarg(w->rep, isr_target(main), mode, -1) < 0) return -1;
   if (isr_setup(w->rep) < 0) return -1;
+  for (int k = sh->npex0; --k >= 0; ) isr_addpex(w->rep, sh->pex0[k]);
   if ((sh->h >= 2) && can_extend(w->rep)) {
     w->cond = (FpComplexTree*)tv_malloc(ctree_size((size_t)sh->h - 1));
     if (!w->cond) return -1;
@@ -275,8 +267,13 @@ int init_worker(Worker *w, Shared *sh, int n)
   return 0;
 }
 
-/* the branches ordered by estimated cost, most expensive first */
-int *branch_order(const FpComplexTree *tree)
+/* The order in which the workers take the branches.  For closed and
+   maximal sets (dir -1) the sequential one: a worker's filter keeps the
+   sets of the branches it mined before, and it takes items in descending
+   order only (the rarest items, which have the largest conditional
+   databases, come first).  Otherwise by estimated cost, most expensive
+   first. */
+int *branch_order(const FpComplexTree *tree, int dir)
 {
   int h = tree->cnt;
   int *order = (int*)tv_malloc(2 * (size_t)h * sizeof(double) + (size_t)h * sizeof(int));
@@ -285,7 +282,7 @@ int *branch_order(const FpComplexTree *tree)
   for (int i = 0; i < h; i++) {
     size_t nodes = 0;
     for (const FpComplexNode *n = tree->hdrs[i].list; n; n = n->succ) nodes++;
-    cost[i] = (double)nodes * (double)(i + 1);
+    cost[i] = (dir < 0) ? (double)i : (double)nodes * (double)(i + 1);
     order[i] = i;
   }
   std::sort(order, order + h, [cost](int a, int b) {
@@ -311,7 +308,7 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
   sh.tree = cmplx_tree(fpg, h);
   Worker *ws = nullptr;
   r = -1;
-  if (sh.tree) sh.order = branch_order(sh.tree);
+  if (sh.tree) sh.order = branch_order(sh.tree, fpg->dir);
   if (sh.order) sh.jns  = (Journal*)tv_calloc((size_t)h, sizeof(Journal));
   if (sh.jns)   sh.done = (char*)tv_calloc((size_t)h, 1);
   if (sh.done)  ws = (Worker*)tv_calloc((size_t)nt, sizeof(Worker));
