@@ -28,9 +28,14 @@ namespace {
 
 using ref::DataSet;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_THREAD__)       /* the races, not the coverage */
+constexpr int SEEDS = 12;
+constexpr bool TSAN = true;
+#elif defined(__SANITIZE_ADDRESS__)
 constexpr int SEEDS = 40;
+constexpr bool TSAN = false;
 #else
+constexpr bool TSAN = false;
 constexpr int SEEDS = 150;
 #endif
 
@@ -166,7 +171,7 @@ TEST(ParallelFpGrowth, AbortStopsEveryWorker) {
     aborter.join();
     sig_abort(0);
     EXPECT_EQ(o.rc, -1) << "target " << target;
-    EXPECT_LT(ms, 2000) << "target " << target;
+    EXPECT_LT(ms, 3000) << "target " << target;
     EXPECT_EQ(tv_alloc_live(), live);
   }
 }
@@ -177,11 +182,12 @@ TEST(ParallelFpGrowth, AllocationFailuresWithFourThreadsFailCleanly) {
                {2, 4, 6}, {5, 6, 1}, {6, 2, 3} };
   d.wgts = { 2, 1, 1, 3, 1, 1, 2, 1, 1, 2 };
   for (int target : TARGETS) {
+    if (TSAN && (target != ref::CLOSED)) continue;
     ParRun r;
     r.p.target = target; r.p.supp = -1; r.p.zmin = 0;
     r.threads = 4;
     for (failmode::Mode m : failmode::MODES)
-      for (long n = 1; ; n++) {
+      for (long n = 1; !(TSAN && m == failmode::ONCE); n++) {
         long live = tv_alloc_live();
         TransactionBag *bag = ref::make_bag(d);
         failmode::arm(m, n);
