@@ -30,6 +30,8 @@ final class MineCommand {
       "  -d, --threshold T       threshold of the evaluation measure in percent (default 10)",
       "      --agg N             aggregation of the evaluation: 0 last item as head,",
       "                          1 minimum, 2 maximum, 3 average (default 0)",
+      "      --threads N         threads of the fpgrowth entry, 0 = one per processor",
+      "                          (default 0)",
       "  -R, --report CHARS      report columns as library format characters (e.g. aS)",
       "  -w, --weights first|last  the column of each line holding its integer weight",
       "  -f, --format F          text (default), csv or json (JSON lines)",
@@ -60,6 +62,7 @@ final class MineCommand {
     int agg;
     double threshold = 10;
     String report;
+    int threads;
     boolean rules() { return target == JNITARVO.RULES; }
   }
 
@@ -91,6 +94,7 @@ final class MineCommand {
         case "-e": case "--eval": r.eval = Measures.index(a.value()); break;
         case "-d": case "--threshold": r.threshold = a.doubleValue(); break;
         case "--agg": r.agg = a.intValue(); break;
+        case "--threads": r.threads = a.intValue(); break;
         case "-R": case "--report": r.report = a.value(); break;
         case "-w": case "--weights": weights = weightColumn(a.value()); break;
         case "-f": case "--format": format = format(a.value()); break;
