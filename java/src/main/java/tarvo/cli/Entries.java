@@ -13,7 +13,8 @@ import tarvo.JNITARVO;
  * run of the tool.
  */
 final class Entries {
-  private static final List<String> NAMES = List.of("fpgrowth", "arules", "tarvo", "xtarvo");
+  private static final List<String> NAMES = List.of("fpgrowth", "arules", "tarvo", "xtarvo", "jim",
+      "accretion");
 
   private Entries() {}
 
@@ -41,13 +42,21 @@ final class Entries {
       case "xtarvo":
         return JNITARVO.xtarvo(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg, null,
             r.support, r.threshold);
+      case "jim":
+        return JNITARVO.jim(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.similarity,
+            r.coeffs, 0, 0, null, r.support, r.threshold, r.minSimilarity);
+      case "accretion":
+        return JNITARVO.accretion(t, w, r.zmin, r.zmax, report, r.stat, r.maxExt, 0, null,
+            r.support, r.siglvl);
       default:
         throw new IllegalArgumentException("unknown algorithm '" + r.entry + "'");
     }
   }
 
   /** @return whether the request's entry can write the text itself */
-  static boolean writesFiles(MineCommand.Request r) { return r.entry.equals("fpgrowth"); }
+  static boolean writesFiles(MineCommand.Request r) {
+    return r.entry.equals("fpgrowth") || r.entry.equals("jim") || r.entry.equals("accretion");
+  }
 
   /**
    * Mines with the request's entry and lets the library write the lines to
@@ -59,6 +68,13 @@ final class Entries {
    */
   static long mineToFile(MineCommand.Request r, int[][] t, int[] w, String file,
                          Output.Lines l) throws InterruptedException, IOException {
+    if (r.entry.equals("jim"))
+      return JNITARVO.jimToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.similarity, r.coeffs,
+          0, 0, null, r.support, r.threshold, r.minSimilarity, file, l.names, l.first, l.title,
+          l.header, l.sep, l.imp, l.info);
+    if (r.entry.equals("accretion"))
+      return JNITARVO.accretionToFile(t, w, r.zmin, r.zmax, r.stat, r.maxExt, 0, null,
+          r.support, r.siglvl, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
     return JNITARVO.fpgrowthThreadsToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
         Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold,
         r.threads, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);

@@ -33,6 +33,15 @@ final class MineCommand {
       "      --threads N         threads of the fpgrowth entry, 0 = one per processor",
       "                          (default 0)",
       "  -R, --report CHARS      report columns as library format characters (e.g. aS)",
+      "      --similarity NAME   jim: cover similarity, a name or number: " + Similarity.names(),
+      "                          (default jaccard)",
+      "      --min-similarity P  jim: minimum similarity in percent (default 10)",
+      "      --coeffs a,b,...    jim: coefficients of --similarity generic (up to 8)",
+      "      --stat NAME         statistic of apriacc and accretion: none, chi2pval, yatespval,",
+      "                          infopval, fetprob, fetchi2, fetinfo, fetsupp (default chi2pval)",
+      "      --siglvl P          significance level in percent (default 1)",
+      "      --max-ext N         accretion: extensions tried per set, negative: no limit",
+      "                          (default 2)",
       "  -w, --weights first|last  the column of each line holding its integer weight",
       "  -f, --format F          text (default), csv or json (JSON lines)",
       "  -o, --output FILE       write to FILE (same as the OUTPUT operand)",
@@ -63,6 +72,14 @@ final class MineCommand {
     double threshold = 10;
     String report;
     int threads;
+    // jim and accretion
+    int similarity = JNITARVO.SIM_JACCARD;
+    double minSimilarity = 10;
+    double[] coeffs;
+    int maxExt = 2;
+    // the statistic and significance level (apriacc, accretion)
+    int stat = JNITARVO.CHI2PVAL;
+    double siglvl = 1;
     boolean rules() { return target == JNITARVO.RULES; }
   }
 
@@ -96,6 +113,13 @@ final class MineCommand {
         case "--agg": r.agg = a.intValue(); break;
         case "--threads": r.threads = a.intValue(); break;
         case "-R": case "--report": r.report = a.value(); break;
+        case "--similarity": r.similarity = Similarity.index(a.value()); break;
+        case "--min-similarity": r.minSimilarity = a.doubleValue(); break;
+        case "--coeffs": r.coeffs = Similarity.coeffs(a.value()); break;
+        case "--max-ext": r.maxExt = a.intValue(); break;
+        // the statistic and significance level (apriacc, accretion)
+        case "--stat": r.stat = Measures.index(a.value()); break;
+        case "--siglvl": r.siglvl = a.doubleValue(); break;
         case "-w": case "--weights": weights = weightColumn(a.value()); break;
         case "-f": case "--format": format = format(a.value()); break;
         case "-o": case "--output": output = a.value(); break;
