@@ -45,6 +45,8 @@ class ToolInputTest {
       {"the tarvo entry does not use --eval", "-a", "tarvo", "-e", "1", f},
       {"the xtarvo entry does not use --confidence", "-a", "xtarvo", "-c", "50", f},
       {"the arules entry does not use --agg", "-a", "arules", "--agg", "1", f},
+      {"the sam entry does not use --threads", "-a", "sam", "--threads", "2", f},
+      {"the accretion entry does not use --target", "-a", "accretion", "-t", "m", f},
       {"--confidence applies to rules only", "-c", "50", f},
       {"--rule-support applies to rules only", "--rule-support", "both", f},
       {"the output file is the input file", f, f},
