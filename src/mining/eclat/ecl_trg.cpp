@@ -1,0 +1,92 @@
+/* ecl_trg.cpp: the range variant.  With the items of every transaction and
+   the transactions sorted ascending, the transactions that share a prefix
+   are adjacent, so the occurrences of an item behind one prefix form one
+   range of transaction indices.  A list holds range records (first, last,
+   summed weight); the ranges of an item deeper in a path lie inside the
+   ranges of the items before it, so an intersection keeps the ranges of
+   the earlier item that contain ranges of the later one. */
+#include "mining/eclat/ecl_int.h"
+
+using namespace tarvo::ecl;
+
+namespace {
+
+struct RangeOps : PlainOps {
+  static constexpr bool TAIL = true;
+  int *meet(int *d, const int *x, const int *y) const
+  {
+    const int *a = x + 2, *b = y + 2, *last = nullptr;
+    int *p = d + 2, s = 0;
+    while ((*a >= 0) && (*b >= 0)) {
+      if (b[1] < a[0]) { b += 3; continue; }
+      if ((b[0] <= a[0]) && (a[1] <= b[1])) {
+        if (last == b) p[-1] += a[2];
+        else { p[0] = b[0]; p[1] = b[1]; p[2] = a[2]; p += 3; last = b; }
+        s += a[2];
+      }
+      a += 3;
+    }
+    d[0] = y[0]; d[1] = s; *p++ = -1;
+    return p;
+  }
+};
+
+/* appends the records of the transactions first..last, which agree in
+   their items before position depth */
+void build_trg(int **lists, int **fill, const TransactionBag *bag,
+               int first, int last, int depth)
+{
+  int i = first;
+  while ((i <= last) && (ta_size(tbg_tract(bag, i)) <= depth)) i++;
+  while (i <= last) {
+    int x = ta_items(tbg_tract(bag, i))[depth], j = i, w = 0;
+    for ( ; (j <= last) && (ta_items(tbg_tract(bag, j))[depth] == x); j++)
+      w += ta_wgt(tbg_tract(bag, j));
+    int *p = fill[x];
+    p[0] = i; p[1] = j - 1; p[2] = w;
+    fill[x] = p + 3; lists[x][1] += w;
+    build_trg(lists, fill, bag, i, j - 1, depth + 1);
+    i = j;
+  }
+}
+
+} // namespace
+
+extern "C" int eclat_trg(EclatMiner *ecl)
+{
+  int r, n = start(ecl, &r);
+  if (n <= 0) return r;
+  TransactionBag *bag = ecl->bag;
+  int *cnts = (int*)tv_malloc(((size_t)n + 17) * sizeof(int));
+  int **lists = cnts ? (int**)tv_malloc(2 * (size_t)n * sizeof(int*)) : nullptr;
+  int *data = nullptr;
+  size_t size = 0;
+  if (lists) {
+    /* every transaction counts here: a record's weight is a sum */
+    for (int i = 0; i < n; i++) cnts[i] = 0;
+    size_t occ = 0;
+    for (int t = 0; t < tbg_cnt(bag); t++)
+      for (const int *s = ta_items(tbg_tract(bag, t)); *s != TA_END; s++)
+        if (*s >= 0) { cnts[*s]++; occ++; }
+    size = 5 * (size_t)n + 3 * occ;
+    data = (int*)tv_malloc(size * sizeof(int));
+  }
+  r = -1;
+  if (data) {
+    int **fill = lists + n, *p = data;
+    for (int i = 0; i < n; i++) {
+      lists[i] = p; p[0] = i; p[1] = 0; fill[i] = p + 2;
+      p += 3 * (size_t)cnts[i] + 5;
+    }
+    if (tbg_cnt(bag) > 0) build_trg(lists, fill, bag, 0, tbg_cnt(bag) - 1, 0);
+    for (int i = 0; i < n; i++) *fill[i] = -1;
+    ecl->buf = cnts;
+    int k = select(ecl, lists, n, 0, nullptr);
+    RangeOps v;
+    r = (k > 0) ? rec_lists(ecl, lists, k, size, v) : 0;
+    if (r >= 0) r = isr_report(ecl->report);
+  }
+  tv_free(data); tv_free(lists); tv_free(cnts);
+  ecl->buf = nullptr;
+  return r;
+}
