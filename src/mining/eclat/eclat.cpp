@@ -76,6 +76,9 @@ EclatMiner *eclat_create(int target, double smin, double smax, double conf,
   }
   else
     mode &= ~CHECKS;                    /* the checks judge closed/maximal only */
+  /* the item set tree judges closedness on the rule path; its folding of
+     equal transactions needs the lexicographic order the checks replace */
+  if ((target == TARGET_RULES) || tree_measure(m)) mode &= ~CHECKS;
   if ((variant == ECL_SIMPLE) || (variant == ECL_RANGES))
     mode &= ~(ECL_REORDER | CHECKS);
   else if ((variant != ECL_LISTS) && (variant != ECL_OCCDLV))
