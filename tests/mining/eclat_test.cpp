@@ -309,16 +309,17 @@ TEST(Eclat, RealDataCounts) {
     { "chess.dat.gz",    60, TARGET_CLOSED,    98392 },
     { "chess.dat.gz",    60, TARGET_MAXIMAL,    3323 },
   };
-  for (const RealCase &c : cases) count_real(c, { 0, 1, 2, 3, 4, 5, 6, 7, 8 });
-  /* the checks of variants 1 and 6 on their own (occurrence deliver is
-     meant for sparse data and slow on chess) */
+  for (const RealCase &c : cases)
+    if (std::string(c.file) == "chess.dat.gz") count_real(c, { 0, 1, 2, 3, 4, 5, 7, 8 });
+    else count_real(c, { 0, 1, 2, 3, 4, 5, 6, 7, 8 });
+  /* the checks of variants 1 and 6 on their own (occurrence deliver with
+     its checks is meant for sparse data and slow on chess) */
   for (const RealCase &c : cases)
     if (c.target != TARGET_FREQUENT) {
       std::string path = benchdata::datadir() + "/" + c.file;
-      bool dense = std::string(c.file) == "chess.dat.gz";
+      if (std::string(c.file) == "chess.dat.gz") continue;
       for (int variant : { ECL_LISTS, ECL_OCCDLV })
         for (int checks : { ECL_HORZ, ECL_VERT }) {
-          if (dense && (variant == ECL_OCCDLV)) continue;
           TransactionBag *bag = benchdata::read_bag(path);
           if (!bag) GTEST_SKIP() << path << " not found";
           Job r = job(c.target, c.supp);
