@@ -5,46 +5,16 @@
 
 #include "mining/eclat/eclat.h"
 #include "mining/eclat/ecl_int.h"
+#include "mining/minerutil.h"
 #include "util/alloc.h"
+
+using namespace tarvo::mining;
 
 namespace {
 
-constexpr double LOWER = 1.0 - 0x1p-52;  /* pulls products just below */
-constexpr double UPPER = 1.0 + 0x1p-52;  /* lifts products just above */
-constexpr double EXACT = 0x1p52;         /* from here doubles are integers */
-
-int saturate(double x)
-{
-  if (x >= (double)INT_MAX) return INT_MAX;
-  if (x <= (double)INT_MIN) return INT_MIN;
-  return (int)x;
-}
-int ceil_int (double x) { return saturate((std::fabs(x) < EXACT) ? std::ceil(x)  : x); }
-int floor_int(double x) { return saturate((std::fabs(x) < EXACT) ? std::floor(x) : x); }
-
-/* absolute minimum support; sets contained in no transaction are never
-   frequent, so 1 is the smallest result */
-int abs_min(double s, int wgt)
-{
-  int r = ceil_int((s < 0) ? -s : (wgt * (s / 100)) * LOWER);
-  return (r > 0) ? r : 1;
-}
-int abs_max(double s, int wgt)
-{ return floor_int((s < 0) ? -s : (wgt * (s / 100)) * UPPER); }
-
 int measure(const EclatMiner *ecl) { return ecl->eval & ECL_EVAL_MASK; }
-bool tree_measure(int m) { return (m >= 1) && (m <= 25); }
 bool tree_path(const EclatMiner *ecl)
-{ return (ecl->target == TARGET_RULES) || tree_measure(measure(ecl)); }
-
-int one_target(int target)
-{
-  if (target & TARGET_RULES)      return TARGET_RULES;
-  if (target & TARGET_GENERATORS) return TARGET_GENERATORS;
-  if (target & TARGET_MAXIMAL)    return TARGET_MAXIMAL;
-  if (target & TARGET_CLOSED)     return TARGET_CLOSED;
-  return TARGET_FREQUENT;
-}
+{ return (ecl->target == TARGET_RULES) || tree_measure(ecl->eval); }
 
 constexpr int CHECKS = ECL_HORZ | ECL_VERT;
 
@@ -61,7 +31,6 @@ EclatMiner *eclat_create(int target, double smin, double smax, double conf,
                          double thresh, int variant, int mode)
 {
   target = one_target(target);
-  int m = eval & ECL_EVAL_MASK;
   if (target != TARGET_RULES) conf = 100;
   if ((variant < ECL_BASIC) || (variant > ECL_AUTO))
     variant = ECL_BASIC;                /* keep the table index valid */
@@ -78,7 +47,7 @@ EclatMiner *eclat_create(int target, double smin, double smax, double conf,
     mode &= ~CHECKS;                    /* the checks judge closed/maximal only */
   /* the item set tree judges closedness on the rule path; its folding of
      equal transactions needs the lexicographic order the checks replace */
-  if ((target == TARGET_RULES) || tree_measure(m)) mode &= ~CHECKS;
+  if ((target == TARGET_RULES) || tree_measure(eval)) mode &= ~CHECKS;
   if ((variant == ECL_SIMPLE) || (variant == ECL_RANGES))
     mode &= ~(ECL_REORDER | CHECKS);
   else if ((variant != ECL_LISTS) && (variant != ECL_OCCDLV))
@@ -86,7 +55,7 @@ EclatMiner *eclat_create(int target, double smin, double smax, double conf,
   /* the machine serves the transaction-list and occurrence-deliver
      variants; the range variant runs without it */
   if (((variant != ECL_LISTS) && (variant != ECL_OCCDLV))
-  ||  (target == TARGET_RULES) || tree_measure(m) || (mode & CHECKS))
+  ||  (target == TARGET_RULES) || tree_measure(eval) || (mode & CHECKS))
     mode &= ~ECL_FIM16;
   if (target != TARGET_MAXIMAL) mode &= ~ECL_TAIL;
 
@@ -127,10 +96,8 @@ int eclat_data(EclatMiner *ecl, TransactionBag *bag, int prep, int sort)
   int wgt   = tbg_wgt(bag);
   ecl->body = abs_min(ecl->smin, wgt);
   ecl->supp = ecl->body;
-  if ((ecl->target == TARGET_RULES) && !(ecl->mode & ECL_ORIGSUPP)) {
-    int s = ceil_int(ecl->body * ecl->conf * LOWER);
-    ecl->supp = (s > 0) ? s : 1;
-  }
+  if ((ecl->target == TARGET_RULES) && !(ecl->mode & ECL_ORIGSUPP))
+    ecl->supp = body_supp(ecl->body, ecl->conf);
   if (ecl->variant == ECL_AUTO) {
     ecl->variant = ECL_OCCDLV;
     if (ecl->target & (TARGET_CLOSED | TARGET_MAXIMAL)) {
@@ -200,35 +167,15 @@ int eclat_report(EclatMiner *ecl, ItemSetReporter *report)
 
 int eclat_mine(EclatMiner *ecl, int prune, int order)
 {
-  int m = measure(ecl);
-  if (m == 0) prune = INT_MIN;
   if (!tree_path(ecl)) {
     int v = ((ecl->variant >= 0) && (ecl->variant < 8)) ? ecl->variant : 0;
     int r = eclatvars[v](ecl);
     return (r < 0) ? -1 : 0;
   }
-  TransactionBag *bag = ecl->bag;
-  ecl->istree = ist_create(tbg_base(bag), IST_REVERSE, ecl->supp, ecl->body,
-                           ecl->conf);
-  if (!ecl->istree) return -1;
-  int zmax = ecl->zmax;
-  if ((ecl->target & (TARGET_CLOSED | TARGET_MAXIMAL)) && (zmax < INT_MAX))
-    zmax += 1;                          /* judge sets of size zmax */
-  if (zmax > tbg_max(bag)) zmax = tbg_max(bag);
-  ist_setsize(ecl->istree, ecl->zmin, zmax);
-  int r = (eclat_tree(ecl) != 0) ? -1 : 0;
-  if (r >= 0) {
-    if ((prune > INT_MIN) && (prune <= 0)) ist_filter(ecl->istree, prune);
-    if (ecl->target & (TARGET_CLOSED | TARGET_MAXIMAL | TARGET_GENERATORS))
-      ist_clomax(ecl->istree, ecl->target | ((prune > INT_MIN) ? IST_EVAL : 0));
-    if (m != ECL_LOGRATIO)
-      ist_seteval(ecl->istree, ecl->eval, ecl->agg, prune, ecl->thresh);
-    ist_init(ecl->istree, order);
-    r = ist_report(ecl->istree, ecl->report, ecl->target);
-  }
-  ist_delete(ecl->istree);
-  ecl->istree = nullptr;
-  return (r < 0) ? -1 : 0;
+  TreeRun t = { ecl->bag, ecl->report, ecl->target, ecl->supp, ecl->body, ecl->conf,
+                ecl->zmin, ecl->zmax, ecl->eval, ecl->agg, prune, ecl->thresh, order,
+                [](void *e) { return eclat_tree((EclatMiner*)e); }, ecl };
+  return tree_mine(t, &ecl->istree);
 }
 
 } // extern "C"
