@@ -309,26 +309,33 @@ TEST(Eclat, RealDataCounts) {
     { "chess.dat.gz",    60, TARGET_CLOSED,    98392 },
     { "chess.dat.gz",    60, TARGET_MAXIMAL,    3323 },
   };
-  for (const RealCase &c : cases)
-    if (std::string(c.file) == "chess.dat.gz") count_real(c, { 0, 1, 2, 3, 4, 5, 7, 8 });
+  /* the sanitizer build runs the automatic choice and the checks on
+     mushroom only */
+  bool full = (SCALE == 1);
+  for (const RealCase &c : cases) {
+    bool chess = std::string(c.file) == "chess.dat.gz";
+    if (!full && chess) continue;
+    if (!full) count_real(c, { ECL_AUTO });
+    else if (chess) count_real(c, { 0, 1, 2, 3, 4, 5, 7, 8 });
     else count_real(c, { 0, 1, 2, 3, 4, 5, 6, 7, 8 });
+  }
   /* the checks of variants 1 and 6 on their own (occurrence deliver with
      its checks is meant for sparse data and slow on chess) */
-  for (const RealCase &c : cases)
-    if (c.target != TARGET_FREQUENT) {
-      std::string path = benchdata::datadir() + "/" + c.file;
-      if (std::string(c.file) == "chess.dat.gz") continue;
-      for (int variant : { ECL_LISTS, ECL_OCCDLV })
-        for (int checks : { ECL_HORZ, ECL_VERT }) {
-          TransactionBag *bag = benchdata::read_bag(path);
-          if (!bag) GTEST_SKIP() << path << " not found";
-          Job r = job(c.target, c.supp);
-          r.variant = variant; r.mode = ECL_PERFECT | checks; r.count_only = true;
-          Outcome o = mine(bag, r);
-          ASSERT_EQ(o.rc, 0);
-          EXPECT_EQ(o.count, c.count) << c.file << " variant " << variant << " checks " << checks;
-        }
-    }
+  for (const RealCase &c : cases) {
+    if ((c.target == TARGET_FREQUENT) || (std::string(c.file) == "chess.dat.gz")) continue;
+    std::string path = benchdata::datadir() + "/" + c.file;
+    for (int variant : { ECL_LISTS, ECL_OCCDLV })
+      for (int checks : { ECL_HORZ, ECL_VERT }) {
+        if (!full && (checks == ECL_VERT)) continue;
+        TransactionBag *bag = benchdata::read_bag(path);
+        if (!bag) GTEST_SKIP() << path << " not found";
+        Job r = job(c.target, c.supp);
+        r.variant = variant; r.mode = ECL_PERFECT | checks; r.count_only = true;
+        Outcome o = mine(bag, r);
+        ASSERT_EQ(o.rc, 0);
+        EXPECT_EQ(o.count, c.count) << c.file << " variant " << variant << " checks " << checks;
+      }
+  }
 }
 
 /*----------------------------------------------------------------------------
