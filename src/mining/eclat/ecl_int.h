@@ -163,20 +163,30 @@ bool hidden(EclatMiner *ecl, int u, int n, Get get, int *mark, int *cand)
 }
 
 /* Horizontal maximality check: whether an item above u extends the current
-   set (support v, transactions get(0..n-1)) to a frequent set; cnts holds
-   one counter per item */
+   set (support v, transactions get(0..n-1)) to a frequent set.  cnts holds
+   one counter per item, stamp (one more entry than items, zeroed before the
+   first use) marks the counters set in this call, so that only the items
+   of the transactions are visited. */
 template <class Get>
-bool extensible(EclatMiner *ecl, int u, int v, int n, Get get, int *cnts)
+bool extensible(EclatMiner *ecl, int u, int v, int n, Get get, int *cnts, int *stamp)
 {
   ItemSetReporter *rep = ecl->report;
   int items = tbg_itemcnt(ecl->bag);
-  for (int x = u + 1; x < items; x++)
-    cnts[x] = isr_uses(rep, x) ? v + 1 : ecl->supp;
+  int gen = ++stamp[items];
+  if (gen == INT_MAX) {                 /* wrapped: start over */
+    for (int x = 0; x < items; x++) stamp[x] = 0;
+    stamp[items] = gen = 1;
+  }
   for (int i = 0; i < n; i++) {
     const Transaction *t = get(i);
     int w = ta_wgt(t);
-    for (const int *s = ta_items(t); *s != TA_END; s++)
-      if ((*s > u) && ((cnts[*s] -= w) < 1)) return true;
+    for (const int *s = ta_items(t); *s != TA_END; s++) {
+      int x = *s;
+      if (x <= u) continue;
+      if (stamp[x] != gen) {
+        stamp[x] = gen; cnts[x] = isr_uses(rep, x) ? v + 1 : ecl->supp; }
+      if ((cnts[x] -= w) < 1) return true;
+    }
   }
   return false;
 }
@@ -192,7 +202,9 @@ struct DeliveryList {
 
 /* The delivery lists of all items and the list of all counted
    transactions (index n), one pointer per list in ls[0..n], the hash table
-   of taa_reduce and n + 1 item counters; freed by dlv_free. */
+   of taa_reduce, and three rows of n + 1 ints (item counters, marks and
+   stamps of the checks) followed by room for the largest transaction;
+   freed by dlv_free. */
 struct Delivery {
   DeliveryList *lists;
   DeliveryList **ls;

@@ -195,7 +195,8 @@ int rec_odcm(EclatMiner *ecl, DeliveryList *const *ls, DeliveryList *l, int r)
       if (g < 0) { res = -1; break; }
     }
     bool report = (ecl->target == TARGET_CLOSED) ? (g < v)
-                : (g < ecl->supp) && !extensible(ecl, q, v, x->cnt, get, ecl->cnts);
+                : (g < ecl->supp)
+                  && !extensible(ecl, q, v, x->cnt, get, ecl->cnts, ecl->cnts + 2 * (n + 1));
     if (report) res = isr_report(rep);
     isr_remove(rep, 1);
     empty(x);
@@ -219,7 +220,7 @@ int dlv_alloc(EclatMiner *ecl, int n, Delivery *d)
   size_t tab = taa_tabsize(cnt > 0 ? cnt : 1);
   size_t bytes = ((size_t)n + 1) * (sizeof(DeliveryList) + sizeof(DeliveryList*))
                + (total + tab) * sizeof(Transaction*)
-               + (3 * ((size_t)n + 1) + (size_t)tbg_max(bag) + 1) * sizeof(int);
+               + (4 * ((size_t)n + 1) + (size_t)tbg_max(bag) + 1) * sizeof(int);
   char *mem = (char*)tv_calloc(bytes, 1);
   if (!mem) { tv_free(occ); return -1; }
   d->mem   = mem;
@@ -254,7 +255,7 @@ extern "C" int eclat_ocd(EclatMiner *ecl)
   Delivery d;
   if (dlv_alloc(ecl, n, &d) < 0) return -1;
   ecl->cnts = d.cnts;
-  ecl->buf  = d.cnts + 2 * ((size_t)n + 1);
+  ecl->buf  = d.cnts + 3 * ((size_t)n + 1);
   ecl->work1 = d.htab;
   ecl->dlvp = 0;
   r = 0;

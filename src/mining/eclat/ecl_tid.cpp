@@ -116,7 +116,7 @@ int rec_tcm(EclatMiner *ecl, int **lists, int k, size_t size, int c)
       for (int i = 0; report && (i < c); i++)
         report = common(ecl->stored[i], l, ecl->wgts) < ecl->supp;
     }
-    else report = !extensible(ecl, u, s, len, get, ecl->cnts);
+    else report = !extensible(ecl, u, s, len, get, ecl->cnts, ecl->cnts + 2 * (n + 1));
     if (report && ((r = isr_report(rep)) < 0)) break;
     isr_remove(rep, 1);
     if (vert) ecl->stored[c++] = l;
@@ -135,13 +135,13 @@ extern "C" int eclat_tid(EclatMiner *ecl)
   int cnt = tbg_cnt(bag);
   bool packed = (ecl->mode & ECL_FIM16) && (tbg_packed(bag) > 0);
   bool checks = (ecl->mode & (ECL_HORZ | ECL_VERT)) != 0;
-  /* counters (with a second row of marks for the checks), weights, flags,
-     work buffer, then the masks */
-  size_t ints = 2 * ((size_t)n + 1) + 2 * (size_t)cnt + (size_t)tbg_max(bag) + (size_t)n + 17;
+  /* counters (with rows of marks and stamps for the checks), weights,
+     flags, work buffer, then the masks */
+  size_t ints = 3 * ((size_t)n + 1) + 2 * (size_t)cnt + (size_t)tbg_max(bag) + (size_t)n + 17;
   int *mem = (int*)tv_calloc(ints * sizeof(int) + (size_t)cnt * sizeof(unsigned short), 1);
   if (!mem) return -1;
   ecl->cnts  = mem;
-  ecl->wgts  = mem + 2 * ((size_t)n + 1);
+  ecl->wgts  = mem + 3 * ((size_t)n + 1);
   ecl->flags = ecl->wgts + cnt;
   ecl->buf   = ecl->flags + cnt;
   ecl->masks = (unsigned short*)(mem + ints);
