@@ -40,8 +40,10 @@ void build_trg(int **lists, int **fill, const TransactionBag *bag,
   while ((i <= last) && (ta_size(tbg_tract(bag, i)) <= depth)) i++;
   while (i <= last) {
     int x = ta_items(tbg_tract(bag, i))[depth], j = i, w = 0;
-    for ( ; (j <= last) && (ta_items(tbg_tract(bag, j))[depth] == x); j++)
-      w += ta_wgt(tbg_tract(bag, j));
+    for ( ; (j <= last) && (ta_items(tbg_tract(bag, j))[depth] == x); j++) {
+      int v = ta_wgt(tbg_tract(bag, j));
+      if (v > 0) w += v;                /* weight 0 or less counts for nothing */
+    }
     int *p = fill[x];
     p[0] = i; p[1] = j - 1; p[2] = w;
     fill[x] = p + 3; lists[x][1] += w;
@@ -62,7 +64,8 @@ extern "C" int eclat_trg(EclatMiner *ecl)
   int *data = nullptr;
   size_t size = 0;
   if (lists) {
-    /* every transaction counts here: a record's weight is a sum */
+    /* every transaction has its place in the ranges: a record's weight is
+       the sum of the positive weights in it */
     for (int i = 0; i < n; i++) cnts[i] = 0;
     size_t occ = 0;
     for (int t = 0; t < tbg_cnt(bag); t++)
