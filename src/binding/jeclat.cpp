@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "binding/frame.h"
+#include "binding/jtables.h"
 #include "mining/eclat/eclat.h"
 
 using namespace tarvo::binding;
@@ -38,22 +39,7 @@ void ecl_free(void *m) { eclat_delete(static_cast<EclatMiner *>(m), 1); }
 
 constexpr Algorithm ECLAT = { ecl_new, ecl_prep, ecl_conf, ecl_run, ecl_free };
 
-/* Java variant code -> Eclat variant (0: the automatic choice) */
-constexpr int ECL_VARIANTS[9] = { ECL_AUTO, 0, 1, 2, 3, 4, 5, 6, 7 };
-
-constexpr unsigned ALL_TARGETS = 1u << 0 | 1u << 1 | 1u << 2 | 1u << 4 | 1u << 8;
 constexpr unsigned EXPECTED_SUPPORT = 0x80000000u;   /* measure flag */
-
-int ecl_java_mode(int flags) {
-  int mode = ECL_REORDER;
-  if (!(flags & 0x1)) mode |= ECL_FIM16;    /* packing, 16-items machine */
-  if (!(flags & 0x2)) mode |= ECL_PERFECT;
-  if (!(flags & 0x8)) mode |= ECL_TAIL;
-  if (flags & 0x10)   mode |= ECL_HORZ;     /* own closed/maximal checks */
-  if (flags & 0x20)   mode |= ECL_VERT;
-  if (flags & 0x80)   mode |= ECL_ORIGSUPP;
-  return mode;
-}
 
 /* The checks and parameters of the eclat entries: null, or the message of
    the IllegalArgumentException. */
@@ -65,13 +51,14 @@ const char *ecl_params(EclatArgs *a, int target, int zmin, int zmax, int eval,
   if (!msg) msg = check_sizes(zmin, &zmax);
   int measure = java_measure(eval);
   if (!msg && measure < 0) msg = "invalid evaluation measure";
-  if (!msg && static_cast<unsigned>(agg) > 3) msg = "invalid aggregation mode";
-  if (!msg && static_cast<unsigned>(algo) > 8)
+  if (!msg && static_cast<unsigned>(agg) >= static_cast<unsigned>(count(AGGREGATIONS)))
+    msg = "invalid aggregation mode";
+  if (!msg && static_cast<unsigned>(algo) >= static_cast<unsigned>(count(ECL_VARIANTS)))
     msg = "invalid Eclat algorithm variant";
   if (msg) return msg;
   *a = {target, supp, 100, conf, zmin, zmax,
         measure ? static_cast<int>(measure | EXPECTED_SUPPORT) : 0, agg,
-        thresh, ECL_VARIANTS[algo], ecl_java_mode(mode),
+        thresh, ECL_VARIANTS[algo].variant, ecl_java_mode(mode),
         measure ? prune : INT_MIN};
   return nullptr;
 }

@@ -288,9 +288,9 @@ struct RealCase { const char *file; double supp; int target; uint64_t count; };
 
 void count_real(const RealCase &c, const std::vector<int> &variants)
 {
-  std::string path = benchdata::datadir() + "/" + c.file;
+  std::string path = datafile::datadir() + "/" + c.file;
   for (int variant : variants) {
-    TransactionBag *bag = benchdata::read_bag(path);
+    TransactionBag *bag = datafile::read_bag(path);
     if (!bag) GTEST_SKIP() << path << " not found";
     Job r = job(c.target, c.supp);
     r.variant = variant; r.mode = ECL_DEFAULT; r.count_only = true;
@@ -323,11 +323,11 @@ TEST(Eclat, RealDataCounts) {
      its checks is meant for sparse data and slow on chess) */
   for (const RealCase &c : cases) {
     if ((c.target == TARGET_FREQUENT) || (std::string(c.file) == "chess.dat.gz")) continue;
-    std::string path = benchdata::datadir() + "/" + c.file;
+    std::string path = datafile::datadir() + "/" + c.file;
     for (int variant : { ECL_LISTS, ECL_OCCDLV })
       for (int checks : { ECL_HORZ, ECL_VERT }) {
         if (!full && (checks == ECL_VERT)) continue;
-        TransactionBag *bag = benchdata::read_bag(path);
+        TransactionBag *bag = datafile::read_bag(path);
         if (!bag) GTEST_SKIP() << path << " not found";
         Job r = job(c.target, c.supp);
         r.variant = variant; r.mode = ECL_PERFECT | checks; r.count_only = true;

@@ -121,7 +121,7 @@ int eclat_data(EclatMiner *ecl, TransactionBag *bag, int prep, int sort)
     if (ecl->mode & ECL_REORDER) dir = (sort > 0) ? -1 : (sort < 0) ? +1 : 0;
     int n = tbg_recode(bag, ecl->supp, -1, -1, dir);
     if (n < 0)  return -1;
-    if (n == 0) return -15;
+    if (n == 0) return TV_NOFREQ;
   }
   /* generators keep the short transactions: their weight counts in the
      supports of the subsets the generator check compares with */

@@ -34,13 +34,14 @@
    variant decides closedness and maximality itself and the reporter gets
    no filter; for every other target the bits are cleared.
 
-   All functions return 0 on success and -1 when memory runs out or the
-   abort flag (sig_aborted) is set; eclat_data returns -15 when no item is
-   frequent. */
+   All functions return 0 (TV_OK) on success and -1 when memory runs out
+   or the abort flag (sig_aborted) is set; eclat_data returns TV_NOFREQ
+   when no item is frequent. */
 #ifndef TARVO_ECLAT_H
 #define TARVO_ECLAT_H
 
 #include "util/export.h"
+#include "util/status.h"
 #include "data/tract.h"
 #include "report/report.h"
 #include "mining/tarvo16.h"
