@@ -44,7 +44,7 @@ while [ $# -gt 0 ]; do
     --compare) compare=$(cd "$2" && pwd); shift ;;
     --data) data=$2; shift ;;
     --scale) scale=$2; shift ;;
-    -h|--help) sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
