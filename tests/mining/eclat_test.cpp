@@ -231,7 +231,7 @@ TEST(Eclat, NormalisesTargetVariantAndMode) {
     { 2,  1, 0x17f, 0, TARGET_MAXIMAL,    ECL_LISTS,  0x13f },
     { 0,  1, 0x37f, 0, TARGET_FREQUENT,   ECL_LISTS,  0x07f },
     { 4,  4, 0x000, 0, TARGET_GENERATORS, ECL_TABLE,  0x020 },
-    { 0,  5, 0x77f, 0, TARGET_FREQUENT,   ECL_RANGES, 0x020 },
+    { 0,  5, 0x77f, 0, TARGET_FREQUENT,   ECL_RANGES, 0x03f },
     { 1,  8, 0x67f, 0, TARGET_CLOSED,     ECL_AUTO,   0x020 },
     { 12, 6, 0x1ff, 0, TARGET_RULES,      ECL_OCCDLV, 0x0e0 },
     { 0,  6, 0x17f, 5, TARGET_FREQUENT,   ECL_OCCDLV, 0x060 },

@@ -52,9 +52,9 @@ EclatMiner *eclat_create(int target, double smin, double smax, double conf,
     mode &= ~(ECL_REORDER | CHECKS);
   else if ((variant != ECL_LISTS) && (variant != ECL_OCCDLV))
     mode &= ~CHECKS;
-  /* the machine serves the transaction-list and occurrence-deliver
-     variants; the range variant runs without it */
-  if (((variant != ECL_LISTS) && (variant != ECL_OCCDLV))
+  /* the machine serves the transaction-list, range and occurrence-deliver
+     variants */
+  if (((variant != ECL_LISTS) && (variant != ECL_RANGES) && (variant != ECL_OCCDLV))
   ||  (target == TARGET_RULES) || tree_measure(eval) || (mode & CHECKS))
     mode &= ~ECL_FIM16;
   if (target != TARGET_MAXIMAL) mode &= ~ECL_TAIL;
@@ -138,6 +138,12 @@ int eclat_data(EclatMiner *ecl, TransactionBag *bag, int prep, int sort)
     tbg_sortsz(bag, -1, 0);
     if (!(prep & ECL_NOREDUCE)) tbg_reduce(bag, 0);
     tbg_bitmark(bag);
+    return 0;
+  }
+  if ((ecl->variant == ECL_RANGES) && (k > 0)) {
+    tbg_pack(bag, k);                   /* the packed masks compared first */
+    tbg_sort(bag, +1, 0x20);
+    if (!(prep & ECL_NOREDUCE)) tbg_reduce(bag, 0);
     return 0;
   }
   /* the rule path folds equal transactions and needs them sorted */
