@@ -196,7 +196,8 @@ TEST(Eclat, FixturesAgreeInEveryVariantAndMode) {
 }
 
 /* conditional databases of 16 and 17 frequent items with reordering: the
-   first goes to the machine alone, the second is delivered */
+   first goes to the machine alone, the second is delivered; the list and
+   range variants hand the 16 most frequent items to the machine */
 TEST(Eclat, MachineAndDeliveryAgree) {
   for (int n : { 16, 17, 21 }) {
     std::vector<std::vector<int>> t;
@@ -212,7 +213,7 @@ TEST(Eclat, MachineAndDeliveryAgree) {
       base.mode = ECL_PERFECT;
       Outcome want = mine(d, base);
       ASSERT_EQ(want.rc, 0);
-      for (int variant : { ECL_LISTS, ECL_OCCDLV })
+      for (int variant : { ECL_LISTS, ECL_RANGES, ECL_OCCDLV })
         for (int mode : { 0x1f, 0x1f | ECL_PERFECT | ECL_REORDER, 0x17f, 0x10 | 0x40 }) {
           Job r = base; r.variant = variant; r.mode = mode;
           Outcome o = mine(d, r);
