@@ -31,28 +31,41 @@ bool classify(EclatMiner *ecl, DeliveryList *const *ls, int first, int r, int su
   return any;
 }
 
-/* fixed item order */
-int rec_odfx(EclatMiner *ecl, DeliveryList *const *ls, DeliveryList *l, int r)
+/* Adds the non-empty lists from first to end-1 in ascending order to the
+   current set, recursing (rec) on those with an index above 0 while the
+   set may grow, reports and removes them; every list is emptied.  res is
+   the result so far (negative: nothing is done); the last result. */
+template <class Rec>
+int process(EclatMiner *ecl, DeliveryList *const *ls, int first, int end, int res, Rec rec)
 {
-  if (sig_aborted()) return -1;
   ItemSetReporter *rep = ecl->report;
-  taa_collate(l->tracts, l->cnt, r);
-  deliver(ls, l, r, ecl->machine);
-  bool any = classify(ecl, ls, ecl->dlvp, r, l->supp);
-  int res = 0;
-  if (ecl->machine) res = m16_mine(ecl->machine);
-  for (int i = ecl->dlvp; any && (res >= 0) && (i < r); i++) {
+  for (int i = first; (res >= 0) && (i < end); i++) {
     DeliveryList *x = ls[i];
     if (x->cnt == 0) continue;
-    int c = isr_cnt(rep);
+    int n = isr_cnt(rep);
     res = isr_add(rep, x->item, x->supp);
     if (res > 0) {
-      if ((i > 0) && (c + 1 < isr_xlim(rep))) res = rec_odfx(ecl, ls, x, i);
+      if ((i > 0) && (n + 1 < isr_xlim(rep))) res = rec(x, i);
       if (res >= 0) res = isr_report(rep);
       isr_remove(rep, 1);
     }
     empty(x);
   }
+  return res;
+}
+
+/* fixed item order */
+int rec_odfx(EclatMiner *ecl, DeliveryList *const *ls, DeliveryList *l, int r)
+{
+  if (sig_aborted()) return -1;
+  taa_collate(l->tracts, l->cnt, r);
+  deliver(ls, l, r, ecl->machine);
+  bool any = classify(ecl, ls, ecl->dlvp, r, l->supp);
+  int res = 0;
+  if (ecl->machine) res = m16_mine(ecl->machine);
+  if (any)
+    res = process(ecl, ls, ecl->dlvp, r, res,
+                  [&](DeliveryList *x, int i) { return rec_odfx(ecl, ls, x, i); });
   for (int i = ecl->dlvp; i < r; i++) empty(ls[i]);   /* after a failure */
   taa_uncoll(l->tracts, l->cnt);
   return res;
@@ -147,18 +160,8 @@ int rec_odro(EclatMiner *ecl, DeliveryList **ls, DeliveryList *l, int r)
         DeliveryList *x = nls[*s]; x->supp += w; x->tracts[x->cnt++] = t;
       }
     }
-  for (int i = first; (res >= 0) && (i < c); i++) {
-    DeliveryList *x = nls[i];
-    if (x->cnt == 0) continue;
-    int n = isr_cnt(rep);
-    res = isr_add(rep, x->item, x->supp);
-    if (res > 0) {
-      if ((i > 0) && (n + 1 < isr_xlim(rep))) res = rec_odro(ecl, nls, x, i);
-      if (res >= 0) res = isr_report(rep);
-      isr_remove(rep, 1);
-    }
-    empty(x);
-  }
+  res = process(ecl, nls, first, c, res,
+                [&](DeliveryList *x, int i) { return rec_odro(ecl, nls, x, i); });
   for (int i = 0; i < c; i++) empty(nls[i]);
   if (nls != ls) { tv_free(tbuf); tv_free(nls); }
   tv_free(idx);
