@@ -22,6 +22,7 @@ final class MineCommand {
       "xtarvo", with(NOT_FPGROWTH, "--variant", "--confidence", "--rule-support"),
       "arules", with(NOT_FPGROWTH, "--variant", "--agg"),
       "fpgrowth", JIM_ACCRETION,
+      "eclat", NOT_FPGROWTH,
       "jim", java.util.List.of("--variant", "--confidence", "--agg", "--rule-support", "--max-ext",
                                "--stat", "--siglvl", "--threads"),
       "accretion", java.util.List.of("--variant", "--target", "--confidence", "--eval",

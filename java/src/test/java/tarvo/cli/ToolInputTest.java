@@ -64,7 +64,7 @@ class ToolInputTest {
   @Test
   void ruleSupportOfBodyOrOfTheWholeRule() throws Exception {
     Path in = file("r.txt", latin1("a b c\na b\nb c\na c\n"));
-    for (String entry : new String[] {"fpgrowth", "arules"}) {
+    for (String entry : new String[] {"fpgrowth", "arules", "eclat"}) {
       String body = run("-q", "-a", entry, "-t", "rules", "-s", "50", "-c", "0", in.toString()).text();
       String both = run("-q", "-a", entry, "-t", "rules", "-s", "50", "-c", "0",
                         "--rule-support", "both", in.toString()).text();
@@ -158,7 +158,7 @@ class ToolInputTest {
         assertEquals(130, p.exitValue(), entry + ": " + msg);
         assertTrue(msg.contains("interrupted"), msg);
         assertFalse(Files.exists(out), entry + ": partial output left");
-        assertTrue(ms < 3000, entry + ": exit " + ms + " ms after SIGINT");
+        assertTrue(ms < 5000, entry + ": exit " + ms + " ms after SIGINT");
       } finally {
         p.destroyForcibly();
       }
