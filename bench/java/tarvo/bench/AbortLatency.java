@@ -28,7 +28,8 @@ public final class AbortLatency {
   interface Call { Object run() throws Exception; }
 
   static final String[] ENTRIES = {"tarvo", "xtarvo", "fpgrowth/0", "fpgrowth/2", "fpgrowth/3",
-                                   "fpgrowth/4", "fpgrowthToFile", "arules"};
+                                   "fpgrowth/4", "fpgrowthToFile", "arules", "sam", "relim",
+                                   "jim", "accretion"};
 
   static int target(char c) { return "scmgr".indexOf(c) < 0 ? -1 : new int[] {0, 1, 2, 4, 8}["scmgr".indexOf(c)]; }
 
@@ -41,6 +42,16 @@ public final class AbortLatency {
       case "fpgrowthToFile":
         return () -> JNITARVO.fpgrowthToFile(t, w, target, 1, -1, 0, 0, Integer.MIN_VALUE, 0, 0,
             null, null, supp, 80, 10, out.toString(), null, 0, null, null, null, null, null);
+      case "sam":
+        return target > 2 ? null : () -> JNITARVO.sam(t, w, target, 1, -1, "a", 0, 0, 0, null, supp, 10);
+      case "relim":
+        return target > 2 ? null : () -> JNITARVO.relim(t, w, target, 1, -1, "a", 0, 0, 0, null, supp, 10);
+      case "jim":
+        return target > 2 ? null : () -> JNITARVO.jim(t, w, target, 1, -1, "a", 0, JNITARVO.SIM_JACCARD,
+                                                      null, 0, 0, null, supp, 10, 10);
+      case "accretion":
+        return target != 2 ? null : () -> JNITARVO.accretion(t, w, 1, -1, "a", JNITARVO.CHI2PVAL, 2, 0,
+                                                             null, supp, 1);
       case "arules":
         return target != 8 ? null : () -> JNITARVO.arules(t, w, 1, 0, "a", 0, 0, null, supp, 80, 10);
       default: {

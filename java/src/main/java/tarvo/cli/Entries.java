@@ -14,7 +14,7 @@ import tarvo.JNITARVO;
  */
 final class Entries {
   private static final List<String> NAMES = List.of("fpgrowth", "arules", "tarvo", "xtarvo", "jim",
-      "accretion", "sam", "relim");
+      "accretion", "sam", "relim", "eclat");
 
   private Entries() {}
 
@@ -31,8 +31,9 @@ final class Entries {
     String report = Results.report(r);
     switch (r.entry) {
       case "fpgrowth":
-        return JNITARVO.fpgrowth(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg,
-            Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold);
+        return JNITARVO.fpgrowthThreads(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg,
+            Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold,
+            r.threads);
       case "arules":
         return JNITARVO.arules(t, w, Math.max(1, r.zmin), r.zmax < 0 ? 0 : r.zmax, report, r.eval,
             r.mode, null, r.support, r.confidence, r.threshold);
@@ -57,6 +58,9 @@ final class Entries {
               r.support, r.threshold);
         return JNITARVO.relim(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.variant, 0, null,
             r.support, r.threshold);
+      case "eclat":
+        return JNITARVO.eclat(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg,
+            Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold);
       default:
         throw new IllegalArgumentException("unknown algorithm '" + r.entry + "'");
     }
@@ -69,7 +73,7 @@ final class Entries {
   /** @return whether the request's entry can write the text itself */
   static boolean writesFiles(MineCommand.Request r) {
     return r.entry.equals("fpgrowth") || r.entry.equals("jim") || r.entry.equals("accretion")
-        || r.entry.equals("sam") || r.entry.equals("relim");
+        || r.entry.equals("sam") || r.entry.equals("relim") || r.entry.equals("eclat");
   }
 
   /**
@@ -82,6 +86,10 @@ final class Entries {
    */
   static long mineToFile(MineCommand.Request r, int[][] t, int[] w, String file,
                          Output.Lines l) throws InterruptedException, IOException {
+    if (r.entry.equals("eclat"))
+      return JNITARVO.eclatToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
+          Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold, file,
+          l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
     if (r.entry.equals("jim"))
       return JNITARVO.jimToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.similarity, r.coeffs,
           0, 0, null, r.support, r.threshold, r.minSimilarity, file, l.names, l.first, l.title,
@@ -99,8 +107,8 @@ final class Entries {
     if (r.entry.equals("relim"))
       return JNITARVO.relimToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.variant, 0, null,
           r.support, r.threshold, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
-    return JNITARVO.fpgrowthToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
-        Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold, file,
-        l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
+    return JNITARVO.fpgrowthThreadsToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
+        Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold,
+        r.threads, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
   }
 }

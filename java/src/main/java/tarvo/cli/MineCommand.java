@@ -14,19 +14,22 @@ final class MineCommand {
    */
   private static final java.util.List<String> JIM_ACCRETION = java.util.List.of(
       "--similarity", "--min-similarity", "--coeffs", "--max-ext", "--stat", "--siglvl");
+  /* ... and the options only fpgrowth uses */
+  private static final java.util.List<String> NOT_FPGROWTH = with(JIM_ACCRETION, "--threads");
   private static final java.util.Map<String, java.util.List<String>> IGNORED = java.util.Map.of(
-      "tarvo", with(JIM_ACCRETION, "--variant", "--confidence", "--eval", "--threshold", "--agg",
+      "tarvo", with(NOT_FPGROWTH, "--variant", "--confidence", "--eval", "--threshold", "--agg",
                     "--rule-support"),
-      "xtarvo", with(JIM_ACCRETION, "--variant", "--confidence", "--rule-support"),
-      "arules", with(JIM_ACCRETION, "--variant", "--agg"),
+      "xtarvo", with(NOT_FPGROWTH, "--variant", "--confidence", "--rule-support"),
+      "arules", with(NOT_FPGROWTH, "--variant", "--agg"),
       "fpgrowth", JIM_ACCRETION,
+      "eclat", NOT_FPGROWTH,
       "jim", java.util.List.of("--variant", "--confidence", "--agg", "--rule-support", "--max-ext",
-                               "--stat", "--siglvl"),
+                               "--stat", "--siglvl", "--threads"),
       "accretion", java.util.List.of("--variant", "--target", "--confidence", "--eval",
                                      "--threshold", "--agg", "--rule-support", "--similarity",
-                                     "--min-similarity", "--coeffs"),
-      "sam", with(JIM_ACCRETION, "--confidence", "--agg", "--rule-support"),
-      "relim", with(JIM_ACCRETION, "--confidence", "--agg", "--rule-support"));
+                                     "--min-similarity", "--coeffs", "--threads"),
+      "sam", with(NOT_FPGROWTH, "--confidence", "--agg", "--rule-support"),
+      "relim", with(NOT_FPGROWTH, "--confidence", "--agg", "--rule-support"));
 
   private static java.util.List<String> with(java.util.List<String> l, String... more) {
     java.util.List<String> r = new java.util.ArrayList<>(java.util.List.of(more));
@@ -44,6 +47,9 @@ final class MineCommand {
       "  -a, --algorithm NAME    entry to mine with: " + String.join(", ", Entries.names())
           + " (default fpgrowth)",
       "      --variant N         algorithm variant of the entry (default 0: automatic)",
+      "                          eclat: 1 basic, 2 transaction lists, 3 bit vectors,",
+      "                          4 table, 5 simple, 6 ranges, 7 occurrence deliver,",
+      "                          8 difference sets",
       "  -t, --target T          frequent, closed, maximal, generators or rules",
       "                          (or s, c, m, g, r; default frequent)",
       "  -s, --support S         minimum support in percent of the total weight,",
@@ -60,6 +66,8 @@ final class MineCommand {
       "                          1 minimum, 2 maximum, 3 average (default 0)",
       "      --rule-support body|both  the support -s bounds for rules: the body's",
       "                          (default) or that of body and head together",
+      "      --threads N         threads of the fpgrowth entry, 0 = one per processor",
+      "                          (default 0)",
       "  -R, --report CHARS      report columns as library format characters (e.g. aS)",
       "      --similarity NAME   jim: cover similarity, a name or number: " + Similarity.names(),
       "                          (default jaccard)",
@@ -117,6 +125,7 @@ final class MineCommand {
     double threshold = 10;
     String report;
     int mode;           // library mode flags: 0x80 rule support of body and head
+    int threads;
     // jim and accretion
     int similarity = JNITARVO.SIM_JACCARD;
     double minSimilarity = 10;
@@ -169,6 +178,7 @@ final class MineCommand {
         case "-e": case "--eval": r.eval = Measures.index(a.value()); break;
         case "-d": case "--threshold": r.threshold = a.doubleValue(); break;
         case "--agg": r.agg = a.intValue(); break;
+        case "--threads": r.threads = a.intValue(); break;
         case "-R": case "--report": r.report = a.value(); break;
         case "--rule-support": r.mode = ruleSupport(a.value()); break;
         case "--similarity": r.similarity = Similarity.index(a.value()); break;
