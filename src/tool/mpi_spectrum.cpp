@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -414,6 +415,17 @@ int online_processors()
   return (n > 0 && n < 4096) ? (int)n : 1;
 }
 
+/* The temporary output, removed when mpirun ends the run (it sends SIGTERM
+   to every rank when one fails or dies). */
+char partial[4096];
+
+extern "C" void remove_partial(int sig)
+{
+  if (partial[0]) unlink(partial);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
 /* ---- the run ---------------------------------------------------------------- */
 int run(int argc, char **argv)
 {
@@ -447,18 +459,30 @@ int run(int argc, char **argv)
     std::vector<char> name(tmp.begin(), tmp.end());
     name.push_back(0);
     int fd = mkstemp(name.data());
+    int e = errno;
     mode_t mask = umask(0);             /* (mkstemp's 0600 → as any new file) */
     umask(mask);
     if (fd >= 0) fchmod(fd, 0666 & ~mask);
-    if (fd < 0 || !(out = fdopen(fd, "w"))) {
+    if (fd >= 0 && !(out = fdopen(fd, "w"))) e = errno;
+    if (!out) {
       st = EXIT_FAILURE_;
-      msg = s.output + ": " + (errno == ENOENT ? "no such file" : errno == EACCES
-            ? "permission denied" : std::strerror(errno));
+      msg = s.output + ": " + (e == ENOENT ? "no such file" : e == EACCES
+            ? "permission denied" : std::strerror(e));
       if (fd >= 0) close(fd);
       tmp.clear();
-    } else tmp.assign(name.data());
+    } else {
+      tmp.assign(name.data());
+      if (tmp.size() < sizeof partial) {
+        std::memcpy(partial, tmp.c_str(), tmp.size() + 1);
+        for (int sig : {SIGTERM, SIGINT, SIGHUP}) signal(sig, remove_partial);
+      }
+    }
   }
-  auto discard = [&]() { if (out) std::fclose(out); if (!tmp.empty()) unlink(tmp.c_str()); };
+  auto discard = [&]() {
+    if (out) std::fclose(out);
+    if (!tmp.empty()) unlink(tmp.c_str());
+    partial[0] = 0;
+  };
   if ((st = agree(st, msg))) { discard(); return st; }
 
   double t0 = now();
@@ -571,6 +595,7 @@ int run(int argc, char **argv)
     out = nullptr;
     if (ok && std::rename(tmp.c_str(), s.output.c_str()) != 0) ok = false;
     if (!ok) unlink(tmp.c_str());
+    partial[0] = 0;
   } else ok = (std::fflush(stdout) == 0) && ok;
   if (!ok) {
     std::fprintf(stderr, "tarvo-mpi: %s: %s\n", s.output.empty() ? "standard output"

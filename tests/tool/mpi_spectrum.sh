@@ -30,6 +30,18 @@ bad() { echo "FAIL: $*"; fail=1; }
 # data: named items with planted patterns; the same with weights; a table
 jvm generate -T 400 -I 40 -P 4 -S 3 --names -o "$dir/names.txt" || exit 1
 jvm generate -T 300 -I 30 -P 3 -S 5 --max-weight 3 -o "$dir/weights.txt" || exit 1
+# tokens the reader must take as the Java tool does: integers written in
+# several ways, names that look like numbers, commas, tabs, CRs, empty lines
+awk 'BEGIN { srand(11);
+  n = split("7 007 -0 0 x X -7 12345678901 -2147483648 99999 +5 \303\251 a=1 1.0 0x1", pool, " ")
+  split(" |\t|, |,| \t", sep, "|")
+  for (t = 0; t < 300; t++) {
+    if (rand() < 0.05) { print ""; continue }
+    k = 1 + int(rand() * 6); line = ""
+    for (i = 0; i < k; i++) line = line (i ? sep[1 + int(rand() * 5)] : "") pool[1 + int(rand() * n)]
+    if (rand() < 0.2) line = line "\r"
+    if (rand() < 0.1) line = "  " line " "
+    print line } }' > "$dir/tokens.txt"
 awk 'BEGIN { srand(7); for (t = 0; t < 200; t++) {
   printf "a=%d,b=%d,c=%d,d=%d\n", int(rand() * 3), int(rand() * 4), int(rand() * 2),
          int(rand() * 5) } }' > "$dir/table.txt"
@@ -38,7 +50,8 @@ awk 'BEGIN { srand(7); for (t = 0; t < 200; t++) {
 # of two, cut between the ranks
 cases='swap-frequent|--support 5 --surrogates 40 --seed 9|names.txt
 random-closed-weights-csv|-t closed --abs 12 -w last --surrogates 150 -f csv --zmin 1|weights.txt
-shuffle-maximal|-t m --support 8 --surrogates 150 --method shuffle --zmax 3|table.txt'
+shuffle-maximal|-t m --support 8 --surrogates 150 --method shuffle --zmax 3|table.txt
+tokens|--method random --abs 3 --zmin 1 --surrogates 30|tokens.txt'
 echo "$cases" | while IFS='|' read -r name opts data; do
   # shellcheck disable=SC2086
   jvm spectrum $opts "$dir/$data" "$dir/$name.java" 2>/dev/null < /dev/null || { bad "$name: java tool"; continue; }
@@ -57,11 +70,11 @@ echo "$cases" | while IFS='|' read -r name opts data; do
 done > "$dir/log" 2>&1
 cat "$dir/log"
 grep -q FAIL "$dir/log" && fail=1
-[ "$(grep -c '^checked:' "$dir/log")" -eq 3 ] || bad "not every case ran"
+[ "$(grep -c '^checked:' "$dir/log")" -eq 4 ] || bad "not every case ran"
 
 # A failing rank (a missing file or other settings on one rank, as on a
-# machine without the data): exit status 1 or 2, the rank and the reason
-# named, and the output untouched.
+# machine without the data; a rank killed while it mines): exit status not
+# 0, the rank and the reason named, and the output untouched.
 expect_failure() {   # what message mpirun-arguments...
   what=$1 msg=$2
   shift 2
@@ -84,5 +97,8 @@ expect_failure "other seed on rank 2" "rank 2: settings differ from rank 0's" \
 printf 'a b\nc,,d\n' > "$dir/broken.txt"
 expect_failure "malformed data" "broken.txt: line 2: empty item" \
   -np 2 "$prog" $common "$dir/broken.txt" "$dir/out"
+expect_failure "rank 1 killed" "rank 1 .* exited on signal 9" \
+  -np 1 "$prog" $common --surrogates 1000000 "$dir/names.txt" "$dir/out" : \
+  -np 1 timeout -s KILL 1 "$prog" $common --surrogates 1000000 "$dir/names.txt" "$dir/out"
 
 exit $fail
