@@ -7,7 +7,11 @@
 # (MPIEXEC and TARVO_MPI empty: MPI was not found; the test is skipped.)
 mpiexec=$1 prog=$2 java=$3 jar=$4
 if [ -z "$mpiexec" ] || [ -z "$prog" ]; then
-  echo "skipped: MPI not found (Debian: openmpi-bin, libopenmpi-dev)"
+  if command -v mpicxx > /dev/null && command -v mpirun > /dev/null; then
+    echo "FAIL: MPI is installed, but CMake did not build tarvo-mpi (configure again)"
+    exit 1
+  fi
+  echo "skipped: MPI is not installed (Debian: openmpi-bin, libopenmpi-dev)"
   exit 77
 fi
 # mpirun refuses to start as root unless told that it is meant
