@@ -20,7 +20,7 @@ wall() {   # ranks threads args... : seconds of the whole mpirun
   r=$1 t=$2
   shift 2
   s=$(date +%s.%N)
-  mpirun -np "$r" --oversubscribe "$prog" spectrum --threads "$t" "$@" < /dev/null || exit 1
+  mpirun -np "$r" --oversubscribe --bind-to none "$prog" spectrum --threads "$t" "$@" < /dev/null || exit 1
   awk -v a="$s" -v b="$(date +%s.%N)" 'BEGIN { printf "%.3f\n", b - a }'
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -51,7 +51,7 @@ echo "|---|---|---|---|"
 for f in mushroom retail T10I4D100K; do
   for how in root all; do
     for rep in $(seq "$reps"); do
-      mpirun -np 4 --oversubscribe "$prog" spectrum --threads 1 --support 90 --surrogates 1 \
+      mpirun -np 4 --oversubscribe --bind-to none "$prog" spectrum --threads 1 --support 90 --surrogates 1 \
         --read $how --times "$tmp/$f.txt" "$tmp/o" < /dev/null 2>&1 \
         | sed -n 's/.*read \([0-9.]*\) s.*/\1/p'
     done | median > "$tmp/r.$how"

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include "binding/jtables.h"
@@ -71,7 +72,8 @@ const char HELP[] =
   "      --surrogates N      number of surrogate data sets (default 1000)\n"
   "      --method M          identity, random, swap, shuffle (default swap)\n"
   "      --threads N         worker threads per rank, 0 = the processors of the\n"
-  "                          machine shared by its ranks (default 0)\n"
+  "                          machine shared by its ranks, at most those the rank\n"
+  "                          is bound to (default 0; see mpirun --bind-to none)\n"
   "      --seed S            seed of the random numbers (default 1)\n"
   "  -w, --weights first|last  the column of each line holding its integer weight\n"
   "      --read root|all     rank 0 reads the input and sends it to the others\n"
@@ -415,6 +417,16 @@ int online_processors()
   return (n > 0 && n < 4096) ? (int)n : 1;
 }
 
+/* the processors this rank may run on (mpirun binds ranks to cores or
+   sockets unless told --bind-to none) */
+int bound_processors()
+{
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return online_processors();
+  int n = CPU_COUNT(&set);
+  return n > 0 ? n : 1;
+}
+
 /* The temporary output, removed when mpirun ends the run (it sends SIGTERM
    to every rank when one fails or dies). */
 char partial[4096];
@@ -536,7 +548,13 @@ int run(int argc, char **argv)
       MPI_Comm_free(&node);
     }
     threads = online_processors() / (local > 0 ? local : 1);
+    if (threads > bound_processors()) threads = bound_processors();
     if (threads < 1) threads = 1;
+  } else if (threads > bound_processors()) {
+    /* (a warning: the result is right, the run only slow) */
+    std::fprintf(stderr, "tarvo-mpi: rank %d: %d threads share %d processor(s) mpirun "
+                 "bound the rank to; give mpirun --bind-to none\n", rank_, threads,
+                 bound_processors());
   }
   int zmax = (n.zmax < 0) ? INT_MAX : n.zmax;
   int err = 0;

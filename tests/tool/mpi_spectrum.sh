@@ -63,7 +63,7 @@ echo "$cases" | while IFS='|' read -r name opts data; do
   for run in "1 3 root" "2 2 all" "4 1 root"; do
     set -- $run
     # shellcheck disable=SC2086
-    "$mpiexec" -np "$1" --oversubscribe "$prog" spectrum $opts --threads "$2" --read "$3" \
+    "$mpiexec" -np "$1" --oversubscribe --bind-to none "$prog" spectrum $opts --threads "$2" --read "$3" \
       "$dir/$data" "$dir/$name.$1" < /dev/null || { bad "$name: $1 ranks failed"; continue; }
     cmp -s "$dir/$name.java" "$dir/$name.$1" || {
       bad "$name: $1 ranks x $2 threads (read $3) differ from the tool"
