@@ -83,7 +83,7 @@ expect_failure() {   # what message mpirun-arguments...
   what=$1 msg=$2
   shift 2
   echo keep > "$dir/out"
-  "$mpiexec" "$@" > "$dir/stdout" 2> "$dir/stderr"
+  "$mpiexec" "$@" < /dev/null > "$dir/stdout" 2> "$dir/stderr"
   rc=$?
   [ "$rc" -ne 0 ] || bad "$what: exit status 0"
   grep -q "$msg" "$dir/stderr" || { bad "$what: no message '$msg'"; cat "$dir/stderr"; }
