@@ -45,6 +45,7 @@
 #include "mining/fpgrowth/fpgrowth.h"
 #include "patspec/fpgpsp.h"
 #include "report/patspec.h"
+#include "tool/pspformat.h"
 #include "tool/transfile.h"
 #include "util/status.h"
 #include "util/symtab.h"
@@ -361,49 +362,6 @@ TransactionBag *make_bag(const std::vector<int> &flat)
   return bag;
 }
 
-/* ---- output ----------------------------------------------------------------- */
-/* The frequency as the Java tool prints it: an integer as such, otherwise
-   rounded to 6 significant digits (half up, on the exact binary value)
-   without trailing zeros, never in exponent notation. */
-std::string number(double v)
-{
-  if (v == std::rint(v) && std::fabs(v) < 1e15) return std::to_string((long long)v);
-  char buf[1200];                       /* every digit of the double */
-  std::snprintf(buf, sizeof buf, "%.1100e", v);
-  const char *p = buf;
-  std::string sign;
-  if (*p == '-') { sign = "-"; p++; }
-  std::string digits;
-  for (; *p != 'e'; p++) if (*p != '.') digits += *p;
-  long exp10 = std::strtol(p + 1, nullptr, 10);   /* v = d.ddd x 10^exp10 */
-  std::string d = digits.substr(0, 6);
-  if (digits[6] >= '5') {               /* half up */
-    int k = 5;
-    while (k >= 0 && d[k] == '9') d[k--] = '0';
-    if (k >= 0) d[k]++;
-    else { d = "1" + d.substr(0, 5); exp10++; }
-  }
-  while (d.size() > 1 && d.back() == '0') d.pop_back();
-  long k = (long)d.size();
-  long scale = k - 1 - exp10;           /* digits after the point */
-  if (scale <= 0) return sign + d + std::string((size_t)-scale, '0');
-  if (scale >= k) return sign + "0." + std::string((size_t)(scale - k), '0') + d;
-  return sign + d.substr(0, (size_t)(k - scale)) + "." + d.substr((size_t)(k - scale));
-}
-
-bool write_spectrum(FILE *f, const PatternSpectrum *psp, double scale, bool csv)
-{
-  if (csv) std::fputs("size,support,frequency\n", f);
-  for (int z = psp_minsize(psp); z <= psp_cursize(psp); z++)
-    for (int s = psp_rowmin(psp, z), e = psp_rowmax(psp, z); s <= e; s++) {
-      uint64_t n = psp_getfrq(psp, z, s);
-      if (n == 0) continue;
-      std::fprintf(f, csv ? "%d,%d,%s\n" : "%d %d %s\n", z, s,
-                   number(static_cast<double>(n) * scale).c_str());
-    }
-  return !std::ferror(f);
-}
-
 double now()
 {
   timespec t;
@@ -606,7 +564,7 @@ int run(int argc, char **argv)
     discard();
     return EXIT_FAILURE_;
   }
-  bool ok = write_spectrum(out ? out : stdout, sum, 1.0 / (double)m, n.csv);
+  bool ok = pspformat::write(out ? out : stdout, sum, 1.0 / (double)m, n.csv);
   psp_delete(sum);
   if (out) {
     ok = (std::fclose(out) == 0) && ok;
