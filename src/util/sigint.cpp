@@ -71,3 +71,5 @@ const std::atomic<int> *sig_call_flag(const std::atomic<int> *flag) {
   call_flag = flag;
   return old;
 }
+
+const std::atomic<int> *sig_call_flag_get(void) { return call_flag; }

@@ -9,6 +9,10 @@ public enum Algorithm {
   FPGROWTH(EnumSet.allOf(Target.class), JNITARVO.FPG_TOPDOWN,
       JNITARVO.NOPACK | JNITARVO.NOPERFECT | JNITARVO.NOREORDER | JNITARVO.NOTAIL
       | JNITARVO.ORIGSUPP, true, true),
+  /** Eclat: item sets of every kind and association rules; variants {@code ECL_*} */
+  ECLAT(EnumSet.allOf(Target.class), JNITARVO.ECL_DIFFS,
+      JNITARVO.NOPACK | JNITARVO.NOPERFECT | JNITARVO.NOTAIL | JNITARVO.HORZ | JNITARVO.VERT
+      | JNITARVO.ORIGSUPP, true, true),
   /** association rules with one head item */
   ARULES(EnumSet.of(Target.RULES), 0, JNITARVO.ORIGSUPP, true, false),
   /** the library's default item set miner */

@@ -36,6 +36,7 @@ public final class Miner {
   private int[] border;
   private Object[] appear;
   private int mode;
+  private int threads = 1;
   private int similarity = JNITARVO.SIM_JACCARD;
   private double[] coeffs;
   private double simthr = 10;
@@ -234,6 +235,34 @@ public final class Miner {
    */
   public Miner ruleSupportOfBodyAndHead(boolean on) {
     return flag(JNITARVO.ORIGSUPP, on, "ruleSupportOfBodyAndHead");
+  }
+
+  /**
+   * @param on whether Eclat checks closed and maximal sets through the transactions
+   * @return this miner
+   */
+  public Miner closedCheckHorizontal(boolean on) {
+    return flag(JNITARVO.HORZ, on, "closedCheckHorizontal");
+  }
+
+  /**
+   * @param on whether Eclat checks closed and maximal sets through the stored lists
+   * @return this miner
+   */
+  public Miner closedCheckVertical(boolean on) {
+    return flag(JNITARVO.VERT, on, "closedCheckVertical");
+  }
+
+  /**
+   * @param n FP-growth's worker threads: 1 mines on the calling thread alone,
+   *          0 or negative one per processor
+   * @return this miner
+   */
+  public Miner threads(int n) {
+    if (algo != Algorithm.FPGROWTH && n != 1)
+      throw new IllegalArgumentException("threads are for FPGROWTH only");
+    threads = n;
+    return this;
   }
 
   /**
@@ -502,7 +531,13 @@ public final class Miner {
     int tg = target.code, ev = measure.code;
     switch (algo) {
       case FPGROWTH:
+        if (threads != 1)
+          return JNITARVO.fpgrowthThreads(t, w, tg, zmin, zmax, rep, ev, agg.code, prune,
+              variant, mode, border, appear, supp, conf, thresh, threads);
         return JNITARVO.fpgrowth(t, w, tg, zmin, zmax, rep, ev, agg.code, prune, variant, mode,
+            border, appear, supp, conf, thresh);
+      case ECLAT:
+        return JNITARVO.eclat(t, w, tg, zmin, zmax, rep, ev, agg.code, prune, variant, mode,
             border, appear, supp, conf, thresh);
       case ARULES:
         return JNITARVO.arules(t, w, zmin, zmax < 0 ? 0 : zmax, rep, ev, mode, appear, supp, conf,
@@ -581,7 +616,14 @@ public final class Miner {
         in = fmt.info();
     switch (algo) {
       case FPGROWTH:
+        if (threads != 1)
+          return JNITARVO.fpgrowthThreadsToFile(t, w, tg, zmin, zmax, ev, agg.code, prune,
+              variant, mode, border, appear, supp, conf, thresh, threads, file, n, f, ti, hd, sp,
+              im, in);
         return JNITARVO.fpgrowthToFile(t, w, tg, zmin, zmax, ev, agg.code, prune, variant, mode,
+            border, appear, supp, conf, thresh, file, n, f, ti, hd, sp, im, in);
+      case ECLAT:
+        return JNITARVO.eclatToFile(t, w, tg, zmin, zmax, ev, agg.code, prune, variant, mode,
             border, appear, supp, conf, thresh, file, n, f, ti, hd, sp, im, in);
       case JIM:
         return JNITARVO.jimToFile(t, w, tg, zmin, zmax, ev, similarity, coeffs, variant, mode,

@@ -63,6 +63,27 @@ class CancelTest {
     }
   }
 
+  /** The workers of a parallel call poll the caller's flag. */
+  @Test
+  void cancelStopsAParallelCall() throws Exception {
+    CancelHandle h = new CancelHandle();
+    AtomicReference<Throwable> got = new AtomicReference<>();
+    Thread t = new Thread(() -> {
+      try {
+        Miner.of(Algorithm.FPGROWTH).threads(3).supportAbsolute(1).sizes(0, 12)
+            .itemSets(DENSE, h);
+      } catch (Throwable e) {
+        got.set(e);
+      }
+    });
+    t.start();
+    Thread.sleep(200);
+    h.cancel();
+    t.join(5000);
+    assertFalse(t.isAlive(), "parallel call still mining after the cancel");
+    assertInstanceOf(InterruptedException.class, got.get());
+  }
+
   @Test
   void interruptStopsTheThreadsCall() throws Exception {
     for (Algorithm a : new Algorithm[] {Algorithm.FPGROWTH, Algorithm.JIM}) {

@@ -92,14 +92,13 @@ class MinerTest {
 
   static void common(Miner m, P p) {
     AgreementTest.Params b = p.base;
-    m.target(p.target).variant(p.variant).sizes(p.target == Target.RULES ? Math.max(1, b.zmin)
-        : b.zmin, b.zmax < 0 ? -1 : Math.max(b.zmax, b.zmin));
+    m.target(p.target).variant(p.variant).sizes(zmin(p), zmax(p));
     if (b.supp >= 0) m.supportPercent(b.supp); else m.supportAbsolute((int) -b.supp);
   }
 
   static int zmin(P p) { return p.target == Target.RULES ? Math.max(1, p.base.zmin) : p.base.zmin; }
 
-  static int zmax(P p) { return p.base.zmax < 0 ? -1 : Math.max(p.base.zmax, p.base.zmin); }
+  static int zmax(P p) { return p.base.zmax < 0 ? -1 : Math.max(p.base.zmax, zmin(p)); }
 
   static String rep(P p) { return p.target == Target.RULES ? "abhcle" : "ae"; }
 
@@ -117,6 +116,28 @@ class MinerTest {
             .appearance(p.app, p.other);
         if (p.appear == null) m.appearance(Map.of(), Appearance.BOTH);
       }, (t, w, p) -> JNITARVO.fpgrowth(t, w, p.target.code, zmin(p), zmax(p), rep(p),
+          p.measure.code, 0, Integer.MIN_VALUE, p.variant, p.mode(JNITARVO.ORIGSUPP), null,
+          p.appear, p.base.supp, p.conf, p.thresh)),
+      new Row(Algorithm.FPGROWTH, SETS, 5, NONE, (m, p) -> m.border(p.base.border)
+              .threads(p.tnorm).noPerfectExtensions(p.flags[1]),
+          (t, w, p) -> JNITARVO.fpgrowthThreads(t, w, p.target.code, zmin(p), zmax(p), rep(p), 0,
+              0, Integer.MIN_VALUE, p.variant, p.mode(0, JNITARVO.NOPERFECT), p.base.border,
+              null, p.base.supp, 80, 10, p.tnorm)),
+      new Row(Algorithm.ECLAT, SETS, 9, RULE_MEASURES, (m, p) -> {
+        m.border(p.base.border).measure(p.measure, p.thresh).aggregation(p.agg)
+            .noPacking(p.flags[0]).noPerfectExtensions(p.flags[1]).noTailPruning(p.flags[2]);
+        if (p.target == Target.CLOSED || p.target == Target.MAXIMAL)
+          m.closedCheckHorizontal(p.flags[3]).closedCheckVertical(p.flags[4]);
+      }, (t, w, p) -> JNITARVO.eclat(t, w, p.target.code, zmin(p), zmax(p), rep(p),
+          p.measure.code, p.agg.code, Integer.MIN_VALUE, p.variant,
+          p.mode(JNITARVO.NOPACK, JNITARVO.NOPERFECT, JNITARVO.NOTAIL)
+          | (p.target == Target.CLOSED || p.target == Target.MAXIMAL
+             ? (p.flags[3] ? JNITARVO.HORZ : 0) | (p.flags[4] ? JNITARVO.VERT : 0) : 0),
+          p.base.border, null, p.base.supp, 80, p.thresh)),
+      new Row(Algorithm.ECLAT, RULES, 9, RULE_MEASURES, (m, p) -> {
+        m.confidence(p.conf).measure(p.measure, p.thresh).ruleSupportOfBodyAndHead(p.flags[0]);
+        if (p.appear != null) m.appearance(p.app, p.other);
+      }, (t, w, p) -> JNITARVO.eclat(t, w, p.target.code, zmin(p), zmax(p), rep(p),
           p.measure.code, 0, Integer.MIN_VALUE, p.variant, p.mode(JNITARVO.ORIGSUPP), null,
           p.appear, p.base.supp, p.conf, p.thresh)),
       new Row(Algorithm.ARULES, RULES, 1, RULE_MEASURES, (m, p) -> {
