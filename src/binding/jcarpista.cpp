@@ -1,0 +1,173 @@
+/* jcarpista.cpp: the native methods of tarvo.JNITARVO that mine closed and
+   maximal item sets of wide data: carpenter and ista, each with its file
+   writing companion (carpenterToFile, istaToFile).  The array entry and the
+   file entry of an algorithm share one check and parameter function; the
+   rest is the common entry frame (frame.h). */
+#include "binding/frame.h"
+#include "mining/carpenter.h"
+#include "mining/ista.h"
+
+using namespace tarvo::binding;
+
+namespace {
+
+/* parameters of one call, for both miners */
+struct WideArgs {
+  int target, zmin, zmax, eval, algo, mode;
+  double supp, thresh;
+};
+
+/* frequent (0) and closed (1) both give closed sets, maximal (2) maximal */
+constexpr unsigned TARGETS = 1u << 0 | 1u << 1 | 1u << 2;
+
+/* The checks shared by both entries: null, or the message. */
+const char *wide_params(WideArgs *a, int target, int zmin, int zmax, int eval,
+                        int algo, double supp, double thresh,
+                        const char *variant_msg)
+{
+  const char *msg = check_target(target, TARGETS);
+  if (!msg) msg = check_sizes(zmin, &zmax);
+  if (!msg && (eval != 0) && (eval != 23)) msg = "invalid evaluation measure";
+  if (!msg && (static_cast<unsigned>(algo) > 2)) msg = variant_msg;
+  if (msg) return msg;
+  *a = {target, zmin, zmax, (eval == 23) ? 26 : 0, algo, 0, supp, thresh};
+  return nullptr;
+}
+
+/*--- Carpenter ---*/
+void *carp_new(const void *p) {
+  const WideArgs &a = *static_cast<const WideArgs *>(p);
+  return carp_create(a.target, a.zmin, a.zmax, a.eval, a.algo, a.mode,
+                     a.supp, 100, a.thresh);
+}
+int carp_prep(void *m, TransactionBag *bag) {
+  return carp_data(static_cast<CarpenterMiner *>(m), bag, 2);
+}
+int carp_conf(void *m, ItemSetReporter *rep) {
+  return carp_report(static_cast<CarpenterMiner *>(m), rep);
+}
+int carp_run(void *m, const void *) { return carp_mine(static_cast<CarpenterMiner *>(m)); }
+void carp_free(void *m) { carp_delete(static_cast<CarpenterMiner *>(m), 1); }
+
+constexpr Algorithm CARPENTER = { carp_new, carp_prep, carp_conf, carp_run, carp_free };
+
+const char *carp_params(WideArgs *a, int target, int zmin, int zmax, int eval,
+                        int algo, int mode, double supp, double thresh)
+{
+  const char *msg = wide_params(a, target, zmin, zmax, eval, algo, supp, thresh,
+                                "invalid Carpenter algorithm variant");
+  if (msg) return msg;
+  a->mode = 0;
+  if (!(mode & 0x2))    a->mode |= CARP_PERFECT;   /* perfect extensions */
+  if (mode & 0x1000)    a->mode |= CARP_MAXONLY;   /* whole-repository test */
+  if (!(mode & 0x4000)) a->mode |= CARP_REDUCE;    /* combine equal ones */
+  return nullptr;
+}
+
+/*--- IsTa ---*/
+/* Java variant code -> IsTa variant */
+constexpr int ISTA_VARIANTS[3] = { ISTA_AUTO, ISTA_PREFIX, ISTA_PATTERN };
+
+void *ista_new(const void *p) {
+  const WideArgs &a = *static_cast<const WideArgs *>(p);
+  return ista_create(a.target, a.zmin, a.zmax, a.eval, ISTA_VARIANTS[a.algo],
+                     a.mode, a.supp, 100, a.thresh);
+}
+int ista_prep(void *m, TransactionBag *bag) {
+  return ista_data(static_cast<IstaMiner *>(m), bag, 2);
+}
+int ista_conf(void *m, ItemSetReporter *rep) {
+  return ista_report(static_cast<IstaMiner *>(m), rep);
+}
+int ista_run(void *m, const void *) { return ista_mine(static_cast<IstaMiner *>(m)); }
+void ista_free(void *m) { ista_delete(static_cast<IstaMiner *>(m), 1); }
+
+constexpr Algorithm ISTA = { ista_new, ista_prep, ista_conf, ista_run, ista_free };
+
+const char *ista_params(WideArgs *a, int target, int zmin, int zmax, int eval,
+                        int algo, int mode, double supp, double thresh)
+{
+  const char *msg = wide_params(a, target, zmin, zmax, eval, algo, supp, thresh,
+                                "invalid IsTa algorithm variant");
+  if (msg) return msg;
+  a->mode = 0;
+  if (!(mode & 0x8000)) a->mode |= ISTA_PRUNE;     /* periodic projection */
+  if (mode & 0x1000)    a->mode |= ISTA_MAXONLY;   /* whole-tree test */
+  return nullptr;
+}
+
+using Params = const char *(WideArgs *, int, int, int, int, int, int, double, double);
+
+jobjectArray array_entry(JNIEnv *env, jobjectArray tracts, jintArray wgts,
+                         int target, int zmin, int zmax, jstring report,
+                         int eval, int algo, int mode, jintArray border,
+                         double supp, double thresh, Params *params,
+                         const Algorithm &algorithm)
+{
+  if (!tracts) return null_tracts(env);
+  WideArgs a;
+  const char *msg = params(&a, target, zmin, zmax, eval, algo, mode, supp, thresh);
+  if (msg) return bad_argument(env, msg);
+  return run_entry(env, {tracts, wgts, nullptr, report, border, target},
+                   algorithm, &a);
+}
+
+jlong file_entry(JNIEnv *env, jobjectArray tracts, jintArray wgts, int target,
+                 int zmin, int zmax, int eval, int algo, int mode,
+                 jintArray border, double supp, double thresh,
+                 const TextOutput &out, Params *params,
+                 const Algorithm &algorithm)
+{
+  if (!tracts) { null_tracts(env); return -1; }
+  WideArgs a;
+  const char *msg = params(&a, target, zmin, zmax, eval, algo, mode, supp, thresh);
+  if (msg) { bad_argument(env, msg); return -1; }
+  return run_file_entry(env, {tracts, wgts, nullptr, nullptr, border, target},
+                        out, algorithm, &a);
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_carpenter(
+    JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint target,
+    jint zmin, jint zmax, jstring report, jint eval, jint algo, jint mode,
+    jintArray border, jdouble supp, jdouble thresh) {
+  return array_entry(env, tracts, wgts, target, zmin, zmax, report, eval, algo,
+                     mode, border, supp, thresh, carp_params, CARPENTER);
+}
+
+JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_carpenterToFile(
+    JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint target,
+    jint zmin, jint zmax, jint eval, jint algo, jint mode, jintArray border,
+    jdouble supp, jdouble thresh, jstring file, jobjectArray names,
+    jint first, jstring title, jstring header, jstring sep, jstring imp,
+    jstring info) {
+  return file_entry(env, tracts, wgts, target, zmin, zmax, eval, algo, mode,
+                    border, supp, thresh,
+                    {file, names, first, title, header, sep, imp, info},
+                    carp_params, CARPENTER);
+}
+
+JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_ista(
+    JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint target,
+    jint zmin, jint zmax, jstring report, jint eval, jint algo, jint mode,
+    jintArray border, jdouble supp, jdouble thresh) {
+  return array_entry(env, tracts, wgts, target, zmin, zmax, report, eval, algo,
+                     mode, border, supp, thresh, ista_params, ISTA);
+}
+
+JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_istaToFile(
+    JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint target,
+    jint zmin, jint zmax, jint eval, jint algo, jint mode, jintArray border,
+    jdouble supp, jdouble thresh, jstring file, jobjectArray names,
+    jint first, jstring title, jstring header, jstring sep, jstring imp,
+    jstring info) {
+  return file_entry(env, tracts, wgts, target, zmin, zmax, eval, algo, mode,
+                    border, supp, thresh,
+                    {file, names, first, title, header, sep, imp, info},
+                    ista_params, ISTA);
+}
+
+}  // extern "C"

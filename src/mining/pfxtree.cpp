@@ -1,0 +1,239 @@
+/* pfxtree.cpp: the prefix tree of IsTa: adding sets, intersecting a
+   transaction with every stored set, projection, lookups and reporting. */
+#include <cstddef>
+#include <cstring>
+
+#include "mining/pfxtree.h"
+#include "mining/settree.h"
+#include "util/alloc.h"
+
+using tarvo::settree::before;
+using tarvo::settree::list_super;
+
+namespace {
+
+constexpr size_t BLOCK = 65535;         /* nodes per memory block */
+
+void free_list(MemorySystem *mem, PxtNode *n)
+{
+  while (n) {
+    PxtNode *next = n->sibling;
+    free_list(mem, n->children);
+    ms_free(mem, n);
+    n = next;
+  }
+}
+
+/* The intersection of the transaction with the sets below a list (the
+   path above it is S): the sets go to the list at place. */
+int isect(PrefixTree *t, PxtNode *list, PxtNode **place)
+{
+  int dir = t->dir, last = t->last, wgt = t->wgt, step = t->step;
+  for (PxtNode *n = list; n; n = n->sibling) {
+    int a = n->item;
+    PxtNode **next = place;             /* place of the intersections below */
+    if (n->step == step)                /* made or updated in this step: */
+      next = &n->children;              /* no source, its set is in T */
+    else if (int mk = t->marks[a]) {    /* a is in the transaction */
+      if (n->supp < mk) {               /* cannot become frequent */
+        if (before(a, last, dir)) continue;
+        break;
+      }
+      PxtNode **link = place;
+      while (*link && before((*link)->item, a, dir)) link = &(*link)->sibling;
+      PxtNode *d = *link;
+      if (!d || (d->item != a)) {       /* a new set */
+        d = (PxtNode*)ms_alloc(t->mem);
+        if (!d) return -1;
+        d->item = a; d->supp = n->supp + wgt; d->step = step;
+        d->children = nullptr; d->sibling = *link; *link = d;
+      }
+      else if (d->step == step) {       /* reached before in this step */
+        int v = d->supp - wgt;
+        d->supp = ((n->supp > v) ? n->supp : v) + wgt;
+      }
+      else {
+        d->supp = ((n->supp > d->supp) ? n->supp : d->supp) + wgt;
+        d->step = step;
+      }
+      next = &d->children;
+    }
+    if (!before(a, last, dir)) break;   /* nothing of T can follow */
+    if (isect(t, n->children, next) < 0) return -1;
+  }
+  return 0;
+}
+
+/* merges two sorted lists; equal items become one node with the larger
+   support and the merged children */
+PxtNode *merge(PrefixTree *t, PxtNode *a, PxtNode *b)
+{
+  PxtNode *out = nullptr, **end = &out;
+  while (a && b) {
+    if (a->item == b->item) {
+      PxtNode *x = b; b = b->sibling;
+      if (x->supp > a->supp) a->supp = x->supp;
+      a->children = merge(t, a->children, x->children);
+      ms_free(t->mem, x);
+      continue;
+    }
+    PxtNode **src = before(a->item, b->item, t->dir) ? &a : &b;
+    *end = *src; *src = (*src)->sibling; end = &(*end)->sibling;
+  }
+  *end = a ? a : b;
+  return out;
+}
+
+/* the list without the nodes below their item's mark (bottom-up): the
+   children of a removed node take its place */
+PxtNode *project(PrefixTree *t, PxtNode *list)
+{
+  PxtNode *kept = nullptr, **end = &kept, *lifted = nullptr;
+  while (list) {
+    PxtNode *n = list; list = n->sibling; n->sibling = nullptr;
+    n->children = project(t, n->children);
+    if (n->supp < t->marks[n->item]) {
+      lifted = merge(t, lifted, n->children);
+      ms_free(t->mem, n);
+    }
+    else { *end = n; end = &n->sibling; }
+  }
+  return merge(t, kept, lifted);
+}
+
+void prune_list(MemorySystem *mem, PxtNode **link, int bound)
+{
+  while (PxtNode *n = *link) {
+    if (n->supp < bound) {
+      *link = n->sibling;
+      free_list(mem, n->children);
+      ms_free(mem, n);
+      continue;
+    }
+    prune_list(mem, &n->children, bound);
+    link = &n->sibling;
+  }
+}
+
+struct TreeSuper {
+  const PrefixTree *t;
+  bool operator()(const int *items, int n, int bound) const {
+    if (n <= 0) return t->root.supp >= bound;
+    return list_super(t->root.children, items, n, bound, t->dir);
+  }
+};
+
+}  // namespace
+
+extern "C" {
+
+PrefixTree *pxt_create(int cnt, int dir, MemorySystem *mem)
+{
+  if (cnt < 0) cnt = 0;
+  PrefixTree *t = (PrefixTree*)tv_calloc(1, sizeof(PrefixTree));
+  if (!t) return nullptr;
+  t->marks = (int*)tv_calloc(2 * (size_t)cnt + 1, sizeof(int));
+  t->own   = (mem == nullptr);
+  t->mem   = mem ? mem : ms_create(sizeof(PxtNode), BLOCK);
+  if (!t->marks || !t->mem) {
+    if (t->own && t->mem) ms_delete(t->mem);
+    tv_free(t->marks); tv_free(t);
+    return nullptr;
+  }
+  t->iset = t->marks + cnt;
+  t->cnt  = cnt;
+  t->dir  = (dir < 0) ? -1 : +1;
+  t->root.item = -1;
+  return t;
+}
+
+void pxt_delete(PrefixTree *t, int flag)
+{
+  if (!t) return;
+  if (flag) ms_delete(t->mem);
+  else      free_list(t->mem, t->root.children);
+  tv_free(t->marks);
+  tv_free(t);
+}
+
+int pxt_add(PrefixTree *t, const int *items, int n, int supp)
+{
+  if (supp > t->root.supp) t->root.supp = supp;
+  PxtNode **link = &t->root.children;
+  for (int k = 0; k < n; k++) {
+    while (*link && before((*link)->item, items[k], t->dir)) link = &(*link)->sibling;
+    PxtNode *d = *link;
+    if (!d || (d->item != items[k])) {
+      d = (PxtNode*)ms_alloc(t->mem);
+      if (!d) return -1;
+      d->item = items[k]; d->supp = supp; d->step = 0;
+      d->children = nullptr; d->sibling = *link; *link = d;
+    }
+    else if (d->supp < supp) d->supp = supp;
+    link = &d->children;
+  }
+  return 0;
+}
+
+int pxt_isect(PrefixTree *t, const int *items, int n, int wgt, int supp,
+              const int *frqs)
+{
+  t->root.supp += wgt;
+  if (n <= 0) return 0;
+  if (pxt_add(t, items, n, 0) < 0) return -1;
+  t->last = items[n - 1];
+  t->wgt  = wgt;
+  int e = 0;                            /* largest remaining frequency */
+  for (int k = n; --k >= 0; ) {         /* from the last item on */
+    int a = items[k];
+    if (!frqs) { t->marks[a] = -1; continue; }
+    if (frqs[a] > e) e = frqs[a];
+    t->marks[a] = (e >= supp) ? -1 : supp - e;
+  }
+  t->step++;
+  int r = isect(t, t->root.children, &t->root.children);
+  for (int k = 0; k < n; k++) t->marks[items[k]] = 0;
+  return r;
+}
+
+int pxt_get(PrefixTree *t, const int *items, int n)
+{
+  if (n <= 0) return t->root.supp;
+  const PxtNode *d = &t->root;
+  for (int k = 0; k < n; k++) {
+    const PxtNode *c = d->children;
+    while (c && before(c->item, items[k], t->dir)) c = c->sibling;
+    if (!c || (c->item != items[k])) return -1;
+    d = c;
+  }
+  return d->supp;
+}
+
+int pxt_super(PrefixTree *t, const int *items, int n, int bound)
+{ return TreeSuper{t}(items, n, bound) ? 1 : 0; }
+
+int pxt_prunex(PrefixTree *t, int supp, const int *frqs)
+{
+  for (int j = 0; j < t->cnt; j++) t->marks[j] = supp - frqs[j];
+  t->root.children = project(t, t->root.children);
+  memset(t->marks, 0, (size_t)t->cnt * sizeof(int));
+  return 0;
+}
+
+void pxt_prune(PrefixTree *t, int bound)
+{ prune_list(t->mem, &t->root.children, bound); }
+
+int pxt_report(PrefixTree *t, int mode, int bound, ItemSetReporter *rep)
+{
+  t->supp = bound; t->rep = rep;
+  tarvo::settree::Walk<PxtNode, TreeSuper> w{rep, mode, bound, isr_zmax(rep),
+                                             t->iset, 0, TreeSuper{t}};
+  int r = w.children(t->root.children);
+  if (r < 0) return r;
+  bool same = false;
+  for (const PxtNode *c = t->root.children; c; c = c->sibling)
+    if (c->supp >= t->root.supp) same = true;
+  return w.empty(t->root.supp, same);
+}
+
+}  // extern "C"
