@@ -13,7 +13,8 @@ import tarvo.JNITARVO;
  * run of the tool.
  */
 final class Entries {
-  private static final List<String> NAMES = List.of("fpgrowth", "arules", "tarvo", "xtarvo");
+  private static final List<String> NAMES = List.of("fpgrowth", "arules", "tarvo", "xtarvo",
+      "carpenter", "ista");
 
   private Entries() {}
 
@@ -40,13 +41,21 @@ final class Entries {
       case "xtarvo":
         return JNITARVO.xtarvo(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg, null,
             r.support, r.threshold);
+      case "carpenter":
+        return JNITARVO.carpenter(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.variant, 0,
+            null, r.support, r.threshold);
+      case "ista":
+        return JNITARVO.ista(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.variant, 0, null,
+            r.support, r.threshold);
       default:
         throw new IllegalArgumentException("unknown algorithm '" + r.entry + "'");
     }
   }
 
   /** @return whether the request's entry can write the text itself */
-  static boolean writesFiles(MineCommand.Request r) { return r.entry.equals("fpgrowth"); }
+  static boolean writesFiles(MineCommand.Request r) {
+    return r.entry.equals("fpgrowth") || r.entry.equals("carpenter") || r.entry.equals("ista");
+  }
 
   /**
    * Mines with the request's entry and lets the library write the lines to
@@ -58,6 +67,12 @@ final class Entries {
    */
   static long mineToFile(MineCommand.Request r, int[][] t, int[] w, String file,
                          Output.Lines l) throws InterruptedException, IOException {
+    if (r.entry.equals("carpenter"))
+      return JNITARVO.carpenterToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.variant, 0, null,
+          r.support, r.threshold, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
+    if (r.entry.equals("ista"))
+      return JNITARVO.istaToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.variant, 0, null,
+          r.support, r.threshold, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
     return JNITARVO.fpgrowthToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
         Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold, file,
         l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);

@@ -17,6 +17,10 @@ final class MineCommand {
       "  -a, --algorithm NAME    entry to mine with: " + String.join(", ", Entries.names())
           + " (default fpgrowth)",
       "      --variant N         algorithm variant of the entry (default 0: automatic)",
+      "                          carpenter: 1 table, 2 transaction lists;",
+      "                          ista: 1 prefix tree, 2 pattern tree",
+      "                          (carpenter and ista mine closed or maximal sets:",
+      "                          the targets frequent and closed give closed sets)",
       "  -t, --target T          frequent, closed, maximal, generators or rules",
       "                          (or s, c, m, g, r; default frequent)",
       "  -s, --support S         minimum support in percent of the total weight,",
