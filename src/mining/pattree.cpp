@@ -330,13 +330,7 @@ int pat_isect(PatternTree *t, const int *items, int n, int wgt, int supp,
   if (pat_add(t, items, n, 0) < 0) return -1;
   t->last = items[n - 1];
   t->wgt  = wgt;
-  int e = 0;
-  for (int k = n; --k >= 0; ) {
-    int a = items[k];
-    if (!frqs) { t->marks[a] = -1; continue; }
-    if (frqs[a] > e) e = frqs[a];
-    t->marks[a] = (e >= supp) ? -1 : supp - e;
-  }
+  tarvo::settree::set_marks(t->marks, items, n, supp, frqs);
   t->step++;
   int r = isect(t, t->root.children, &t->root.children);
   for (int k = 0; k < n; k++) t->marks[items[k]] = 0;

@@ -8,21 +8,13 @@
 #include "util/alloc.h"
 
 using tarvo::settree::before;
+using tarvo::settree::free_list;
 using tarvo::settree::list_super;
+using tarvo::settree::prune_list;
 
 namespace {
 
 constexpr size_t BLOCK = 65535;         /* nodes per memory block */
-
-void free_list(MemorySystem *mem, PxtNode *n)
-{
-  while (n) {
-    PxtNode *next = n->sibling;
-    free_list(mem, n->children);
-    ms_free(mem, n);
-    n = next;
-  }
-}
 
 /* The intersection of the transaction with the sets below a list (the
    path above it is S): the sets go to the list at place. */
@@ -101,20 +93,6 @@ PxtNode *project(PrefixTree *t, PxtNode *list)
   return merge(t, kept, lifted);
 }
 
-void prune_list(MemorySystem *mem, PxtNode **link, int bound)
-{
-  while (PxtNode *n = *link) {
-    if (n->supp < bound) {
-      *link = n->sibling;
-      free_list(mem, n->children);
-      ms_free(mem, n);
-      continue;
-    }
-    prune_list(mem, &n->children, bound);
-    link = &n->sibling;
-  }
-}
-
 struct TreeSuper {
   const PrefixTree *t;
   bool operator()(const int *items, int n, int bound) const {
@@ -183,13 +161,7 @@ int pxt_isect(PrefixTree *t, const int *items, int n, int wgt, int supp,
   if (pxt_add(t, items, n, 0) < 0) return -1;
   t->last = items[n - 1];
   t->wgt  = wgt;
-  int e = 0;                            /* largest remaining frequency */
-  for (int k = n; --k >= 0; ) {         /* from the last item on */
-    int a = items[k];
-    if (!frqs) { t->marks[a] = -1; continue; }
-    if (frqs[a] > e) e = frqs[a];
-    t->marks[a] = (e >= supp) ? -1 : supp - e;
-  }
+  tarvo::settree::set_marks(t->marks, items, n, supp, frqs);
   t->step++;
   int r = isect(t, t->root.children, &t->root.children);
   for (int k = 0; k < n; k++) t->marks[items[k]] = 0;

@@ -7,7 +7,9 @@
 #include "util/alloc.h"
 
 using tarvo::settree::before;
+using tarvo::settree::free_list;
 using tarvo::settree::list_super;
+using tarvo::settree::prune_list;
 
 namespace {
 
@@ -16,31 +18,6 @@ constexpr size_t BLOCK = 65535;         /* nodes per memory block */
 /* the heads in path order: first, one-past-last and step */
 int first_head(const RepositoryTree *t) { return (t->dir < 0) ? t->cnt - 1 : 0; }
 int end_head  (const RepositoryTree *t) { return (t->dir < 0) ? -1 : t->cnt; }
-
-void free_list(MemorySystem *mem, RptNode *n)
-{
-  while (n) {
-    RptNode *next = n->sibling;
-    free_list(mem, n->children);
-    ms_free(mem, n);
-    n = next;
-  }
-}
-
-/* removes the nodes of a list below the bound, with their subtrees */
-void prune_list(MemorySystem *mem, RptNode **link, int bound)
-{
-  while (RptNode *n = *link) {
-    if (n->supp < bound) {
-      *link = n->sibling;
-      free_list(mem, n->children);
-      ms_free(mem, n);
-      continue;
-    }
-    prune_list(mem, &n->children, bound);
-    link = &n->sibling;
-  }
-}
 
 /* the superset search of the whole tree */
 bool whole_super(const RepositoryTree *t, const int *items, int n, int bound)

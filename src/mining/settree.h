@@ -17,6 +17,7 @@
 #define TARVO_SETTREE_H
 
 #include "report/report.h"
+#include "util/memsys.h"
 #include "util/sigint.h"
 
 namespace tarvo::settree {
@@ -40,6 +41,49 @@ bool list_super(const Node *list, const int *items, int n, int bound, int dir)
     if (list_super(c->children, items, n, bound, dir)) return true;
   }
   return false;
+}
+
+/* gives a list with its subtrees back to the memory system */
+template <class Node>
+void free_list(MemorySystem *mem, Node *n)
+{
+  while (n) {
+    Node *next = n->sibling;
+    free_list(mem, n->children);
+    ms_free(mem, n);
+    n = next;
+  }
+}
+
+/* removes the nodes of a list below the bound, with their subtrees */
+template <class Node>
+void prune_list(MemorySystem *mem, Node **link, int bound)
+{
+  while (Node *n = *link) {
+    if (n->supp < bound) {
+      *link = n->sibling;
+      free_list(mem, n->children);
+      ms_free(mem, n);
+      continue;
+    }
+    prune_list(mem, &n->children, bound);
+    link = &n->sibling;
+  }
+}
+
+/* The marks of a transaction's items (path order, n > 0) for an
+   intersection: -1 where the largest remaining frequency of the item and
+   the items after it reaches the support threshold, else the support a
+   node must have to still reach it; -1 for all without frequencies. */
+inline void set_marks(int *marks, const int *items, int n, int supp, const int *frqs)
+{
+  int e = 0;
+  for (int k = n; --k >= 0; ) {         /* from the last item on */
+    int a = items[k];
+    if (!frqs) { marks[a] = -1; continue; }
+    if (frqs[a] > e) e = frqs[a];
+    marks[a] = (e >= supp) ? -1 : supp - e;
+  }
 }
 
 /* The state of one reporting walk; Super answers whether the whole tree

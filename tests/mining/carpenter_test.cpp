@@ -131,12 +131,6 @@ TEST(Carpenter, KeptRepositoryHoldsTheIntersections) {
   }
 }
 
-DataSet small_data()
-{
-  return fixture({{1, 2, 3}, {1, 2}, {2, 3, 4}, {1, 3, 4}, {4}, {1, 2, 3, 4}, {}, {2, 4}},
-                 {2, 1, 1, 3, 1, 1, 2, 1});
-}
-
 TEST(Carpenter, AbortFlagStopsMining) {
   for (int variant : { CARP_TABLE, CARP_TIDLIST })
     for (int target : { TARGET_CLOSED, TARGET_MAXIMAL }) {
@@ -161,18 +155,7 @@ TEST(Carpenter, AllocationFailuresFailCleanly) {
       for (int mode : { CARP_PERFECT | CARP_REDUCE, CARP_MAXONLY | CARP_COLLATE | CARP_PREFMT }) {
         Job j = job(CARPENTER, target, -1, 0);
         j.variant = variant; j.mode = mode;
-        for (long n = 1; ; n++) {
-          long live = tv_alloc_live();
-          TransactionBag *bag = ref::make_bag(d);
-          tv_alloc_failat(n);
-          Outcome o = mine(bag, j);
-          bool failed = tv_alloc_failed();
-          tv_alloc_failat(0);
-          ASSERT_EQ(tv_alloc_live(), live) << "leak at allocation " << n << ": " << j.str();
-          if (o.rc == 0) ASSERT_TRUE(agrees(d, j, "after failing allocation " + std::to_string(n)));
-          else           ASSERT_TRUE(failed) << j.str();
-          if (!failed) break;
-        }
+        sweep_allocations(d, j);
       }
 }
 

@@ -91,12 +91,6 @@ TEST(Ista, NormalisesTargetAndVariant) {
   }
 }
 
-DataSet small_data()
-{
-  return fixture({{1, 2, 3}, {1, 2}, {2, 3, 4}, {1, 3, 4}, {4}, {1, 2, 3, 4}, {}, {2, 4}},
-                 {2, 1, 1, 3, 1, 1, 2, 1});
-}
-
 TEST(Ista, AbortFlagStopsMining) {
   for (int variant : { ISTA_PREFIX, ISTA_PATTERN }) {
     TransactionBag *bag = ref::make_bag(small_data());
@@ -120,18 +114,7 @@ TEST(Ista, AllocationFailuresFailCleanly) {
       for (int mode : { ISTA_PRUNE, ISTA_MAXONLY | ISTA_PREFMT }) {
         Job j = job(ISTA, target, -1, 0);
         j.variant = variant; j.mode = mode;
-        for (long n = 1; ; n++) {
-          long live = tv_alloc_live();
-          TransactionBag *bag = ref::make_bag(d);
-          tv_alloc_failat(n);
-          Outcome o = mine(bag, j);
-          bool failed = tv_alloc_failed();
-          tv_alloc_failat(0);
-          ASSERT_EQ(tv_alloc_live(), live) << "leak at allocation " << n << ": " << j.str();
-          if (o.rc == 0) ASSERT_TRUE(agrees(d, j, "after failing allocation " + std::to_string(n)));
-          else           ASSERT_TRUE(failed) << j.str();
-          if (!failed) break;
-        }
+        sweep_allocations(d, j);
       }
 }
 

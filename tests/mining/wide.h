@@ -18,6 +18,7 @@
 #include "mining/ista.h"
 #include "reference/adapter.h"
 #include "reference/reference.h"
+#include "util/alloc.h"
 
 namespace wide {
 
@@ -136,6 +137,33 @@ inline Job job(Miner miner, int target, double supp, int zmin = 1, int zmax = IN
   j.miner = miner;
   j.p.target = target; j.p.supp = supp; j.p.zmin = zmin; j.p.zmax = zmax;
   return j;
+}
+
+/* a small weighted data set with an empty transaction, for the abort and
+   allocation tests */
+inline DataSet small_data()
+{
+  return fixture({{1, 2, 3}, {1, 2}, {2, 3, 4}, {1, 3, 4}, {4}, {1, 2, 3, 4}, {}, {2, 4}},
+                 {2, 1, 1, 3, 1, 1, 2, 1});
+}
+
+/* Fails allocation 1, 2, 3, ... of a run until it succeeds: every run
+   returns -1 or (where the memory could be done without) the right sets,
+   and leaves nothing allocated. */
+inline void sweep_allocations(const DataSet &d, const Job &j)
+{
+  for (long n = 1; ; n++) {
+    long live = tv_alloc_live();
+    TransactionBag *bag = ref::make_bag(d);
+    tv_alloc_failat(n);
+    Outcome o = mine(bag, j);
+    bool failed = tv_alloc_failed();
+    tv_alloc_failat(0);
+    ASSERT_EQ(tv_alloc_live(), live) << "leak at allocation " << n << ": " << j.str();
+    if (o.rc == 0) ASSERT_TRUE(agrees(d, j, "after failing allocation " + std::to_string(n)));
+    else           ASSERT_TRUE(failed) << j.str();
+    if (!failed) break;
+  }
 }
 
 /* Wide data: 5 to 20 transactions over 12 to 20 items, dense. */
