@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "mining/carpenter.h"
+#include "mining/deepcall.h"
 #include "mining/support.h"
 #include "util/alloc.h"
 #include "util/sigint.h"
@@ -297,6 +298,12 @@ int run_tab(CarpenterMiner *c, int unit)
   return finish(c, v);
 }
 
+int variant(void *p)
+{
+  CarpenterMiner *c = (CarpenterMiner*)p;
+  return (c->variant == CARP_TIDLIST) ? carp_tid(c) : carp_tab(c);
+}
+
 }  // namespace
 
 extern "C" {
@@ -379,7 +386,9 @@ int carp_mine(CarpenterMiner *c)
   TransactionBag *bag = c->bag;
   if (c->repo) { rpt_delete(c->repo, 1); c->repo = nullptr; }
   c->repo = rpt_create(nullptr, tbg_itemcnt(bag), -1);
-  int r = c->repo ? ((c->variant == CARP_TIDLIST) ? carp_tid(c) : carp_tab(c)) : -1;
+  /* one recursion level per transaction taken (and, with CARP_PERFECT, per
+     item dropped): on a stack of that depth */
+  int r = c->repo ? tarvo::deep_call(variant, c, (size_t)tbg_cnt(bag) + 2, 256) : -1;
   free_work(c);
   if (r >= 0) {
     int mode = 0;

@@ -2,6 +2,7 @@
    prefix tree or the pattern tree. */
 #include <cstring>
 
+#include "mining/deepcall.h"
 #include "mining/ista.h"
 #include "mining/support.h"
 #include "util/alloc.h"
@@ -44,8 +45,9 @@ int length(const Transaction *t)
 }
 
 /* feeds every transaction to the tree: 0, or -1 */
-int intersect(IstaMiner *m)
+int intersect(void *p)
 {
+  IstaMiner *m = (IstaMiner*)p;
   TransactionBag *bag = m->bag;
   Tree tree{m};
   int s = m->supp, low = 0;
@@ -140,7 +142,9 @@ int ista_mine(IstaMiner *m)
   memcpy(m->frqs, f, (size_t)k * sizeof(int));
   if (m->variant == ISTA_PATTERN) m->pat = pat_create(k, -1);
   else                            m->pxt = pxt_create(k, -1, nullptr);
-  int r = (m->pat || m->pxt) ? intersect(m) : -1;
+  /* the tree walks of the intersection and the projection recurse once
+     per item of the longest path: on a stack of that depth */
+  int r = (m->pat || m->pxt) ? tarvo::deep_call(intersect, m, (size_t)tbg_max(bag) + 2, 256) : -1;
   tv_free(m->frqs);
   m->frqs = nullptr;
   if (r >= 0) {

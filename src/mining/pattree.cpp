@@ -12,6 +12,16 @@ using tarvo::settree::before;
 
 namespace {
 
+using Frame = tarvo::settree::Frame<PatNode>;
+
+/* the stacks of the walks: report frames, search frames, links */
+Frame   *walk_frames(const PatternTree *t) { return (Frame*)t->stack; }
+Frame   *search_frames(const PatternTree *t) { return (Frame*)t->stack + t->cnt + 2; }
+PatNode ***links(const PatternTree *t)
+{ return (PatNode***)((Frame*)t->stack + 2 * ((size_t)t->cnt + 2)); }
+size_t stack_size(int cnt)
+{ return ((size_t)cnt + 2) * (2 * sizeof(Frame) + sizeof(PatNode**)); }
+
 size_t node_size(int n) { return offsetof(PatNode, items) + (size_t)(n > 0 ? n : 1) * sizeof(int); }
 
 void counted(PatternTree *t, int64_t d)
@@ -34,8 +44,13 @@ PatNode *new_node(PatternTree *t, const int *items, int n, int supp, int step)
 void free_list(PatternTree *t, PatNode *n)
 {
   while (n) {
+    if (PatNode *c = n->children) {     /* the children go next */
+      PatNode *e = c;
+      while (e->sibling) e = e->sibling;
+      e->sibling = n->sibling;
+      n->sibling = c;
+    }
     PatNode *next = n->sibling;
-    free_list(t, n->children);
     tv_free(n);
     t->nodes--;
     n = next;
@@ -92,6 +107,7 @@ PatNode *place_run(PatternTree *t, PatNode **place, const int *I, int m, int src
 
 int isect(PatternTree *t, PatNode *list, PatNode **place)
 {
+  if (sig_aborted()) return -1;
   int dir = t->dir, last = t->last;
   for (PatNode *n = list; n; n = n->sibling) {
     PatNode *kids = n->children;        /* a split moves them down */
@@ -186,80 +202,95 @@ PatNode *project(PatternTree *t, PatNode *list, int *err)
 
 void prune_list(PatternTree *t, PatNode **link, int bound)
 {
-  while (PatNode *n = *link) {
+  PatNode ***st = links(t);
+  int sp = 0;
+  st[0] = link;
+  while (sp >= 0) {
+    PatNode *n = *st[sp];
+    if (!n) { sp--; continue; }
     if (n->supp < bound) {
-      *link = n->sibling; n->sibling = nullptr;
+      *st[sp] = n->sibling;
+      n->sibling = nullptr;
       free_list(t, n);
       continue;
     }
-    prune_list(t, &n->children, bound);
-    link = &n->sibling;
+    st[sp] = &n->sibling;
+    st[++sp] = &n->children;
   }
 }
 
-bool list_super(const PatNode *list, const int *items, int n, int bound, int dir)
+/* whether a path holds all n items (path order, n >= 1) with support >=
+   the bound where the last of them is consumed; explicit stack */
+bool list_super(const PatternTree *t, const int *items, int n, int bound)
 {
-  for (const PatNode *c = list; c; c = c->sibling) {
-    if (before(items[0], c->items[0], dir)) break;
+  Frame *st = search_frames(t);
+  int sp = 0, dir = t->dir;
+  st[0].next = t->root.children; st[0].k = 0;
+  while (sp >= 0) {
+    Frame &f = st[sp];
+    PatNode *c = f.next;
+    if (!c || before(items[f.k], c->items[0], dir)) { sp--; continue; }
+    f.next = c->sibling;
     if (c->supp < bound) continue;
-    int k = 0;
+    int k = f.k;
     bool passed = false;                /* the run went past a needed item */
     for (int x = 0; (x < c->cnt) && (k < n); x++) {
       if (c->items[x] == items[k]) k++;
       else if (before(items[k], c->items[x], dir)) { passed = true; break; }
     }
     if (k == n) return true;
-    if (!passed && list_super(c->children, items + k, n - k, bound, dir)) return true;
+    if (passed) continue;
+    sp++;
+    st[sp].next = c->children; st[sp].k = k;
   }
   return false;
 }
 
-/* the reporting walk on runs (modes as in settree.h); a node whose run
+/* The reporting walk on runs (modes as in settree.h), with an explicit
+   stack: entering a node adds the items of its run.  A node whose run
    would take the set beyond the maximum size is not entered in modes 0
-   and -1, but still counts as a child of its parent */
-struct Walk {
-  PatternTree *t;
-  ItemSetReporter *rep;
-  int mode, bound, zmax;
-  int *iset, cnt;
-
-  bool super() const {
-    if (cnt <= 0) return t->root.supp >= bound;
-    return list_super(t->root.children, iset, cnt, bound, t->dir);
-  }
-
-  int node(PatNode *n)
-  {
-    if (sig_aborted()) return -1;
-    int s = n->supp;
-    bool same = false, freq = false;
-    for (const PatNode *c = n->children; c; c = c->sibling) {
-      if (c->supp >= s)     same = true;
-      if (c->supp >= bound) freq = true;
-    }
-    if (freq) { int r = children(n->children); if (r < 0) return r; }
-    bool ok = (mode == 0) ? !same : !freq;
-    if (ok && (mode < 0)) { n->supp = -s; ok = !super(); n->supp = s; }
-    return ok ? isr_report(rep) : 0;
-  }
-
-  int children(PatNode *list)
-  {
-    for (PatNode *c = list; c; c = c->sibling) {
-      if (c->supp < bound) continue;
-      if ((mode != 1) && (c->cnt > zmax - cnt)) continue;
+   and -1 (no prefix of a run is closed or maximal, as the rest of the run
+   has the same support), but still counts as a child of its parent. */
+int walk(PatternTree *t, int mode, int bound, ItemSetReporter *rep)
+{
+  Frame *st = walk_frames(t);
+  int *iset = t->buf, zmax = isr_zmax(rep), cnt = 0, sp = 0;
+  st[0].node = nullptr; st[0].next = t->root.children; st[0].descend = true;
+  for (;;) {
+    Frame &f = st[sp];
+    PatNode *c = f.next;
+    while (c && ((c->supp < bound) || ((mode != 1) && (c->cnt > zmax - cnt)))) c = c->sibling;
+    if (c && f.descend) {
+      f.next = c->sibling;
+      if (sig_aborted()) { isr_remove(rep, cnt); return -1; }
       for (int x = 0; x < c->cnt; x++) {
-        if (isr_addnc(rep, c->items[x], c->supp) < 0) { isr_remove(rep, x); return -1; }
+        if (isr_addnc(rep, c->items[x], c->supp) < 0) { isr_remove(rep, cnt); return -1; }
         iset[cnt++] = c->items[x];
       }
-      int r = node(c);
-      cnt -= c->cnt;
-      isr_remove(rep, c->cnt);
-      if (r < 0) return r;
+      Frame &g = st[++sp];
+      g.node = c; g.next = c->children;
+      g.same = g.freq = false;
+      for (const PatNode *d = c->children; d; d = d->sibling) {
+        if (d->supp >= c->supp) g.same = true;
+        if (d->supp >= bound)   g.freq = true;
+      }
+      g.descend = g.freq;
+      continue;
     }
-    return 0;
+    if (sp == 0) return 0;
+    bool ok = (mode == 0) ? !f.same : !f.freq;
+    if (ok && (mode < 0)) {             /* the node itself must not count */
+      int s = f.node->supp;
+      f.node->supp = -s;
+      ok = !list_super(t, iset, cnt, bound);
+      f.node->supp = s;
+    }
+    int r = ok ? isr_report(rep) : 0;
+    isr_remove(rep, f.node->cnt);
+    cnt -= f.node->cnt; sp--;
+    if (r < 0) { isr_remove(rep, cnt); return r; }
   }
-};
+}
 
 }  // namespace
 
@@ -271,7 +302,8 @@ PatternTree *pat_create(int cnt, int dir)
   PatternTree *t = (PatternTree*)tv_calloc(1, sizeof(PatternTree));
   if (!t) return nullptr;
   t->marks = (int*)tv_calloc(2 * (size_t)cnt + 1, sizeof(int));
-  if (!t->marks) { tv_free(t); return nullptr; }
+  t->stack = tv_malloc(stack_size(cnt));
+  if (!t->marks || !t->stack) { tv_free(t->marks); tv_free(t->stack); tv_free(t); return nullptr; }
   t->buf = t->marks + cnt;
   t->cnt = cnt;
   t->dir = (dir < 0) ? -1 : +1;
@@ -282,6 +314,7 @@ void pat_delete(PatternTree *t)
 {
   if (!t) return;
   free_list(t, t->root.children);
+  tv_free(t->stack);
   tv_free(t->marks);
   tv_free(t);
 }
@@ -355,7 +388,7 @@ int pat_get(PatternTree *t, const int *items, int n)
 int pat_super(PatternTree *t, const int *items, int n, int bound)
 {
   if (n <= 0) return t->root.supp >= bound;
-  return list_super(t->root.children, items, n, bound, t->dir) ? 1 : 0;
+  return list_super(t, items, n, bound) ? 1 : 0;
 }
 
 int pat_prunex(PatternTree *t, int supp, const int *frqs)
@@ -373,8 +406,7 @@ void pat_prune(PatternTree *t, int bound)
 int pat_report(PatternTree *t, int mode, int bound, ItemSetReporter *rep)
 {
   t->supp = bound; t->rep = rep;
-  Walk w{t, rep, mode, bound, isr_zmax(rep), t->buf, 0};
-  int r = w.children(t->root.children);
+  int r = walk(t, mode, bound, rep);
   if (r < 0) return r;
   if ((mode != 0) || (t->root.supp < bound)) return 0;
   for (const PatNode *c = t->root.children; c; c = c->sibling)

@@ -20,7 +20,10 @@
    intersection leaves a run in its middle, and a childless node absorbs
    the rest of an added set with at least its support in place.  Every
    operation that allocates returns -1 when memory runs out and leaves the
-   tree fit to be deleted.
+   tree fit to be deleted.  Reporting, the superset search, pruning and
+   deletion keep their state in explicit stacks; the intersection and the
+   projection recurse once per node of the longest path (the miner runs
+   them on a thread with a stack to match, deepcall.h).
 
    Ownership: the tree owns its nodes. */
 #ifndef TARVO_PATTREE_H
@@ -53,6 +56,7 @@ typedef struct {
   PatNode          root;        /* the empty set */
   int             *marks;       /* one mark per item */
   int             *buf;         /* intersected run / current set */
+  void            *stack;       /* state of the walks: frames, links */
 } PatternTree;
 
 TARVO_BEGIN_DECLS

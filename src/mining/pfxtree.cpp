@@ -6,6 +6,7 @@
 #include "mining/pfxtree.h"
 #include "mining/settree.h"
 #include "util/alloc.h"
+#include "util/sigint.h"
 
 using tarvo::settree::before;
 using tarvo::settree::free_list;
@@ -16,10 +17,21 @@ namespace {
 
 constexpr size_t BLOCK = 65535;         /* nodes per memory block */
 
+using Frame = tarvo::settree::Frame<PxtNode>;
+
+/* the stacks of the walks: report frames, search frames, links */
+Frame   *walk_frames(const PrefixTree *t) { return (Frame*)t->stack; }
+Frame   *search_frames(const PrefixTree *t) { return (Frame*)t->stack + t->cnt + 2; }
+PxtNode ***links(const PrefixTree *t)
+{ return (PxtNode***)((Frame*)t->stack + 2 * ((size_t)t->cnt + 2)); }
+size_t stack_size(int cnt)
+{ return ((size_t)cnt + 2) * (2 * sizeof(Frame) + sizeof(PxtNode**)); }
+
 /* The intersection of the transaction with the sets below a list (the
    path above it is S): the sets go to the list at place. */
 int isect(PrefixTree *t, PxtNode *list, PxtNode **place)
 {
+  if (sig_aborted()) return -1;
   int dir = t->dir, last = t->last, wgt = t->wgt, step = t->step;
   for (PxtNode *n = list; n; n = n->sibling) {
     int a = n->item;
@@ -97,7 +109,7 @@ struct TreeSuper {
   const PrefixTree *t;
   bool operator()(const int *items, int n, int bound) const {
     if (n <= 0) return t->root.supp >= bound;
-    return list_super(t->root.children, items, n, bound, t->dir);
+    return list_super(t->root.children, items, n, bound, t->dir, search_frames(t));
   }
 };
 
@@ -111,11 +123,12 @@ PrefixTree *pxt_create(int cnt, int dir, MemorySystem *mem)
   PrefixTree *t = (PrefixTree*)tv_calloc(1, sizeof(PrefixTree));
   if (!t) return nullptr;
   t->marks = (int*)tv_calloc(2 * (size_t)cnt + 1, sizeof(int));
+  t->stack = tv_malloc(stack_size(cnt));
   t->own   = (mem == nullptr);
   t->mem   = mem ? mem : ms_create(sizeof(PxtNode), BLOCK);
-  if (!t->marks || !t->mem) {
+  if (!t->marks || !t->stack || !t->mem) {
     if (t->own && t->mem) ms_delete(t->mem);
-    tv_free(t->marks); tv_free(t);
+    tv_free(t->stack); tv_free(t->marks); tv_free(t);
     return nullptr;
   }
   t->iset = t->marks + cnt;
@@ -130,6 +143,7 @@ void pxt_delete(PrefixTree *t, int flag)
   if (!t) return;
   if (flag) ms_delete(t->mem);
   else      free_list(t->mem, t->root.children);
+  tv_free(t->stack);
   tv_free(t->marks);
   tv_free(t);
 }
@@ -193,19 +207,22 @@ int pxt_prunex(PrefixTree *t, int supp, const int *frqs)
 }
 
 void pxt_prune(PrefixTree *t, int bound)
-{ prune_list(t->mem, &t->root.children, bound); }
+{ prune_list(t->mem, &t->root.children, bound, links(t)); }
 
 int pxt_report(PrefixTree *t, int mode, int bound, ItemSetReporter *rep)
 {
   t->supp = bound; t->rep = rep;
-  tarvo::settree::Walk<PxtNode, TreeSuper> w{rep, mode, bound, isr_zmax(rep),
-                                             t->iset, 0, TreeSuper{t}};
-  int r = w.children(t->root.children);
-  if (r < 0) return r;
-  bool same = false;
+  struct Top {
+    PrefixTree *t;
+    PxtNode *first() const { return t->root.children; }
+    PxtNode *next(PxtNode *n) const { return n->sibling; }
+  };
+  int r = tarvo::settree::report(rep, mode, bound, t->iset, walk_frames(t), Top{t},
+                                 TreeSuper{t});
+  if ((r < 0) || (mode != 0) || (t->root.supp < bound)) return r;
   for (const PxtNode *c = t->root.children; c; c = c->sibling)
-    if (c->supp >= t->root.supp) same = true;
-  return w.empty(t->root.supp, same);
+    if (c->supp >= t->root.supp) return 0;   /* an item in every transaction */
+  return isr_report(rep);               /* the empty set is closed */
 }
 
 }  // extern "C"

@@ -52,6 +52,7 @@ typedef struct {
   PxtNode          root;        /* the empty set */
   int             *marks;       /* one mark per item */
   int             *iset;        /* current set during reporting */
+  void            *stack;       /* state of the walks: frames, links */
 } PrefixTree;
 
 TARVO_BEGIN_DECLS

@@ -13,6 +13,16 @@ using tarvo::settree::prune_list;
 
 namespace {
 
+using Frame = tarvo::settree::Frame<RptNode>;
+
+/* the stacks of the walks: report frames, search frames, links */
+Frame   *walk_frames(const RepositoryTree *t) { return (Frame*)t->stack; }
+Frame   *search_frames(const RepositoryTree *t) { return (Frame*)t->stack + t->cnt + 2; }
+RptNode ***links(const RepositoryTree *t)
+{ return (RptNode***)((Frame*)t->stack + 2 * ((size_t)t->cnt + 2)); }
+size_t stack_size(int cnt)
+{ return ((size_t)cnt + 2) * (2 * sizeof(Frame) + sizeof(RptNode**)); }
+
 constexpr size_t BLOCK = 65535;         /* nodes per memory block */
 
 /* the heads in path order: first, one-past-last and step */
@@ -26,12 +36,14 @@ bool whole_super(const RepositoryTree *t, const int *items, int n, int bound)
   const RptNode *h = t->heads + items[0];
   if (h->supp >= bound) {
     if (n == 1) return true;
-    if (list_super(h->children, items + 1, n - 1, bound, t->dir)) return true;
+    if (list_super(h->children, items + 1, n - 1, bound, t->dir, search_frames(t)))
+      return true;
   }
   int step = (t->dir < 0) ? -1 : +1;
   for (int i = first_head(t); i != items[0]; i += step) {
     h = t->heads + i;
-    if ((h->supp >= bound) && list_super(h->children, items, n, bound, t->dir))
+    if ((h->supp >= bound)
+    &&  list_super(h->children, items, n, bound, t->dir, search_frames(t)))
       return true;
   }
   return false;
@@ -53,12 +65,13 @@ RepositoryTree *rpt_create(MemorySystem *mem, int cnt, int dir)
   size_t size = sizeof(RepositoryTree) + (size_t)cnt * sizeof(RptNode);
   RepositoryTree *t = (RepositoryTree*)tv_calloc(1, size);
   if (!t) return nullptr;
-  t->iset = (int*)tv_malloc(((size_t)cnt + 1) * sizeof(int));
-  t->own  = (mem == nullptr);
-  t->mem  = mem ? mem : ms_create(sizeof(RptNode), BLOCK);
-  if (!t->iset || !t->mem) {
+  t->iset  = (int*)tv_malloc(((size_t)cnt + 1) * sizeof(int));
+  t->stack = tv_malloc(stack_size(cnt));
+  t->own   = (mem == nullptr);
+  t->mem   = mem ? mem : ms_create(sizeof(RptNode), BLOCK);
+  if (!t->iset || !t->stack || !t->mem) {
     if (t->own && t->mem) ms_delete(t->mem);
-    tv_free(t->iset); tv_free(t);
+    tv_free(t->stack); tv_free(t->iset); tv_free(t);
     return nullptr;
   }
   t->cnt = cnt;
@@ -72,6 +85,7 @@ void rpt_delete(RepositoryTree *t, int flag)
   if (!t) return;
   if (flag) ms_delete(t->mem);
   else for (int i = 0; i < t->cnt; i++) free_list(t->mem, t->heads[i].children);
+  tv_free(t->stack);
   tv_free(t->iset);
   tv_free(t);
 }
@@ -128,28 +142,27 @@ int rpt_super(RepositoryTree *t, const int *items, int n, int bound)
 
 void rpt_prune(RepositoryTree *t, int bound)
 {
-  for (int i = 0; i < t->cnt; i++) prune_list(t->mem, &t->heads[i].children, bound);
+  for (int i = 0; i < t->cnt; i++)
+    prune_list(t->mem, &t->heads[i].children, bound, links(t));
 }
 
 int rpt_report(RepositoryTree *t, int mode, int bound, ItemSetReporter *rep)
 {
   t->supp = bound; t->rep = rep; t->mode = mode;
-  tarvo::settree::Walk<RptNode, TreeSuper> w{rep, mode, bound, isr_zmax(rep),
-                                             t->iset, 0, TreeSuper{t}};
-  bool same = false;
-  int step = (t->dir < 0) ? -1 : +1;
-  for (int i = first_head(t); i != end_head(t); i += step) {
-    RptNode *h = t->heads + i;
-    if (h->supp >= t->max) same = true;
-    if (h->supp < bound) continue;
-    if (isr_addnc(rep, h->item, h->supp) < 0) return -1;
-    w.iset[w.cnt++] = h->item;
-    int r = w.node(h);
-    w.cnt--;
-    isr_remove(rep, 1);
-    if (r < 0) return r;
-  }
-  return w.empty(t->max, same);
+  struct Heads {                        /* the heads in path order */
+    RepositoryTree *t;
+    RptNode *first() const { return t->cnt ? t->heads + first_head(t) : nullptr; }
+    RptNode *next(RptNode *h) const {
+      int i = (int)(h - t->heads) + ((t->dir < 0) ? -1 : +1);
+      return (i == end_head(t)) ? nullptr : t->heads + i;
+    }
+  };
+  int r = tarvo::settree::report(rep, mode, bound, t->iset, walk_frames(t), Heads{t},
+                                 TreeSuper{t});
+  if ((r < 0) || (mode != 0) || (t->max < bound)) return r;
+  for (int i = 0; i < t->cnt; i++)      /* an item in every transaction */
+    if (t->heads[i].supp >= t->max) return 0;
+  return isr_report(rep);               /* the empty set is closed */
 }
 
 }  // extern "C"

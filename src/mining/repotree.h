@@ -19,7 +19,8 @@
    with the reporter's filter deciding (a set is offered when no child is
    frequent; the walk then goes to full depth), -1 maximal tested here
    against the whole tree.  In modes 0 and -1 the test looks only at the
-   tree, so the walk stops at the reporter's maximum size.
+   tree, so the walk stops at the reporter's maximum size.  The walks keep
+   their state in explicit stacks (no recursion as deep as a set is long).
 
    Ownership: the tree owns its memory system when it created it; a tree
    over a shared memory system gives its nodes back singly. */
@@ -47,6 +48,7 @@ typedef struct {
   int              own;         /* whether the memory system is the tree's */
   int              mode;        /* report mode during rpt_report */
   int             *iset;        /* current set during rpt_report */
+  void            *stack;       /* state of the walks: frames, links */
   RptNode          heads[1];    /* cnt head nodes */
 } RepositoryTree;
 

@@ -1,9 +1,15 @@
 /* settree.h: the walks shared by the prefix trees of item sets with one
-   item per node (repository tree, prefix tree): the superset search and
-   the reporting of closed and maximal sets (internal, C++ only).
+   item per node (repository tree, prefix tree): freeing, pruning, the
+   superset search, the intersection marks and the reporting of closed and
+   maximal sets (internal, C++ only).
 
    A node type has the fields item, supp, sibling and children; sibling
    lists are sorted in path order (direction -1: descending item codes).
+   Paths hold every item at most once, so no path is longer than the number
+   of item codes: the walks keep their state in explicit stacks of that
+   depth (owned by the tree) instead of recursing, because a closed set of
+   wide data may hold tens of thousands of items and a recursion that deep
+   would overrun the stack of the calling (Java) thread.
 
    Reporting modes: 0 closed (a set is reported when no child has a
    support at least its own), 1 maximal decided by the reporter's filter
@@ -25,20 +31,39 @@ namespace tarvo::settree {
 /* whether item a comes before item b in path order */
 inline bool before(int a, int b, int dir) { return (dir < 0) ? a > b : a < b; }
 
-/* Whether the list (or what lies below it) holds a path through all n
-   items (in path order) whose node for the last of them has a support of
-   at least the bound.  A node below the bound is not entered. */
+/* one level of a walk: the node entered, the next node of its child list
+   and what its children say about it */
 template <class Node>
-bool list_super(const Node *list, const int *items, int n, int bound, int dir)
+struct Frame {
+  Node *node;
+  Node *next;
+  int   k;                              /* superset search: next needed item */
+  bool  same, freq, descend;
+};
+
+/* Whether the list (or what lies below it) holds a path through all n
+   items (in path order, n >= 1) whose node for the last of them has a
+   support of at least the bound.  A node below the bound is not entered.
+   st: room for a frame per item code plus one. */
+template <class Node>
+bool list_super(Node *list, const int *items, int n, int bound, int dir, Frame<Node> *st)
 {
-  for (const Node *c = list; c; c = c->sibling) {
-    if (before(items[0], c->item, dir)) break;   /* beyond the needed item */
+  int sp = 0;
+  st[0].next = list; st[0].k = 0;
+  while (sp >= 0) {
+    Frame<Node> &f = st[sp];
+    Node *c = f.next;
+    if (!c || before(items[f.k], c->item, dir)) { sp--; continue; }
+    f.next = c->sibling;
     if (c->supp < bound) continue;
-    if (c->item == items[0]) {          /* consumes the needed item */
-      if (n == 1) return true;
-      return list_super(c->children, items + 1, n - 1, bound, dir);
-    }                                   /* an extra item of a superset */
-    if (list_super(c->children, items, n, bound, dir)) return true;
+    int k = f.k;
+    if (c->item == items[k]) {          /* consumes the needed item */
+      if (k + 1 == n) return true;
+      f.next = nullptr;                 /* the siblings lie beyond it */
+      k++;
+    }                                   /* else an extra item of a superset */
+    sp++;
+    st[sp].next = c->children; st[sp].k = k;
   }
   return false;
 }
@@ -48,26 +73,36 @@ template <class Node>
 void free_list(MemorySystem *mem, Node *n)
 {
   while (n) {
+    if (Node *c = n->children) {        /* the children go next */
+      Node *t = c;
+      while (t->sibling) t = t->sibling;
+      t->sibling = n->sibling;
+      n->sibling = c;
+    }
     Node *next = n->sibling;
-    free_list(mem, n->children);
     ms_free(mem, n);
     n = next;
   }
 }
 
-/* removes the nodes of a list below the bound, with their subtrees */
+/* removes the nodes of a list below the bound, with their subtrees;
+   st: a link per item code plus one */
 template <class Node>
-void prune_list(MemorySystem *mem, Node **link, int bound)
+void prune_list(MemorySystem *mem, Node **link, int bound, Node ***st)
 {
-  while (Node *n = *link) {
+  int sp = 0;
+  st[0] = link;
+  while (sp >= 0) {
+    Node *n = *st[sp];
+    if (!n) { sp--; continue; }
     if (n->supp < bound) {
-      *link = n->sibling;
-      free_list(mem, n->children);
-      ms_free(mem, n);
+      *st[sp] = n->sibling;
+      n->sibling = nullptr;
+      free_list(mem, n);
       continue;
     }
-    prune_list(mem, &n->children, bound);
-    link = &n->sibling;
+    st[sp] = &n->sibling;               /* then the rest of this list */
+    st[++sp] = &n->children;            /* first the children */
   }
 }
 
@@ -86,64 +121,50 @@ inline void set_marks(int *marks, const int *items, int n, int supp, const int *
   }
 }
 
-/* The state of one reporting walk; Super answers whether the whole tree
-   holds a superset of the current set with support >= the bound. */
-template <class Node, class Super>
-struct Walk {
-  ItemSetReporter *rep;
-  int   mode;                           /* 0, 1 or -1 */
-  int   bound;                          /* minimum support */
-  int   zmax;                           /* the reporter's maximum size */
-  int  *iset;                           /* the current set, path order */
-  int   cnt;                            /* its size */
-  Super super;
-
-  /* the node's set is the reporter's current set */
-  int node(Node *n)
-  {
-    if (sig_aborted()) return -1;
-    int s = n->supp;
-    bool same = false, freq = false;
-    for (const Node *c = n->children; c; c = c->sibling) {
-      if (c->supp >= s)     same = true;
-      if (c->supp >= bound) freq = true;
-    }
-    if (freq && ((mode == 1) || (cnt < zmax))) {
-      int r = children(n->children);
-      if (r < 0) return r;
-    }
-    bool ok = (mode == 0) ? !same : !freq;
-    if (ok && (mode < 0)) {             /* the node itself must not count */
-      n->supp = -s;
-      ok = !super(iset, cnt, bound);
-      n->supp = s;
-    }
-    return ok ? isr_report(rep) : 0;
-  }
-
-  /* every node of the list that reaches the bound, in path order */
-  int children(Node *list)
-  {
-    for (Node *c = list; c; c = c->sibling) {
-      if (c->supp < bound) continue;
-      if (isr_addnc(rep, c->item, c->supp) < 0) return -1;
+/* The reporting walk.  Top gives the top level in path order (first(),
+   next(node)); Super answers whether the whole tree holds a superset of
+   the current set (iset, cnt items) with support >= the bound.  st holds
+   a frame per item code plus one.  0, or a negative error (also on an
+   abort). */
+template <class Node, class Top, class Super>
+int report(ItemSetReporter *rep, int mode, int bound, int *iset, Frame<Node> *st,
+           Top top, Super super)
+{
+  int zmax = isr_zmax(rep), cnt = 0, sp = 0;
+  st[0].node = nullptr; st[0].next = top.first(); st[0].descend = true;
+  for (;;) {
+    Frame<Node> &f = st[sp];
+    Node *c = f.next;
+    while (c && (c->supp < bound)) c = (sp == 0) ? top.next(c) : c->sibling;
+    if (c && f.descend) {               /* enter the next child */
+      f.next = (sp == 0) ? top.next(c) : c->sibling;
+      if (sig_aborted()) { isr_remove(rep, cnt); return -1; }
+      if (isr_addnc(rep, c->item, c->supp) < 0) { isr_remove(rep, cnt); return -1; }
       iset[cnt++] = c->item;
-      int r = node(c);
-      cnt--;
-      isr_remove(rep, 1);
-      if (r < 0) return r;
+      Frame<Node> &g = st[++sp];
+      g.node = c; g.next = c->children;
+      g.same = g.freq = false;
+      for (const Node *d = c->children; d; d = d->sibling) {
+        if (d->supp >= c->supp) g.same = true;
+        if (d->supp >= bound)   g.freq = true;
+      }
+      g.descend = g.freq && ((mode == 1) || (cnt < zmax));
+      continue;
     }
-    return 0;
+    if (sp == 0) return 0;
+    bool ok = (mode == 0) ? !f.same : !f.freq;
+    if (ok && (mode < 0)) {             /* the node itself must not count */
+      int s = f.node->supp;
+      f.node->supp = -s;
+      ok = !super(iset, cnt, bound);
+      f.node->supp = s;
+    }
+    int r = ok ? isr_report(rep) : 0;
+    isr_remove(rep, 1);
+    cnt--; sp--;
+    if (r < 0) { isr_remove(rep, cnt); return r; }
   }
-
-  /* the empty set with the given support (closed target only: the maximal
-     target never reports it) after the sets of the top level */
-  int empty(int supp, bool top_same)
-  {
-    if ((mode != 0) || (supp < bound) || top_same) return 0;
-    return isr_report(rep);
-  }
-};
+}
 
 }  // namespace tarvo::settree
 

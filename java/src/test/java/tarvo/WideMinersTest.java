@@ -172,6 +172,41 @@ class WideMinersTest {
       }
   }
 
+  /** Closed and maximal sets of 100000 items, mined on a thread with a
+   *  stack of 512 KiB: the searches must not recurse once per item there.
+   *  (Maximal sets are tested against the whole tree here: the reporter's
+   *  own maximal filter needs memory quadratic in the length of a set.) */
+  @Test
+  void longSetsOnASmallStack() throws Exception {
+    int n = 100000;
+    int[] all = new int[n];
+    for (int i = 0; i < n; i++) all[i] = i;
+    int[][] t = { all, all.clone(), { 0 } };
+    List<String> failures = new ArrayList<>();
+    Thread th = new Thread(null, () -> {
+      try {
+        for (Entry e : new Entry[] { CARPENTER, ISTA })
+          for (int algo = 0; algo <= 2; algo++)
+            for (int mode : new int[] { 0, JNITARVO.MAXONLY })
+              for (int target = 1; target <= 2; target++) {
+                if (target == 2 && mode == 0) continue;
+                Object[] r = e.mine(t, null, target, 1, -1, "a", 0, algo, mode, null, -2, 0);
+                int[][] sets = (int[][]) r[0];
+                int longest = 0;
+                for (int[] set : sets) longest = Math.max(longest, set.length);
+                if (sets.length != 3 - target || longest != n)
+                  failures.add("algo " + algo + " mode " + mode + " target " + target
+                      + ": " + sets.length + " sets, longest " + longest);
+              }
+      } catch (Throwable x) {
+        failures.add(x.toString());
+      }
+    }, "small stack", 512 << 10);
+    th.start();
+    th.join();
+    assertEquals(List.of(), failures);
+  }
+
   @TestFactory
   Stream<DynamicTest> allocationFailures() {
     Reference.Data d = Reference.Data.random(7, 7, 14, true, false);
