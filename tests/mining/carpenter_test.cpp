@@ -33,6 +33,25 @@ TEST(Carpenter, AgreesWithReferenceOnWideData) {
   sweep(CARPENTER, 5000, 120, true, { CARP_TABLE, CARP_TIDLIST }, random_mode);
 }
 
+/* More than a thousand rows: the search runs on a thread of its own with
+   a stack for one level per row. */
+TEST(Carpenter, ManyRowsAgreeWithReference) {
+  for (uint64_t seed : { 11u, 12u }) {
+    ref::GenParams gp;
+    gp.nitems = 9; gp.ntracts = 1500; gp.maxwgt = (seed == 11) ? 1 : 3;
+    DataSet d = ref::random_data(seed, gp);
+    for (int target : { ref::CLOSED, ref::MAXIMAL }) {
+      Job j = job(CARPENTER, target, 5, 1);
+      std::vector<ISet> want = expected(d, j);
+      for (int variant : { CARP_TABLE, CARP_TIDLIST })
+        for (int mode : { CARP_PERFECT, CARP_REDUCE }) {
+          j.variant = variant; j.mode = mode;
+          ASSERT_TRUE(agrees(d, j, "seed " + std::to_string(seed), &want));
+        }
+    }
+  }
+}
+
 /* every variant and mode word on fixtures that broke miners */
 TEST(Carpenter, FixturesAgreeInEveryVariantAndMode) {
   struct Case { const char *name; DataSet d; Job j; } cases[] = {
