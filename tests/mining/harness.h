@@ -1,5 +1,5 @@
 /* harness.h: what the miner tests need beside the reference adapter: the
-   benchmark data sets, and a border applied the way the binding layer
+   data sets (tool/datafile.h), and a border applied the way the binding layer
    applies it.  Test code only. */
 #ifndef TARVO_TESTS_HARNESS_H
 #define TARVO_TESTS_HARNESS_H
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../bench/benchdata.h"
+#include "tool/datafile.h"
 #include "report/report.h"
 
 namespace harness {

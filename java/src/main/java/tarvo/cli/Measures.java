@@ -4,12 +4,9 @@ import java.util.Locale;
 
 /** The evaluation measures selectable from Java, by index and short name. */
 final class Measures {
-  // index i of this table is the library's Java measure index i
-  private static final String[] NAMES = {
-    "none", "supp", "conf", "confdiff", "lift", "liftdiff", "liftquot", "cvct", "cvctdiff",
-    "cvctquot", "cprob", "import", "cert", "chi2", "chi2pval", "yates", "yatespval", "info",
-    "infopval", "fetprob", "fetchi2", "fetinfo", "fetsupp", "ldratio"
-  };
+  // index i of this table is the library's Java measure index i (generated
+  // from the library's measure table)
+  private static final String[] NAMES = Tables.MEASURES;
 
   private Measures() {}
 

@@ -4,6 +4,7 @@ import java.io.IOException;
 import java.io.PrintStream;
 import java.io.Writer;
 import java.util.Locale;
+import tarvo.JNITARVO;
 
 /** The mining command of the tool: reads a file, mines it, writes the results. */
 final class MineCommand {
@@ -44,6 +45,10 @@ final class MineCommand {
       "Output (text): item sets as 'a b c (support)', rules as",
       "'head <- body (support, confidence, lift)', with absolute supports and the",
       "confidence in percent; with --report the columns given there.",
+      "",
+      "Other commands (each with --help): generate (synthetic data), spectrum",
+      "(pattern spectrum of surrogate data, text/CSV and SVG), significant (item",
+      "sets the surrogate data rarely reach).",
       "");
 
   /** The settings of one mining run. */
@@ -59,7 +64,7 @@ final class MineCommand {
     int agg;
     double threshold = 10;
     String report;
-    boolean rules() { return target == 8; }
+    boolean rules() { return target == JNITARVO.RULES; }
   }
 
   private MineCommand() {}
@@ -100,7 +105,7 @@ final class MineCommand {
         default: throw new Args.UsageException("unknown option " + o);
       }
     }
-    if (r.entry.equals("arules")) r.target = 8;
+    if (r.entry.equals("arules")) r.target = JNITARVO.RULES;
     if (r.rules() && !zminGiven) r.zmin = 1;
     check(r);
     java.util.List<String> ops = a.operands();
@@ -206,11 +211,11 @@ final class MineCommand {
 
   static int target(String t) throws Args.UsageException {
     switch (t.toLowerCase(Locale.ROOT)) {
-      case "s": case "f": case "frequent": case "sets": return 0;
-      case "c": case "closed": return 1;
-      case "m": case "maximal": return 2;
-      case "g": case "generators": return 4;
-      case "r": case "rules": return 8;
+      case "s": case "f": case "frequent": case "sets": return JNITARVO.FREQUENT;
+      case "c": case "closed": return JNITARVO.CLOSED;
+      case "m": case "maximal": return JNITARVO.MAXIMAL;
+      case "g": case "generators": return JNITARVO.GENERATORS;
+      case "r": case "rules": return JNITARVO.RULES;
       default: throw new Args.UsageException("unknown target '" + t + "'");
     }
   }
