@@ -4,6 +4,7 @@
    file entry of an algorithm share one check and parameter function; the
    rest is the common entry frame (frame.h). */
 #include "binding/frame.h"
+#include "binding/jtables.h"
 #include "mining/carpenter.h"
 #include "mining/ista.h"
 
@@ -18,7 +19,8 @@ struct WideArgs {
 };
 
 /* frequent (0) and closed (1) both give closed sets, maximal (2) maximal */
-constexpr unsigned TARGETS = 1u << 0 | 1u << 1 | 1u << 2;
+constexpr unsigned TARGETS = target_bit(TARGET_FREQUENT) | target_bit(TARGET_CLOSED)
+                           | target_bit(TARGET_MAXIMAL);
 
 /* The checks shared by both entries: null, or the message. */
 const char *wide_params(WideArgs *a, int target, int zmin, int zmax, int eval,
@@ -27,10 +29,14 @@ const char *wide_params(WideArgs *a, int target, int zmin, int zmax, int eval,
 {
   const char *msg = check_target(target, TARGETS);
   if (!msg) msg = check_sizes(zmin, &zmax);
-  if (!msg && (eval != 0) && (eval != 23)) msg = "invalid evaluation measure";
-  if (!msg && (static_cast<unsigned>(algo) > 2)) msg = variant_msg;
+  /* no evaluation, or the reporter's log support ratio (LDRATIO) */
+  int measure = java_measure(eval);
+  if (!msg && (measure != RE_NONE) && (measure != FPG_LOGRATIO))
+    msg = "invalid evaluation measure";
+  if (!msg && (static_cast<unsigned>(algo) >= static_cast<unsigned>(count(CARP_VARIANTS))))
+    msg = variant_msg;
   if (msg) return msg;
-  *a = {target, zmin, zmax, (eval == 23) ? 26 : 0, algo, 0, supp, thresh};
+  *a = {target, zmin, zmax, measure, algo, 0, supp, thresh};
   return nullptr;
 }
 
@@ -57,20 +63,15 @@ const char *carp_params(WideArgs *a, int target, int zmin, int zmax, int eval,
   const char *msg = wide_params(a, target, zmin, zmax, eval, algo, supp, thresh,
                                 "invalid Carpenter algorithm variant");
   if (msg) return msg;
-  a->mode = 0;
-  if (!(mode & 0x2))    a->mode |= CARP_PERFECT;   /* perfect extensions */
-  if (mode & 0x1000)    a->mode |= CARP_MAXONLY;   /* whole-repository test */
-  if (!(mode & 0x4000)) a->mode |= CARP_REDUCE;    /* combine equal ones */
+  a->algo = CARP_VARIANTS[algo].variant;
+  a->mode = java_mode(CARP_FLAGS, CARP_JAVA_MODE, mode);
   return nullptr;
 }
 
 /*--- IsTa ---*/
-/* Java variant code -> IsTa variant */
-constexpr int ISTA_VARIANTS[3] = { ISTA_AUTO, ISTA_PREFIX, ISTA_PATTERN };
-
 void *ista_new(const void *p) {
   const WideArgs &a = *static_cast<const WideArgs *>(p);
-  return ista_create(a.target, a.zmin, a.zmax, a.eval, ISTA_VARIANTS[a.algo],
+  return ista_create(a.target, a.zmin, a.zmax, a.eval, a.algo,
                      a.mode, a.supp, 100, a.thresh);
 }
 int ista_prep(void *m, TransactionBag *bag) {
@@ -90,9 +91,8 @@ const char *ista_params(WideArgs *a, int target, int zmin, int zmax, int eval,
   const char *msg = wide_params(a, target, zmin, zmax, eval, algo, supp, thresh,
                                 "invalid IsTa algorithm variant");
   if (msg) return msg;
-  a->mode = 0;
-  if (!(mode & 0x8000)) a->mode |= ISTA_PRUNE;     /* periodic projection */
-  if (mode & 0x1000)    a->mode |= ISTA_MAXONLY;   /* whole-tree test */
+  a->algo = ISTA_VARIANTS[algo].variant;
+  a->mode = java_mode(ISTA_FLAGS, ISTA_JAVA_MODE, mode);
   return nullptr;
 }
 
