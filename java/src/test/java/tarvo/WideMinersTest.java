@@ -207,6 +207,36 @@ class WideMinersTest {
     assertEquals(List.of(), failures);
   }
 
+  /** An abort from another thread stops each variant within a second. */
+  @Test
+  void abortStopsEveryVariant() throws Exception {
+    Random r = new Random(5);
+    int[][] t = new int[60][];
+    for (int i = 0; i < t.length; i++)
+      t[i] = r.ints(0, 2000).distinct().limit(1000).toArray();
+    try {
+      for (Entry e : new Entry[] { CARPENTER, ISTA })
+        for (int algo = 1; algo <= 2; algo++) {
+          Thread stopper = new Thread(() -> {
+            try { Thread.sleep(200); } catch (InterruptedException x) { return; }
+            velune.JNIVelune.abort(1);
+          });
+          long start = System.nanoTime();
+          stopper.start();
+          int a = algo;
+          InterruptedException x = assertThrows(InterruptedException.class,
+              () -> e.mine(t, null, 1, 0, -1, "a", 0, a, 0, null, -3, 0));
+          long ms = (System.nanoTime() - start) / 1_000_000;
+          stopper.join();
+          assertEquals("user abort", x.getMessage());
+          assertTrue(ms < 1200, "algo " + algo + " stopped only after " + ms + " ms");
+          assertEquals(0, TestHooks.live());
+        }
+    } finally {
+      velune.JNIVelune.abort(0);
+    }
+  }
+
   @TestFactory
   Stream<DynamicTest> allocationFailures() {
     Reference.Data d = Reference.Data.random(7, 7, 14, true, false);
