@@ -40,60 +40,54 @@ const char *wide_params(WideArgs *a, int target, int zmin, int zmax, int eval,
   return nullptr;
 }
 
-/*--- Carpenter ---*/
-void *carp_new(const void *p) {
-  const WideArgs &a = *static_cast<const WideArgs *>(p);
-  return carp_create(a.target, a.zmin, a.zmax, a.eval, a.algo, a.mode,
-                     a.supp, 100, a.thresh);
-}
-int carp_prep(void *m, TransactionBag *bag) {
-  return carp_data(static_cast<CarpenterMiner *>(m), bag, 2);
-}
-int carp_conf(void *m, ItemSetReporter *rep) {
-  return carp_report(static_cast<CarpenterMiner *>(m), rep);
-}
-int carp_run(void *m, const void *) { return carp_mine(static_cast<CarpenterMiner *>(m)); }
-void carp_free(void *m) { carp_delete(static_cast<CarpenterMiner *>(m), 1); }
+/* The life cycle calls of a miner with the shared creation parameters
+   (both miners take the same ones in the same order). */
+template <class M, M *(*Create)(int, int, int, int, int, int, double, double, double),
+          int (*Data)(M *, TransactionBag *, int), int (*Report)(M *, ItemSetReporter *),
+          int (*Mine)(M *), void (*Delete)(M *, int)>
+struct Calls {
+  static void *create(const void *p) {
+    const WideArgs &a = *static_cast<const WideArgs *>(p);
+    return Create(a.target, a.zmin, a.zmax, a.eval, a.algo, a.mode, a.supp, 100, a.thresh);
+  }
+  static int data(void *m, TransactionBag *bag) { return Data(static_cast<M *>(m), bag, 2); }
+  static int report(void *m, ItemSetReporter *rep) { return Report(static_cast<M *>(m), rep); }
+  static int mine(void *m, const void *) { return Mine(static_cast<M *>(m)); }
+  static void destroy(void *m) { Delete(static_cast<M *>(m), 1); }
+  static constexpr Algorithm ALGORITHM = { create, data, report, mine, destroy };
+};
 
-constexpr Algorithm CARPENTER = { carp_new, carp_prep, carp_conf, carp_run, carp_free };
+constexpr const Algorithm &CARPENTER =
+    Calls<CarpenterMiner, carp_create, carp_data, carp_report, carp_mine, carp_delete>::ALGORITHM;
+constexpr const Algorithm &ISTA =
+    Calls<IstaMiner, ista_create, ista_data, ista_report, ista_mine, ista_delete>::ALGORITHM;
+
+/* the Java variant code and flags through the entry's tables */
+template <size_t V, size_t F>
+const char *params(WideArgs *a, int target, int zmin, int zmax, int eval, int algo,
+                   int mode, double supp, double thresh, const char *variant_msg,
+                   const VariantRow (&variants)[V], const FlagRow (&flags)[F], int base)
+{
+  const char *msg = wide_params(a, target, zmin, zmax, eval, algo, supp, thresh, variant_msg);
+  if (msg) return msg;
+  a->algo = variants[algo].variant;
+  a->mode = java_mode(flags, base, mode);
+  return nullptr;
+}
 
 const char *carp_params(WideArgs *a, int target, int zmin, int zmax, int eval,
                         int algo, int mode, double supp, double thresh)
 {
-  const char *msg = wide_params(a, target, zmin, zmax, eval, algo, supp, thresh,
-                                "invalid Carpenter algorithm variant");
-  if (msg) return msg;
-  a->algo = CARP_VARIANTS[algo].variant;
-  a->mode = java_mode(CARP_FLAGS, CARP_JAVA_MODE, mode);
-  return nullptr;
+  return params(a, target, zmin, zmax, eval, algo, mode, supp, thresh,
+                "invalid Carpenter algorithm variant", CARP_VARIANTS, CARP_FLAGS,
+                CARP_JAVA_MODE);
 }
-
-/*--- IsTa ---*/
-void *ista_new(const void *p) {
-  const WideArgs &a = *static_cast<const WideArgs *>(p);
-  return ista_create(a.target, a.zmin, a.zmax, a.eval, a.algo,
-                     a.mode, a.supp, 100, a.thresh);
-}
-int ista_prep(void *m, TransactionBag *bag) {
-  return ista_data(static_cast<IstaMiner *>(m), bag, 2);
-}
-int ista_conf(void *m, ItemSetReporter *rep) {
-  return ista_report(static_cast<IstaMiner *>(m), rep);
-}
-int ista_run(void *m, const void *) { return ista_mine(static_cast<IstaMiner *>(m)); }
-void ista_free(void *m) { ista_delete(static_cast<IstaMiner *>(m), 1); }
-
-constexpr Algorithm ISTA = { ista_new, ista_prep, ista_conf, ista_run, ista_free };
 
 const char *ista_params(WideArgs *a, int target, int zmin, int zmax, int eval,
                         int algo, int mode, double supp, double thresh)
 {
-  const char *msg = wide_params(a, target, zmin, zmax, eval, algo, supp, thresh,
-                                "invalid IsTa algorithm variant");
-  if (msg) return msg;
-  a->algo = ISTA_VARIANTS[algo].variant;
-  a->mode = java_mode(ISTA_FLAGS, ISTA_JAVA_MODE, mode);
-  return nullptr;
+  return params(a, target, zmin, zmax, eval, algo, mode, supp, thresh,
+                "invalid IsTa algorithm variant", ISTA_VARIANTS, ISTA_FLAGS, ISTA_JAVA_MODE);
 }
 
 using Params = const char *(WideArgs *, int, int, int, int, int, int, double, double);

@@ -42,20 +42,7 @@ PatNode *new_node(PatternTree *t, const int *items, int n, int supp, int step)
 }
 
 void free_list(PatternTree *t, PatNode *n)
-{
-  while (n) {
-    if (PatNode *c = n->children) {     /* the children go next */
-      PatNode *e = c;
-      while (e->sibling) e = e->sibling;
-      e->sibling = n->sibling;
-      n->sibling = c;
-    }
-    PatNode *next = n->sibling;
-    tv_free(n);
-    t->nodes--;
-    n = next;
-  }
-}
+{ tarvo::settree::release_list(n, [t](PatNode *x) { tv_free(x); t->nodes--; }); }
 
 /* splits a run after m items: the rest goes to a new child with the old
    support, step and children; 0, or -1 (nothing changed) */
@@ -202,21 +189,8 @@ PatNode *project(PatternTree *t, PatNode *list, int *err)
 
 void prune_list(PatternTree *t, PatNode **link, int bound)
 {
-  PatNode ***st = links(t);
-  int sp = 0;
-  st[0] = link;
-  while (sp >= 0) {
-    PatNode *n = *st[sp];
-    if (!n) { sp--; continue; }
-    if (n->supp < bound) {
-      *st[sp] = n->sibling;
-      n->sibling = nullptr;
-      free_list(t, n);
-      continue;
-    }
-    st[sp] = &n->sibling;
-    st[++sp] = &n->children;
-  }
+  tarvo::settree::prune_nodes(link, bound, links(t),
+                              [t](PatNode *x) { tv_free(x); t->nodes--; });
 }
 
 /* whether a path holds all n items (path order, n >= 1) with support >=
@@ -358,16 +332,8 @@ int pat_add(PatternTree *t, const int *items, int n, int supp)
 int pat_isect(PatternTree *t, const int *items, int n, int wgt, int supp,
               const int *frqs)
 {
-  t->root.supp += wgt;
-  if (n <= 0) return 0;
-  if (pat_add(t, items, n, 0) < 0) return -1;
-  t->last = items[n - 1];
-  t->wgt  = wgt;
-  tarvo::settree::set_marks(t->marks, items, n, supp, frqs);
-  t->step++;
-  int r = isect(t, t->root.children, &t->root.children);
-  for (int k = 0; k < n; k++) t->marks[items[k]] = 0;
-  return r;
+  return tarvo::settree::intersect(t, items, n, wgt, supp, frqs, pat_add,
+    [](PatternTree *x) { return isect(x, x->root.children, &x->root.children); });
 }
 
 int pat_get(PatternTree *t, const int *items, int n)

@@ -170,16 +170,8 @@ int pxt_add(PrefixTree *t, const int *items, int n, int supp)
 int pxt_isect(PrefixTree *t, const int *items, int n, int wgt, int supp,
               const int *frqs)
 {
-  t->root.supp += wgt;
-  if (n <= 0) return 0;
-  if (pxt_add(t, items, n, 0) < 0) return -1;
-  t->last = items[n - 1];
-  t->wgt  = wgt;
-  tarvo::settree::set_marks(t->marks, items, n, supp, frqs);
-  t->step++;
-  int r = isect(t, t->root.children, &t->root.children);
-  for (int k = 0; k < n; k++) t->marks[items[k]] = 0;
-  return r;
+  return tarvo::settree::intersect(t, items, n, wgt, supp, frqs, pxt_add,
+    [](PrefixTree *x) { return isect(x, x->root.children, &x->root.children); });
 }
 
 int pxt_get(PrefixTree *t, const int *items, int n)

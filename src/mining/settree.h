@@ -68,9 +68,9 @@ bool list_super(Node *list, const int *items, int n, int bound, int dir, Frame<N
   return false;
 }
 
-/* gives a list with its subtrees back to the memory system */
-template <class Node>
-void free_list(MemorySystem *mem, Node *n)
+/* releases a list with its subtrees (release(node) for each) */
+template <class Node, class Release>
+void release_list(Node *n, Release release)
 {
   while (n) {
     if (Node *c = n->children) {        /* the children go next */
@@ -80,15 +80,20 @@ void free_list(MemorySystem *mem, Node *n)
       n->sibling = c;
     }
     Node *next = n->sibling;
-    ms_free(mem, n);
+    release(n);
     n = next;
   }
 }
 
+/* gives a list with its subtrees back to the memory system */
+template <class Node>
+void free_list(MemorySystem *mem, Node *n)
+{ release_list(n, [mem](Node *x) { ms_free(mem, x); }); }
+
 /* removes the nodes of a list below the bound, with their subtrees;
    st: a link per item code plus one */
-template <class Node>
-void prune_list(MemorySystem *mem, Node **link, int bound, Node ***st)
+template <class Node, class Release>
+void prune_nodes(Node **link, int bound, Node ***st, Release release)
 {
   int sp = 0;
   st[0] = link;
@@ -98,13 +103,17 @@ void prune_list(MemorySystem *mem, Node **link, int bound, Node ***st)
     if (n->supp < bound) {
       *st[sp] = n->sibling;
       n->sibling = nullptr;
-      free_list(mem, n);
+      release_list(n, release);
       continue;
     }
     st[sp] = &n->sibling;               /* then the rest of this list */
     st[++sp] = &n->children;            /* first the children */
   }
 }
+
+template <class Node>
+void prune_list(MemorySystem *mem, Node **link, int bound, Node ***st)
+{ prune_nodes(link, bound, st, [mem](Node *x) { ms_free(mem, x); }); }
 
 /* The marks of a transaction's items (path order, n > 0) for an
    intersection: -1 where the largest remaining frequency of the item and
@@ -119,6 +128,27 @@ inline void set_marks(int *marks, const int *items, int n, int supp, const int *
     if (frqs[a] > e) e = frqs[a];
     marks[a] = (e >= supp) ? -1 : supp - e;
   }
+}
+
+/* One transaction (items in path order) intersected with a tree that has
+   the fields root.supp, last, wgt, step and marks: the weight goes to the
+   empty set, the transaction itself is added with support 0 (add), the
+   marks are set, the step advances and walk() runs the intersection; the
+   marks are cleared again.  0, or -1. */
+template <class Tree, class Add, class Walk>
+int intersect(Tree *t, const int *items, int n, int wgt, int supp, const int *frqs,
+              Add add, Walk walk)
+{
+  t->root.supp += wgt;
+  if (n <= 0) return 0;                 /* the empty set only */
+  if (add(t, items, n, 0) < 0) return -1;
+  t->last = items[n - 1];
+  t->wgt  = wgt;
+  set_marks(t->marks, items, n, supp, frqs);
+  t->step++;
+  int r = walk(t);
+  for (int k = 0; k < n; k++) t->marks[items[k]] = 0;
+  return r;
 }
 
 /* The reporting walk.  Top gives the top level in path order (first(),
