@@ -172,13 +172,15 @@ class WideMinersTest {
       }
   }
 
-  /** Closed and maximal sets of 100000 items, mined on a thread with a
-   *  stack of 512 KiB: the searches must not recurse once per item there.
+  /** Closed and maximal sets of 8000 items, mined on a thread with a stack
+   *  of 256 KiB: the searches must not recurse once per item there (the
+   *  length is kept modest for the sanitizer build, whose reporter checks
+   *  its whole current set on every item added).
    *  (Maximal sets are tested against the whole tree here: the reporter's
    *  own maximal filter needs memory quadratic in the length of a set.) */
   @Test
   void longSetsOnASmallStack() throws Exception {
-    int n = 100000;
+    int n = 8000;
     int[] all = new int[n];
     for (int i = 0; i < n; i++) all[i] = i;
     int[][] t = { all, all.clone(), { 0 } };
@@ -201,7 +203,7 @@ class WideMinersTest {
       } catch (Throwable x) {
         failures.add(x.toString());
       }
-    }, "small stack", 512 << 10);
+    }, "small stack", 256 << 10);
     th.start();
     th.join();
     assertEquals(List.of(), failures);
