@@ -141,7 +141,7 @@ PrefixTree *pxt_create(int cnt, int dir, MemorySystem *mem)
 void pxt_delete(PrefixTree *t, int flag)
 {
   if (!t) return;
-  if (flag) ms_delete(t->mem);
+  if (flag || t->own) ms_delete(t->mem);   /* its own one goes in any case */
   else      free_list(t->mem, t->root.children);
   tv_free(t->stack);
   tv_free(t->marks);

@@ -58,7 +58,8 @@ typedef struct {
 TARVO_BEGIN_DECLS
 
 TARVO_API PrefixTree* pxt_create(int cnt, int dir, MemorySystem *mem);
-/* flag: delete the memory system, else give every node back singly */
+/* flag: delete the memory system, else give every node back singly (a
+   shared one stays; an own one is deleted in any case) */
 TARVO_API void pxt_delete(PrefixTree *pxt, int flag);
 /* Raises the supports on the path of the set (path order) to at least the
    support, creating missing nodes with it: 0, or -1 (memory). */

@@ -83,7 +83,7 @@ RepositoryTree *rpt_create(MemorySystem *mem, int cnt, int dir)
 void rpt_delete(RepositoryTree *t, int flag)
 {
   if (!t) return;
-  if (flag) ms_delete(t->mem);
+  if (flag || t->own) ms_delete(t->mem);   /* its own one goes in any case */
   else for (int i = 0; i < t->cnt; i++) free_list(t->mem, t->heads[i].children);
   tv_free(t->stack);
   tv_free(t->iset);

@@ -57,7 +57,8 @@ TARVO_BEGIN_DECLS
 /* New tree over cnt item codes (all heads with support 0); mem null: an own
    memory system.  Null when memory runs out. */
 TARVO_API RepositoryTree* rpt_create(MemorySystem *mem, int cnt, int dir);
-/* Frees the tree; flag: delete the memory system, else free every node. */
+/* Frees the tree; flag: delete the memory system, else give every node back
+   singly (a shared memory system stays; an own one is deleted in any case). */
 TARVO_API void rpt_delete(RepositoryTree *rpt, int flag);
 /* Adds a set (items in path order) with a support: 1 if a node was created
    or a support raised, 0 if nothing changed, -1 when memory runs out. */

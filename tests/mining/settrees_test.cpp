@@ -63,7 +63,22 @@ TEST(RepositoryTree, AddGetSuperPrune) {
   rpt_prune(t, 2);
   EXPECT_EQ(rpt_get(t, c, 2), -1);      /* below the bound: gone */
   EXPECT_EQ(rpt_get(t, a, 3), 2);
-  rpt_delete(t, 0);                     /* nodes given back singly */
+  rpt_delete(t, 0);
+  /* over a shared memory system the nodes go back singly, the system stays */
+  MemorySystem *ms = ms_create(sizeof(RptNode), 64);
+  t = rpt_create(ms, 8, -1);
+  ASSERT_EQ(rpt_add(t, a, 3, 2), 1);
+  EXPECT_EQ(ms_used(ms), 2u);
+  rpt_delete(t, 0);
+  EXPECT_EQ(ms_used(ms), 0u);
+  ms_delete(ms);
+  ms = ms_create(sizeof(PxtNode), 64);
+  PrefixTree *p = pxt_create(8, -1, ms);
+  ASSERT_EQ(pxt_add(p, a, 3, 2), 0);
+  EXPECT_EQ(ms_used(ms), 3u);
+  pxt_delete(p, 0);
+  EXPECT_EQ(ms_used(ms), 0u);
+  ms_delete(ms);
 }
 
 /* {a,b,c}:1 and {a,b}:2: both closed; of the maximal sets only {a,b,c},
