@@ -6,6 +6,7 @@
 #
 #   bench/run.sh [--short] [--reps N] [--runs LIST] [--only REGEX]
 #                [--build DIR] [--compare DIR2] [--data DIR] [--scale NAME]
+#                [--threads LIST]
 #
 # Runs (--runs, comma-separated; default native,callback,cli):
 #   native    the fim program, count only (no callback), whole process
@@ -13,15 +14,26 @@
 #   cli       the command line tool through the JVM, writing the sets as text
 #   java      the fpgrowth entry called in one JVM (warm-up, then the reps),
 #             results as Java arrays; time of the call alone
+#   sam, relim  the srfim program with SaM or RElim (the entries' variant, 16
+#             items packed), count only, whole process
+#   cli-sam, cli-relim  the command line tool with -a sam or -a relim
 #   weka      Weka's FPGrowth (Debian package weka, not installed by the
 #             project's setup) on the same data in sparse ARFF, frequent sets
 #             only, cut off after WEKA_TIMEOUT seconds (default 120)
+# A cell whose sixth column is eclat:V mines with the eclat entry, variant V
+# of the tool's numbering (0 the automatic choice, 1 to 8); other cells use
+# fpgrowth.  The java and weka runs measure fpgrowth cells only.
 # --short runs the cells marked "short", once each, native only, and fails
 # when a count differs from the expected one: the quick check of CI.
 # --compare runs every measurement alternately in both builds, so that drift
 # of a noisy machine hits both alike, and prints time(DIR2)/time(DIR).
 # --scale NAME prints the scaling table of one data set instead: 1, 2, 4 and
 # 8 copies of every transaction at the data set's first support.
+# --threads LIST (comma-separated, default 1; 0: one per processor) runs
+# every cell with each thread count (fim -j, the tool's --threads; the java
+# run stays on one thread), the counts of one cell in turn in every
+# repetition, and prints the count and the speed-up: the median time of
+# the first count over that of this one.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 # the data sets: shared/data in the nearest folder above the repository
@@ -29,7 +41,7 @@ data=$top/../shared/data
 for d in "$top" "$top/.." "$top/../.." "$top/../../.."; do
   [ -d "$d/shared/data" ] && { data=$d/shared/data; break; }
 done
-build=$top/build compare="" reps=3 runs=native,callback,cli
+build=$top/build compare="" reps=3 runs=native,callback,cli threads=1 th=1
 only="" short=0 scale=""
 while [ $# -gt 0 ]; do
   case $1 in
@@ -41,7 +53,8 @@ while [ $# -gt 0 ]; do
     --compare) compare=$(cd "$2" && pwd); shift ;;
     --data) data=$2; shift ;;
     --scale) scale=$2; shift ;;
-    -h|--help) sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --threads) threads=$2; shift ;;
+    -h|--help) sed -n '2,33p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -87,16 +100,22 @@ javabench() {   # compiles the in-JVM harness of a build when it is out of date
 
 # One measurement: prints "sets seconds peak_kib" (sets -1 on failure).
 measure() {
-  local b=$1 run=$2 file=$3 supp=$4 target=$5 out line
+  local b=$1 run=$2 file=$3 supp=$4 target=$5 algo=${6:-fpgrowth} out line
+  local fim=() cli=(--threads "$th")    # the entry's options of fim and the tool
+  if [[ $algo == eclat:* ]]; then
+    local v=${algo#eclat:}
+    fim=(-A eclat -a $((v == 0 ? 8 : v - 1))); cli=(-a eclat --variant "$v")
+    case $run in java|weka) echo "- 0 0"; return ;; esac
+  fi
   case $run in
     native|callback)
       local o=count; [ "$run" = callback ] && o=callback
-      line=$("$b/bench/fim" -t "$target" -s "$supp" -o "$o" "$file") || { echo "-1 0 0"; return; }
+      line=$("$b/bench/fim" "${fim[@]}" -t "$target" -s "$supp" -o "$o" -j "$th" "$file") || { echo "-1 0 0"; return; }
       echo "$line" | awk '{for(i=1;i<=NF;i++){split($i,kv,"=");v[kv[1]]=kv[2]} print v["sets"], v["total"], v["peak_kib"]}'
       ;;
     cli)
       out=$(mktemp)
-      line=$( { /usr/bin/time -f '%e %M' java -jar "$b/tarvo.jar" -s "$supp" -t "$target" -q \
+      line=$( { /usr/bin/time -f '%e %M' java -jar "$b/tarvo.jar" "${cli[@]}" -s "$supp" -t "$target" -q \
                 "$file" "$out" 2>&1 >/dev/null; } | tail -n 1) || { rm -f "$out"; echo "-1 0 0"; return; }
       echo "$(wc -l <"$out") $line"
       rm -f "$out"
@@ -104,6 +123,17 @@ measure() {
     java)
       java -Xmx16g -Djava.library.path="$b" -cp "$b/tarvo.jar:$(javabench "$b")" \
         tarvo.bench.JavaBench "$file" "$supp" "$target" 1 || echo "-1 0 0"
+      ;;
+    sam|relim)
+      line=$("$b/bench/srfim" -A "$run" -t "$target" -s "$supp" "$file") || { echo "-1 0 0"; return; }
+      echo "$line" | awk '{for(i=1;i<=NF;i++){split($i,kv,"=");v[kv[1]]=kv[2]} print v["sets"], v["total"], v["peak_kib"]}'
+      ;;
+    cli-sam|cli-relim)
+      out=$(mktemp)
+      line=$( { /usr/bin/time -f '%e %M' java -jar "$b/tarvo.jar" -a "${run#cli-}" -s "$supp" \
+                -t "$target" -q "$file" "$out" 2>&1 >/dev/null; } | tail -n 1) || { rm -f "$out"; echo "-1 0 0"; return; }
+      echo "$(wc -l <"$out") $line"
+      rm -f "$out"
       ;;
     weka)
       # Weka mines the frequent sets as the first step of its rule search;
@@ -123,19 +153,42 @@ measure() {
 median() { sort -g | awk '{a[NR]=$1} END{print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 
 failed=0
-row() {   # data supp target run expected
-  local name=$1 supp=$2 target=$3 run=$4 expect=$5 file sets=- t1="" t2="" m1="" r
+row() {   # data supp target run expected [algo]
+  local name=$1 supp=$2 target=$3 run=$4 expect=$5 algo=${6:-fpgrowth} file sets=- t1="" t2="" m1="" r
   file=$(plain "$name")
   for ((i = 0; i < reps; i++)); do
-    r=($(measure "$build" "$run" "$file" "$supp" "$target")); sets=${r[0]}; t1+="${r[1]}"$'\n'; m1+="${r[2]}"$'\n'
-    if [ -n "$compare" ]; then r=($(measure "$compare" "$run" "$file" "$supp" "$target")); t2+="${r[1]}"$'\n'; fi
+    r=($(measure "$build" "$run" "$file" "$supp" "$target" "$algo")); sets=${r[0]}; t1+="${r[1]}"$'\n'; m1+="${r[2]}"$'\n'
+    if [ -n "$compare" ]; then r=($(measure "$compare" "$run" "$file" "$supp" "$target" "$algo")); t2+="${r[1]}"$'\n'; fi
   done
   local t m per ratio=""
   t=$(printf '%s' "$t1" | median); m=$(printf '%s' "$m1" | median)
   per=$(awk -v t="$t" -v n="$sets" 'BEGIN{print (n>0 ? sprintf("%.3f", t*1e6/n) : "-")}')
   [ -n "$compare" ] && ratio=$(printf '%s' "$t2" | median | awk -v a="$t" '{printf "   %.3f", (a>0 ? $1/a : 0)}')
-  printf '%-11s %7s %-6s %-8s %10s %9.3f %9.1f %10s%s\n' "$name" "$supp" "$target" "$run" "$sets" \
-    "$t" "$(awk -v k="$m" 'BEGIN{print k/1024}')" "$per" "$ratio"
+  printf '%-11s %7s %-6s %-8s %-8s %10s %9.3f %9.1f %10s%s\n' "$name" "$supp" "$target" "${algo/eclat:/eclat}" \
+    "$run" "$sets" "$t" "$(awk -v k="$m" 'BEGIN{print k/1024}')" "$per" "$ratio"
+  if [ "$expect" != - ] && [ "$sets" != - ] && [ "$sets" != "$expect" ]; then
+    echo "  MISMATCH: expected $expect sets" >&2
+    failed=1
+  fi
+}
+
+threadrows() {   # data supp target run expected [algo]: one row per thread count
+  local name=$1 supp=$2 target=$3 run=$4 expect=$5 algo=${6:-fpgrowth} file sets=- r k base=""
+  local -a counts=(${threads//,/ }) times=()
+  file=$(plain "$name")
+  for ((i = 0; i < reps; i++)); do
+    for k in "${!counts[@]}"; do
+      th=${counts[$k]}
+      r=($(measure "$build" "$run" "$file" "$supp" "$target" "$algo")); sets=${r[0]}
+      times[$k]+="${r[1]}"$'\n'
+    done
+  done
+  for k in "${!counts[@]}"; do
+    local t; t=$(printf '%s' "${times[$k]}" | median)
+    [ -z "$base" ] && base=$t
+    printf '%-11s %7s %-6s %-8s %7s %10s %9.3f %8s\n' "$name" "$supp" "$target" "$run" \
+      "${counts[$k]}" "$sets" "$t" "$(awk -v a="$base" -v b="$t" 'BEGIN{printf "%.2f", (b>0 ? a/b : 0)}')"
+  done
   if [ "$expect" != - ] && [ "$sets" != - ] && [ "$sets" != "$expect" ]; then
     echo "  MISMATCH: expected $expect sets" >&2
     failed=1
@@ -157,13 +210,20 @@ if [ -n "$scale" ]; then
   exit 0
 fi
 
-printf '%-11s %7s %-6s %-8s %10s %9s %9s %10s%s\n' data supp target run sets time peak_MiB us/set \
-  "$([ -n "$compare" ] && echo '   ratio')"
-while read -r name supp target expect mark; do
+if [ "$threads" != 1 ]; then
+  printf '%-11s %7s %-6s %-8s %7s %10s %9s %8s\n' data supp target run threads sets time speedup
+else
+  printf '%-11s %7s %-6s %-8s %-8s %10s %9s %9s %10s%s\n' data supp target algo run sets time peak_MiB us/set \
+    "$([ -n "$compare" ] && echo '   ratio')"
+fi
+while read -r name supp target expect mark algo; do
   case $name in ''|'#'*) continue ;; esac
   [ "$short" = 1 ] && [ "$mark" != short ] && continue
   [ -n "$only" ] && ! [[ "$name $supp $target" =~ $only ]] && continue
   available "$name" || { echo "run.sh: $name missing, skipped" >&2; continue; }
-  for run in ${runs//,/ }; do row "$name" "$supp" "$target" "$run" "$expect"; done
+  for run in ${runs//,/ }; do
+    if [ "$threads" != 1 ]; then threadrows "$name" "$supp" "$target" "$run" "$expect" "${algo:-fpgrowth}"
+    else row "$name" "$supp" "$target" "$run" "$expect" "${algo:-fpgrowth}"; fi
+  done
 done <"$top/bench/cells.txt"
 exit $failed

@@ -22,9 +22,13 @@
 #define TARVO_JTABLES_H
 
 #include "mining/carpenter.h"
+#include "mining/eclat/eclat.h"
 #include "mining/fpgrowth/fpgrowth.h"
 #include "mining/ista.h"
 #include "mining/istree.h"
+#include "mining/jim.h"
+#include "mining/relim.h"
+#include "mining/sam.h"
 #include "patspec/surrogates.h"
 #include "report/report.h"
 #include "report/ruleval.h"
@@ -252,6 +256,26 @@ constexpr const LetterRow &letter(int c)
   return UNKNOWN_LETTER;
 }
 
+/* --- SaM, RElim and fault-tolerant mining -------------------------------- */
+/* row i is the Java variant code i: 0 automatic (the binary-search merge) */
+inline constexpr VariantRow SAM_VARIANTS[] = {
+  { "SAM_AUTO",    SAM_OPTIM },
+  { "SAM_BASIC",   SAM_BASIC },
+  { "SAM_BSEARCH", SAM_OPTIM },
+  { "SAM_DOUBLE",  SAM_DOUBLE },
+  { "SAM_TREE",    SAM_TREE },
+};
+inline constexpr VariantRow RELIM_VARIANTS[] = {
+  { "RELIM_BASIC", RELIM_BASIC },
+  { "RELIM_TREE",  RELIM_TREE },
+};
+/* the miner of the fault-tolerant entries (0 SaM, 1 RElim) */
+inline constexpr ValueRow FT_ALGORITHMS[] = { { "FT_SAM", 0 }, { "FT_RELIM", 1 } };
+/* t-norm codes (sam.h) */
+inline constexpr ValueRow TNORMS[] = {
+  { "T_MIN", T_MIN }, { "T_NILP", T_NILP }, { "T_PROD", T_PROD },
+  { "T_LUKA", T_LUKA }, { "T_HAMA", T_HAMA },
+};
 /* --- surrogate methods of genpsp: row i is the Java code i (sur_tab) ---- */
 struct SurrogateRow {
   const char *java;    /* JNITARVO constant */
@@ -304,6 +328,85 @@ constexpr int java_mode(const FlagRow (&rows)[N], int mode, int flags)
   return mode;
 }
 
+/* --- Eclat: variants and mode flags ------------------------------------ */
+/* row i is the Java variant code i (the algo argument) */
+inline constexpr VariantRow ECL_VARIANTS[] = {
+  { "ECL_AUTO",   ECL_AUTO },   { "ECL_BASIC",  ECL_BASIC },
+  { "ECL_LISTS",  ECL_LISTS },  { "ECL_BITS",   ECL_BITS },
+  { "ECL_TABLE",  ECL_TABLE },  { "ECL_SIMPLE", ECL_SIMPLE },
+  { "ECL_RANGES", ECL_RANGES }, { "ECL_OCCDLV", ECL_OCCDLV },
+  { "ECL_DIFFS",  ECL_DIFFS },
+};
+/* Eclat always reorders (the Java flag NOREORDER has no effect); HORZ and
+   VERT are its own, the others are FP-growth's flags with the same bits */
+inline constexpr FlagRow ECL_FLAGS[] = {
+  { "NOPACK",    0x01, ECL_FIM16,   0 },
+  { "NOPERFECT", 0x02, ECL_PERFECT, 0 },
+  { "NOTAIL",    0x08, ECL_TAIL,    0 },
+  { "HORZ",      0x10, 0, ECL_HORZ },   /* closed/maximal checks through */
+  { "VERT",      0x20, 0, ECL_VERT },   /* the transactions / stored lists */
+  { "ORIGSUPP",  ORIGSUPP_FLAG, 0, ECL_ORIGSUPP },
+};
+inline constexpr int ECL_JAVA_MODE = ECL_DEFAULT;
+static_assert((ECL_FIM16 == FPG_FIM16) && (ECL_PERFECT == FPG_PERFECT)
+           && (ECL_TAIL == FPG_TAIL) && (ECL_ORIGSUPP == FPG_ORIGSUPP),
+              "the shared Java flags mean the same bits in both miners");
+
+constexpr int ecl_java_mode(int flags)
+{
+  int mode = ECL_JAVA_MODE;
+  for (const FlagRow &f : ECL_FLAGS)
+    if (flags & f.flag) mode = (mode & ~f.clear) | f.set;
+  return mode;
+}
+
+/* --- JIM and Accretion ------------------------------------------------- */
+/* cover similarities of jim: row i is the Java code i (the index into
+   simfns, jim.h) */
+struct SimilarityRow {
+  const char *java;    /* JNITARVO constant */
+  int code;            /* measure code of jim_create */
+  const char *tool;    /* the tool's name (--similarity) */
+};
+inline constexpr SimilarityRow SIMILARITIES[] = {
+  { "SIM_CONSTANT",        JIM_CONSTANT,        "constant" },
+  { "SIM_RUSSEL_RAO",      JIM_RUSSEL_RAO,      "russel_rao" },
+  { "SIM_KULCZYNSKI",      JIM_KULCZYNSKI,      "kulczynski" },
+  { "SIM_JACCARD",         JIM_JACCARD,         "jaccard" },
+  { "SIM_DICE",            JIM_DICE,            "dice" },
+  { "SIM_SOKAL_SNEATH_1",  JIM_SOKAL_SNEATH_1,  "sokal_sneath_1" },
+  { "SIM_SOKAL_MICHENER",  JIM_SOKAL_MICHENER,  "sokal_michener" },
+  { "SIM_FAITH",           JIM_FAITH,           "faith" },
+  { "SIM_ROGERS_TANIMOTO", JIM_ROGERS_TANIMOTO, "rogers_tanimoto" },
+  { "SIM_SOKAL_SNEATH_2",  JIM_SOKAL_SNEATH_2,  "sokal_sneath_2" },
+  { "SIM_SOKAL_SNEATH_3",  JIM_SOKAL_SNEATH_3,  "sokal_sneath_3" },
+  { "SIM_BARONI_BUSER",    JIM_BARONI_BUSER,    "baroni_buser" },
+  { "SIM_GENERIC",         JIM_GENERIC,         "generic" },
+};
+/* the evaluations jim accepts: Java index -> the miner's setting (the
+   size-weighted similarity has an index of its own, after the measures) */
+struct JimEvalRow {
+  const char *java;    /* JNITARVO constant */
+  int index;           /* the Java eval argument */
+  int setting;         /* evaluation of jim_create */
+};
+inline constexpr JimEvalRow JIM_EVALS[] = {
+  { "NONE",    0,  JIM_EVAL_NONE },
+  { "LDRATIO", 23, JIM_EVAL_LOGRATIO },
+  { "SIZEWGT", 24, JIM_EVAL_SIZEWGT },
+};
+/* the Java measure indices that are statistics (p-values) for accretion
+   (and apriacc); every other index is "invalid statistic" */
+inline constexpr int STATISTICS[] = { 0, 14, 16, 18, 19, 20, 21, 22 };
+
+/* the measure number of a Java statistic index, or -1 */
+constexpr int java_statistic(int stat)
+{
+  for (int i : STATISTICS)
+    if (i == stat) return MEASURES[i].measure;
+  return -1;
+}
+
 template <class T, size_t N> constexpr int count(const T (&)[N]) { return static_cast<int>(N); }
 
 /* Every int constant of JNITARVO with its value: f(name, value).  A table
@@ -317,6 +420,10 @@ template <class F> void for_each_java_int(F f)
   for (const ValueRow &v : APPEARANCES) f(v.java, v.value);
   for (int i = 0; i < count(FPG_VARIANTS); i++) f(FPG_VARIANTS[i].java, i);
   for (const FlagRow &r : FPG_FLAGS) f(r.java, r.flag);
+  for (int i = 0; i < count(SAM_VARIANTS); i++) f(SAM_VARIANTS[i].java, i);
+  for (int i = 0; i < count(RELIM_VARIANTS); i++) f(RELIM_VARIANTS[i].java, i);
+  for (const ValueRow &v : FT_ALGORITHMS) f(v.java, v.value);
+  for (const ValueRow &v : TNORMS) f(v.java, v.value);
   for (const SurrogateRow &r : SURROGATES) f(r.java, r.method);
   for (int i = 0; i < count(CARP_VARIANTS); i++) f(CARP_VARIANTS[i].java, i);
   for (int i = 0; i < count(ISTA_VARIANTS); i++) f(ISTA_VARIANTS[i].java, i);
@@ -324,6 +431,12 @@ template <class F> void for_each_java_int(F f)
     if (r.flag != 0x0002) f(r.java, r.flag);
   for (const FlagRow &r : ISTA_FLAGS)   /* MAXONLY: listed with Carpenter */
     if (r.flag != 0x1000) f(r.java, r.flag);
+  for (int i = 0; i < count(ECL_VARIANTS); i++) f(ECL_VARIANTS[i].java, i);
+  for (const FlagRow &r : ECL_FLAGS)      /* the shared ones are listed above */
+    if (r.set & (ECL_HORZ | ECL_VERT)) f(r.java, r.flag);
+  for (const SimilarityRow &r : SIMILARITIES) f(r.java, r.code);
+  for (const JimEvalRow &r : JIM_EVALS)
+    if (r.index >= count(MEASURES)) f(r.java, r.index);   /* (the others are measures) */
 }
 
 }  // namespace tarvo::binding

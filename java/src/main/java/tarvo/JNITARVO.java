@@ -472,6 +472,248 @@ public final class JNITARVO {
    * @param eval   {@link #NONE} or {@link #LDRATIO}, as for {@link #carpenter}
    * @param algo   variant: {@link #ISTA_AUTO}, {@link #ISTA_PREFIX} or {@link #ISTA_PATTERN}
    * @param mode   mode flags: {@link #MAXONLY}, {@link #NOPRUNE}
+
+  // ---- JIM and Accretion ---------------------------------------------------
+  /** JIM evaluation: the set's size times its similarity. */
+  public static final int SIZEWGT = 24;
+  /** JIM similarity: constant 0 (no similarity pruning). */
+  public static final int SIM_CONSTANT = 0;
+  /** JIM similarity: Russel-Rao s/n. */
+  public static final int SIM_RUSSEL_RAO = 1;
+  /** JIM similarity: Kulczynski s/(c-s). */
+  public static final int SIM_KULCZYNSKI = 2;
+  /** JIM similarity: Jaccard s/c. */
+  public static final int SIM_JACCARD = 3;
+  /** JIM similarity: Dice 2s/(s+c). */
+  public static final int SIM_DICE = 4;
+  /** JIM similarity: Sokal-Sneath 1 s/(2c-s). */
+  public static final int SIM_SOKAL_SNEATH_1 = 5;
+  /** JIM similarity: Sokal-Michener (s+n-c)/n. */
+  public static final int SIM_SOKAL_MICHENER = 6;
+  /** JIM similarity: Faith (s+(n-c)/2)/n. */
+  public static final int SIM_FAITH = 7;
+  /** JIM similarity: Rogers-Tanimoto (n-c+s)/(n+c-s). */
+  public static final int SIM_ROGERS_TANIMOTO = 8;
+  /** JIM similarity: Sokal-Sneath 2 2(s+n-c)/(n+s+n-c). */
+  public static final int SIM_SOKAL_SNEATH_2 = 9;
+  /** JIM similarity: Sokal-Sneath 3 (n-c+s)/(c-s). */
+  public static final int SIM_SOKAL_SNEATH_3 = 10;
+  /** JIM similarity: Baroni-Urbani-Buser (s+r)/(c+r), r = sqrt(s(n-c)). */
+  public static final int SIM_BARONI_BUSER = 11;
+  /** JIM similarity: generic measure with eight coefficients. */
+  public static final int SIM_GENERIC = 12;
+
+  /**
+   * Mines item sets whose items have similar covers (JIM). For a set with
+   * support s (weight of the transactions containing all its items), cover
+   * c (weight of those containing at least one) and total weight n, the
+   * measure {@code simidx} ({@link #SIM_CONSTANT} to {@link #SIM_GENERIC})
+   * gives the similarity; a frequent set is found when its similarity is at
+   * least {@code simthr} percent and the two sets it is combined from (the
+   * set without its last and without its last but one item in the miner's
+   * order) were found. For every measure but the generic one this is
+   * simply every frequent set that meets the minimum. Infinite similarities
+   * (Kulczynski and Sokal-Sneath 3 for s = c, a vanishing denominator of the
+   * generic measure) meet every minimum, a value that is not a number none.
+   * The generic measure is (g0 s + g1 d + g2 n + g3 sqrt(sc)) / (g4 s + g5 d
+   * + g6 n + g7 sqrt(sc)) with d = n - c; without {@code coeffs} it is s/c.
+   * {@link #CLOSED} and {@link #MAXIMAL} are decided among the sets found:
+   * a set is closed if no found superset has its support, maximal if no
+   * superset is found; a superset that fails the similarity does not count.
+   * The similarity is the set's weight (report character {@code w}); the
+   * empty set is never reported.
+   *
+   * @param tracts the transactions, one {@code int[]} of item values each
+   * @param wgts   the transaction weights, or null for 1 each
+   * @param target {@link #FREQUENT}, {@link #CLOSED} or {@link #MAXIMAL}
+   * @param zmin   minimum number of items of a set, at least 0
+   * @param zmax   maximum number of items; negative for no limit
+   * @param report the report format ({@code w}: the similarity)
+   * @param eval   {@link #NONE}, {@link #LDRATIO} or {@link #SIZEWGT}
+   * @param simidx similarity measure, {@link #SIM_CONSTANT} to {@link #SIM_GENERIC}
+   * @param coeffs with {@link #SIM_GENERIC}: up to eight coefficients g0, g1, ...
+   *               (missing ones 0), or null for s/c; ignored otherwise
+   * @param algo   variant, 0 or 1 (no effect)
+   * @param mode   mode flags: {@link #NOPERFECT}
+   * @param border minimum absolute support per set size, or null
+   * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
+   * @param thresh threshold of the evaluation, in percent
+   * @param simthr minimum similarity, in percent
+   * @return the item sets with their report columns, or null when no item is frequent
+   * @throws NullPointerException     if {@code tracts}, a transaction or {@code report} is null
+   * @throws IllegalArgumentException in this order: "invalid target type",
+   *         "zmin must be >= 0", "zmax must be >= zmin", "invalid evaluation
+   *         measure", "invalid cover similarity", "invalid similarity
+   *         threshold" (negative or not a number), "invalid JIM algorithm
+   *         variant"; then messages about {@code wgts}
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native Object[] jim(int[][] tracts, int[] wgts, int target, int zmin,
+      int zmax, String report, int eval, int simidx, double[] coeffs, int algo, int mode,
+      int[] border, double supp, double thresh, double simthr)
+      throws InterruptedException;
+
+  /**
+   * Mines like {@link #jim} and writes the item sets straight to a text
+   * file, as {@link #fpgrowthToFile} does ({@code %w} in {@code info}
+   * writes the similarity).
+   *
+   * @param tracts the transactions
+   * @param wgts   the transaction weights, or null
+   * @param target as for {@link #jim}
+   * @param zmin   as for {@link #jim}
+   * @param zmax   as for {@link #jim}
+   * @param eval   as for {@link #jim}
+   * @param simidx as for {@link #jim}
+   * @param coeffs as for {@link #jim}
+   * @param algo   as for {@link #jim}
+   * @param mode   as for {@link #jim}
+   * @param border as for {@link #jim}
+   * @param supp   as for {@link #jim}
+   * @param thresh as for {@link #jim}
+   * @param simthr as for {@link #jim}
+   * @param file   as for {@link #fpgrowthToFile}
+   * @param names  as for {@link #fpgrowthToFile}
+   * @param first  as for {@link #fpgrowthToFile}
+   * @param title  as for {@link #fpgrowthToFile}
+   * @param header as for {@link #fpgrowthToFile}
+   * @param sep    as for {@link #fpgrowthToFile}
+   * @param imp    as for {@link #fpgrowthToFile}
+   * @param info   as for {@link #fpgrowthToFile}
+   * @return the number of item sets written (0 when no item is frequent)
+   * @throws NullPointerException     if {@code tracts} or a transaction is null
+   * @throws IllegalArgumentException as for {@link #jim}
+   * @throws java.io.IOException      when the file cannot be created or written
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native long jimToFile(int[][] tracts, int[] wgts, int target, int zmin,
+      int zmax, int eval, int simidx, double[] coeffs, int algo, int mode, int[] border,
+      double supp, double thresh, double simthr, String file, String[] names, int first,
+      String title, String header, String sep, String imp, String info)
+      throws InterruptedException, java.io.IOException;
+
+  /**
+   * Grows item sets by statistically significant extensions (Accretion).
+   * Every frequent item is a start; a set S is extended by the items u with
+   * a frequent S + u, tested as the rule S -> u with the statistic
+   * {@code stat}, in the order of ascending p-value (ties: descending
+   * support), at most {@code maxext} of them, and only as long as the
+   * p-value is at most {@code siglvl} percent. The result holds the maximal
+   * grown sets (those from which no extension was tried), each once, with
+   * the smallest p-value by which it was grown as its evaluation (report
+   * character {@code e}; single items 0, the empty set 1). Sets are grown
+   * to {@code zmax} + 1 items, so that a set of {@code zmax} items with a
+   * significant extension is not reported as maximal.
+   *
+   * @param tracts the transactions, one {@code int[]} of item values each
+   * @param wgts   the transaction weights, or null for 1 each
+   * @param zmin   minimum number of items of a set, at least 0
+   * @param zmax   maximum number of items; negative for no limit
+   * @param report the report format ({@code e}: the p-value)
+   * @param stat   the test: {@link #NONE} (every extension passes),
+   *               {@link #CHI2PVAL}, {@link #YATESPVAL}, {@link #INFOPVAL},
+   *               {@link #FETPROB}, {@link #FETCHI2}, {@link #FETINFO} or
+   *               {@link #FETSUPP}
+   * @param maxext extensions tried per set (0 counts as 1); negative for no
+   *               limit, which may take long with strongly correlated items
+   * @param mode   no effect
+   * @param border minimum absolute support per set size, or null
+   * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
+   * @param siglvl the significance level (maximum p-value), in percent
+   * @return the item sets with their report columns, or null when no item is frequent
+   * @throws NullPointerException     if {@code tracts}, a transaction or {@code report} is null
+   * @throws IllegalArgumentException in this order: "zmin must be >= 0",
+   *         "zmax must be >= zmin", "invalid statistic", "siglvl must be > 0";
+   *         then messages about {@code wgts}
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native Object[] accretion(int[][] tracts, int[] wgts, int zmin, int zmax,
+      String report, int stat, int maxext, int mode, int[] border, double supp, double siglvl)
+      throws InterruptedException;
+
+  /**
+   * Mines like {@link #accretion} and writes the item sets straight to a
+   * text file, as {@link #fpgrowthToFile} does ({@code %e} in {@code info}
+   * writes the p-value).
+   *
+   * @param tracts the transactions
+   * @param wgts   the transaction weights, or null
+   * @param zmin   as for {@link #accretion}
+   * @param zmax   as for {@link #accretion}
+   * @param stat   as for {@link #accretion}
+   * @param maxext as for {@link #accretion}
+   * @param mode   as for {@link #accretion}
+   * @param border as for {@link #accretion}
+   * @param supp   as for {@link #accretion}
+   * @param siglvl as for {@link #accretion}
+   * @param file   as for {@link #fpgrowthToFile}
+   * @param names  as for {@link #fpgrowthToFile}
+   * @param first  as for {@link #fpgrowthToFile}
+   * @param title  as for {@link #fpgrowthToFile}
+   * @param header as for {@link #fpgrowthToFile}
+   * @param sep    as for {@link #fpgrowthToFile}
+   * @param imp    as for {@link #fpgrowthToFile}
+   * @param info   as for {@link #fpgrowthToFile}
+   * @return the number of item sets written (0 when no item is frequent)
+   * @throws NullPointerException     if {@code tracts} or a transaction is null
+   * @throws IllegalArgumentException as for {@link #accretion}
+   * @throws java.io.IOException      when the file cannot be created or written
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native long accretionToFile(int[][] tracts, int[] wgts, int zmin, int zmax,
+      int stat, int maxext, int mode, int[] border, double supp, double siglvl, String file,
+      String[] names, int first, String title, String header, String sep, String imp,
+      String info)
+      throws InterruptedException, java.io.IOException;
+
+  // ---- SaM and RElim ------------------------------------------------------
+  /** SaM variant: automatic choice (the optimised merge). */
+  public static final int SAM_AUTO = 0;
+  /** SaM variant: basic split and merge. */
+  public static final int SAM_BASIC = 1;
+  /** SaM variant: merge of small blocks by binary search. */
+  public static final int SAM_BSEARCH = 2;
+  /** SaM variant: double source buffering. */
+  public static final int SAM_DOUBLE = 3;
+  /** SaM variant: prefix tree. */
+  public static final int SAM_TREE = 4;
+  /** RElim variant: transaction lists. */
+  public static final int RELIM_BASIC = 0;
+  /** RElim variant: prefix tree. */
+  public static final int RELIM_TREE = 1;
+  /** Fault-tolerant mining with SaM. */
+  public static final int FT_SAM = 0;
+  /** Fault-tolerant mining with RElim. */
+  public static final int FT_RELIM = 1;
+  /** T-norm: minimum. */
+  public static final int T_MIN = 0;
+  /** T-norm: nilpotent minimum (0 where the arguments sum to at most 1). */
+  public static final int T_NILP = 1;
+  /** T-norm: product. */
+  public static final int T_PROD = 2;
+  /** T-norm: Lukasiewicz ({@code max(a + b - 1, 0)}). */
+  public static final int T_LUKA = 3;
+  /** T-norm: Hamacher product ({@code ab / (a + b - ab)}). */
+  public static final int T_HAMA = 4;
+
+  /**
+   * Finds frequent, closed or maximal item sets with SaM (split and merge):
+   * the transactions as one sorted array, the leading item split off with
+   * its transactions, which are merged back into the rest.
+   *
+   * @param tracts the transactions, one {@code int[]} of item values each
+   * @param wgts   the transaction weights, or null for 1 each
+   * @param target {@link #FREQUENT}, {@link #CLOSED} or {@link #MAXIMAL}
+   * @param zmin   minimum number of items of a set, at least 0
+   * @param zmax   maximum number of items; negative for no limit
+   * @param report the report format
+   * @param eval   {@link #NONE} or {@link #LDRATIO}
+   * @param algo   variant, {@link #SAM_AUTO} to {@link #SAM_TREE}
+   * @param mode   mode flags: {@link #NOPACK}, {@link #NOPERFECT}
    * @param border minimum absolute support per set size, or null
    * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
    * @param thresh threshold of the evaluation, in percent
@@ -480,6 +722,8 @@ public final class JNITARVO {
    * @throws IllegalArgumentException in this order: "invalid target type",
    *         "zmin must be >= 0", "zmax must be >= zmin", "invalid evaluation
    *         measure", "invalid IsTa algorithm variant"; then messages about
+
+   *         measure", "invalid SaM algorithm variant"; then messages about
    *         {@code wgts}
    * @throws OutOfMemoryError         "not enough memory"
    * @throws InterruptedException     "user abort" when the call was stopped
@@ -504,6 +748,128 @@ public final class JNITARVO {
       int zmin, int zmax, int eval, int algo, int mode, int[] border, double supp,
       double thresh, String file, String[] names, int first, String title,
       String header, String sep, String imp, String info)
+
+  public static native Object[] sam(int[][] tracts, int[] wgts, int target, int zmin,
+      int zmax, String report, int eval, int algo, int mode, int[] border, double supp,
+      double thresh)
+      throws InterruptedException;
+
+  /**
+   * Mines like {@link #sam} and writes the item sets to a text file, with
+   * the names and line formats of {@link #fpgrowthToFile}.
+   *
+   * @return the number of item sets written (0 when no item is frequent)
+   * @throws IllegalArgumentException as for {@link #sam}
+   * @throws java.io.IOException      when the file cannot be created or written
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native long samToFile(int[][] tracts, int[] wgts, int target, int zmin,
+      int zmax, int eval, int algo, int mode, int[] border, double supp, double thresh,
+      String file, String[] names, int first, String title, String header, String sep,
+      String imp, String info)
+      throws InterruptedException, java.io.IOException;
+
+  /**
+   * Finds frequent, closed or maximal item sets with RElim (recursive
+   * elimination): one list of transactions per leading item, each list
+   * redistributed by the next items to form the conditional database and
+   * then to eliminate its item.
+   *
+   * @param algo   variant: {@link #RELIM_BASIC} or {@link #RELIM_TREE}
+   * @return item sets with their report columns, or null when no item is frequent
+   * @throws IllegalArgumentException as for {@link #sam}, with "invalid RElim
+   *         algorithm variant"
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   * @see #sam for the other parameters
+   */
+  public static native Object[] relim(int[][] tracts, int[] wgts, int target, int zmin,
+      int zmax, String report, int eval, int algo, int mode, int[] border, double supp,
+      double thresh)
+      throws InterruptedException;
+
+  /**
+   * Mines like {@link #relim} and writes the item sets to a text file, as
+   * {@link #samToFile} does.
+   *
+   * @return the number of item sets written (0 when no item is frequent)
+   * @throws IllegalArgumentException as for {@link #relim}
+   * @throws java.io.IOException      when the file cannot be created or written
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native long relimToFile(int[][] tracts, int[] wgts, int target, int zmin,
+      int zmax, int eval, int algo, int mode, int[] border, double supp, double thresh,
+      String file, String[] names, int first, String title, String header, String sep,
+      String imp, String info)
+      throws InterruptedException, java.io.IOException;
+
+  /**
+   * Finds fault-tolerant item sets with SaM or RElim: a transaction that
+   * lacks some items of a set still counts, with the factor obtained by
+   * combining the insertion penalties of the missing items with the t-norm
+   * ({@code T(...T(1, p1)..., pk)}; an item with penalty 0 cannot be
+   * inserted). A set qualifies when its exact support (the weight of the
+   * transactions containing it) reaches {@code supp} and its weighted
+   * support (the sum of weight times factor over all transactions) reaches
+   * {@code wsupp}; the support columns report the exact support, the
+   * weight column ({@code 'w'}) the weighted support. Closed and maximal
+   * refer to the qualifying sets: closed if no qualifying superset has the
+   * same exact support, maximal if no superset qualifies. With every
+   * penalty 0 the result is that of exact mining.
+   *
+   * @param tracts the transactions, one {@code int[]} of item values each
+   * @param wgts   the transaction weights, or null for 1 each
+   * @param target {@link #FREQUENT}, {@link #CLOSED} or {@link #MAXIMAL}
+   * @param zmin   minimum number of items of a set, at least 0
+   * @param zmax   maximum number of items; negative for no limit
+   * @param report the report format
+   * @param eval   {@link #NONE} or {@link #LDRATIO}
+   * @param algo   {@link #FT_SAM} or {@link #FT_RELIM} (the same results)
+   * @param tnorm  {@link #T_MIN} to {@link #T_HAMA}
+   * @param mode   mode flags: {@link #NOPERFECT}
+   * @param border minimum absolute (exact) support per set size, or null
+   * @param items  item values with their own penalty, or null
+   * @param pens   the penalties of {@code items} (0 to 1), or null
+   * @param supp   minimum exact support: percent if {@code >= 0}, absolute if negative
+   * @param wsupp  minimum weighted support, the same convention (not rounded)
+   * @param limit  insertion limit: 0 for none, else the smallest factor that
+   *               still counts (up to 1)
+   * @param pen    the penalty of every item not in {@code items} (0 to 1)
+   * @param thresh threshold of the evaluation, in percent
+   * @return item sets with their report columns, or null when no item is frequent
+   * @throws NullPointerException     if {@code tracts}, a transaction or {@code report} is null
+   * @throws IllegalArgumentException in this order: "invalid target type",
+   *         "zmin must be >= 0", "zmax must be >= zmin", "invalid evaluation
+   *         measure", "invalid fault-tolerant algorithm", "invalid t-norm",
+   *         "invalid insertion limit", "invalid insertion penalty", "items
+   *         and penalties differ in length", "invalid insertion penalty"
+   *         (for an element of {@code pens}); then messages about {@code wgts}
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native Object[] faulttol(int[][] tracts, int[] wgts, int target, int zmin,
+      int zmax, String report, int eval, int algo, int tnorm, int mode, int[] border,
+      int[] items, double[] pens, double supp, double wsupp, double limit, double pen,
+      double thresh)
+      throws InterruptedException;
+
+  /**
+   * Mines like {@link #faulttol} and writes the item sets to a text file, as
+   * {@link #samToFile} does.
+   *
+   * @return the number of item sets written (0 when no item is frequent)
+   * @throws IllegalArgumentException as for {@link #faulttol}
+   * @throws java.io.IOException      when the file cannot be created or written
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native long faulttolToFile(int[][] tracts, int[] wgts, int target, int zmin,
+      int zmax, int eval, int algo, int tnorm, int mode, int[] border, int[] items,
+      double[] pens, double supp, double wsupp, double limit, double pen, double thresh,
+      String file, String[] names, int first, String title, String header, String sep,
+      String imp, String info)
       throws InterruptedException, java.io.IOException;
 
   // ---- pattern spectra ----------------------------------------------------
@@ -596,4 +962,154 @@ public final class JNITARVO {
       int zmin, int zmax, String report, int equiv, int smpls, int seed,
       double supp, double factor)
       throws InterruptedException;
+
+  /**
+   * Mines like {@link #fpgrowth} on several threads: the search is split by
+   * the least frequent item of a set, and worker threads mine those parts
+   * of one shared FP-tree.  The result holds the same sets with the same
+   * supports as {@link #fpgrowth}, in the same order; rules and the
+   * evaluation measures that need the item set tree are mined on the
+   * calling thread alone.  Only the calling thread touches Java objects.
+   *
+   * @param threads number of worker threads; 0 or negative: one per
+   *                processor; 1 mines like {@link #fpgrowth}
+   * @return as for {@link #fpgrowth}
+   * @throws NullPointerException     as for {@link #fpgrowth}
+   * @throws IllegalArgumentException as for {@link #fpgrowth}
+   * @throws OutOfMemoryError         "not enough memory" (also when a
+   *                                  worker runs out of memory)
+   * @throws InterruptedException     "user abort" when the call was stopped
+   *                                  (every worker stops)
+   */
+  public static native Object[] fpgrowthThreads(int[][] tracts, int[] wgts, int target,
+      int zmin, int zmax, String report, int eval, int agg, int prune, int algo,
+      int mode, int[] border, Object[] appear, double supp, double conf,
+      double thresh, int threads)
+      throws InterruptedException;
+
+  /**
+   * Mines like {@link #fpgrowthToFile} on several threads, as
+   * {@link #fpgrowthThreads} does.
+   *
+   * @param threads number of worker threads; 0 or negative: one per processor
+   * @return the number of item sets or rules written
+   * @throws NullPointerException     as for {@link #fpgrowthToFile}
+   * @throws IllegalArgumentException as for {@link #fpgrowth}
+   * @throws java.io.IOException      when the file cannot be created or written
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native long fpgrowthThreadsToFile(int[][] tracts, int[] wgts, int target,
+      int zmin, int zmax, int eval, int agg, int prune, int algo, int mode,
+      int[] border, Object[] appear, double supp, double conf, double thresh,
+      int threads, String file, String[] names, int first, String title,
+      String header, String sep, String imp, String info)
+      throws InterruptedException, java.io.IOException;
+
+  /* ---- Eclat ---- */
+
+  /** Eclat variant: the automatic choice (occurrence deliver, or
+   *  transaction lists for dense closed/maximal data). */
+  public static final int ECL_AUTO = 0;
+  /** Eclat variant: basic transaction lists. */
+  public static final int ECL_BASIC = 1;
+  /** Eclat variant: transaction lists with a flag array and the 16-items machine. */
+  public static final int ECL_LISTS = 2;
+  /** Eclat variant: bit vectors. */
+  public static final int ECL_BITS = 3;
+  /** Eclat variant: table of item occurrences. */
+  public static final int ECL_TABLE = 4;
+  /** Eclat variant: simple lists over one table. */
+  public static final int ECL_SIMPLE = 5;
+  /** Eclat variant: transaction ranges. */
+  public static final int ECL_RANGES = 6;
+  /** Eclat variant: occurrence deliver. */
+  public static final int ECL_OCCDLV = 7;
+  /** Eclat variant: difference sets. */
+  public static final int ECL_DIFFS = 8;
+  /** Eclat mode flag: closed/maximal checks through the transactions. */
+  public static final int HORZ = 0x10;
+  /** Eclat mode flag: closed/maximal checks through the stored lists. */
+  public static final int VERT = 0x20;
+
+  /**
+   * Mines item sets or association rules with a chosen Eclat variant.
+   *
+   * @param tracts the transactions, one {@code int[]} of item values each
+   * @param wgts   the transaction weights, or null for 1 each
+   * @param target {@link #FREQUENT}, {@link #CLOSED}, {@link #MAXIMAL},
+   *               {@link #GENERATORS} or {@link #RULES}
+   * @param zmin   minimum number of items of a set (rule: body and head), at least 0
+   * @param zmax   maximum number of items; negative for no limit
+   * @param report the report format (rule characters for {@link #RULES})
+   * @param eval   evaluation measure, {@link #NONE} to {@link #LDRATIO}
+   * @param agg    aggregation over the rules of a set, {@link #AGG_NONE} to {@link #AGG_AVG}
+   * @param prune  pruning size of the evaluation (used only with a measure)
+   * @param algo   variant, {@link #ECL_AUTO} to {@link #ECL_DIFFS}
+   * @param mode   mode flags: {@link #NOPACK}, {@link #NOPERFECT},
+   *               {@link #NOTAIL}, {@link #HORZ}, {@link #VERT}
+   *               (closed and maximal sets only), {@link #ORIGSUPP}
+   * @param border minimum absolute support per set size, or null
+   * @param appear item appearance table (used for rules only), or null
+   * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
+   * @param conf   minimum confidence of a rule, in percent (0 to 100)
+   * @param thresh threshold of the evaluation measure, in percent
+   * @return item sets or rules with their report columns, or null when no
+   *         item is frequent
+   * @throws NullPointerException     if {@code tracts}, a transaction or {@code report} is null
+   * @throws IllegalArgumentException in this order: "invalid target type",
+   *         "invalid confidence", "zmin must be >= 0", "zmax must be >= zmin",
+   *         "invalid evaluation measure", "invalid aggregation mode",
+   *         "invalid Eclat algorithm variant"; then messages about
+   *         {@code wgts} and {@code appear}
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native Object[] eclat(int[][] tracts, int[] wgts, int target,
+      int zmin, int zmax, String report, int eval, int agg, int prune, int algo,
+      int mode, int[] border, Object[] appear, double supp, double conf,
+      double thresh)
+      throws InterruptedException;
+
+  /**
+   * Mines like {@link #eclat} and writes the item sets or rules straight to
+   * a text file, one line each, with the line layout of
+   * {@link #fpgrowthToFile}.
+   *
+   * @param tracts the transactions, one {@code int[]} of item values each
+   * @param wgts   the transaction weights, or null for 1 each
+   * @param target as for {@link #eclat}
+   * @param zmin   minimum number of items of a set (rule: body and head), at least 0
+   * @param zmax   maximum number of items; negative for no limit
+   * @param eval   evaluation measure, {@link #NONE} to {@link #LDRATIO}
+   * @param agg    aggregation over the rules of a set
+   * @param prune  pruning size of the evaluation (used only with a measure)
+   * @param algo   variant, {@link #ECL_AUTO} to {@link #ECL_DIFFS}
+   * @param mode   mode flags as for {@link #eclat}
+   * @param border minimum absolute support per set size, or null
+   * @param appear item appearance table (used for rules only), or null
+   * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
+   * @param conf   minimum confidence of a rule, in percent (0 to 100)
+   * @param thresh threshold of the evaluation measure, in percent
+   * @param file   the file to write; null or empty for standard output
+   * @param names  item texts as for {@link #fpgrowthToFile}, or null
+   * @param first  the item value of {@code names[0]}
+   * @param title  text written once at the start of the file, or null
+   * @param header text at the start of every line, or null for none
+   * @param sep    separator between items, or null for {@code " "}
+   * @param imp    between the head and the body of a rule, or null for {@code " <- "}
+   * @param info   information after the items, or null for {@code " (%a)"}
+   * @return the number of item sets or rules written (0 when no item is frequent)
+   * @throws NullPointerException     if {@code tracts} or a transaction is null
+   * @throws IllegalArgumentException as for {@link #eclat}
+   * @throws java.io.IOException      when the file cannot be created or written
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native long eclatToFile(int[][] tracts, int[] wgts, int target,
+      int zmin, int zmax, int eval, int agg, int prune, int algo, int mode,
+      int[] border, Object[] appear, double supp, double conf, double thresh,
+      String file, String[] names, int first, String title, String header,
+      String sep, String imp, String info)
+      throws InterruptedException, java.io.IOException;
 }

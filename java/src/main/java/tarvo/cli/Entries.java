@@ -13,8 +13,8 @@ import tarvo.JNITARVO;
  * run of the tool.
  */
 final class Entries {
-  private static final List<String> NAMES = List.of("fpgrowth", "arules", "tarvo", "xtarvo",
-      "carpenter", "ista");
+  private static final List<String> NAMES = List.of("fpgrowth", "arules", "tarvo", "xtarvo", "jim",
+      "accretion", "sam", "relim", "eclat", "carpenter", "ista");
 
   private Entries() {}
 
@@ -31,8 +31,9 @@ final class Entries {
     String report = Results.report(r);
     switch (r.entry) {
       case "fpgrowth":
-        return JNITARVO.fpgrowth(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg,
-            Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold);
+        return JNITARVO.fpgrowthThreads(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg,
+            Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold,
+            r.threads);
       case "arules":
         return JNITARVO.arules(t, w, Math.max(1, r.zmin), r.zmax < 0 ? 0 : r.zmax, report, r.eval,
             0, null, r.support, r.confidence, r.threshold);
@@ -41,6 +42,25 @@ final class Entries {
       case "xtarvo":
         return JNITARVO.xtarvo(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg, null,
             r.support, r.threshold);
+      case "jim":
+        return JNITARVO.jim(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.similarity,
+            r.coeffs, 0, 0, null, r.support, r.threshold, r.minSimilarity);
+      case "accretion":
+        return JNITARVO.accretion(t, w, r.zmin, r.zmax, report, r.stat, r.maxExt, 0, null,
+            r.support, r.siglvl);
+      case "sam": case "relim":
+        if (r.faultTolerant())
+          return JNITARVO.faulttol(t, w, r.target, r.zmin, r.zmax, report, r.eval, ftAlgo(r),
+              r.tnorm, 0, null, r.penItems, r.penValues, r.support, r.minWeighted(),
+              r.insertLimit, r.penalty, r.threshold);
+        if (r.entry.equals("sam"))
+          return JNITARVO.sam(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.variant, 0, null,
+              r.support, r.threshold);
+        return JNITARVO.relim(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.variant, 0, null,
+            r.support, r.threshold);
+      case "eclat":
+        return JNITARVO.eclat(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg,
+            Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold);
       case "carpenter":
         return JNITARVO.carpenter(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.variant, 0,
             null, r.support, r.threshold);
@@ -52,9 +72,15 @@ final class Entries {
     }
   }
 
+  private static int ftAlgo(MineCommand.Request r) {
+    return r.entry.equals("relim") ? JNITARVO.FT_RELIM : JNITARVO.FT_SAM;
+  }
+
   /** @return whether the request's entry can write the text itself */
   static boolean writesFiles(MineCommand.Request r) {
-    return r.entry.equals("fpgrowth") || r.entry.equals("carpenter") || r.entry.equals("ista");
+    return r.entry.equals("fpgrowth") || r.entry.equals("jim") || r.entry.equals("accretion")
+        || r.entry.equals("sam") || r.entry.equals("relim") || r.entry.equals("eclat")
+        || r.entry.equals("carpenter") || r.entry.equals("ista");
   }
 
   /**
@@ -73,8 +99,29 @@ final class Entries {
     if (r.entry.equals("ista"))
       return JNITARVO.istaToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.variant, 0, null,
           r.support, r.threshold, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
-    return JNITARVO.fpgrowthToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
-        Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold, file,
-        l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
+    if (r.entry.equals("eclat"))
+      return JNITARVO.eclatToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
+          Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold, file,
+          l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
+    if (r.entry.equals("jim"))
+      return JNITARVO.jimToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.similarity, r.coeffs,
+          0, 0, null, r.support, r.threshold, r.minSimilarity, file, l.names, l.first, l.title,
+          l.header, l.sep, l.imp, l.info);
+    if (r.entry.equals("accretion"))
+      return JNITARVO.accretionToFile(t, w, r.zmin, r.zmax, r.stat, r.maxExt, 0, null,
+          r.support, r.siglvl, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
+    if (r.faultTolerant())
+      return JNITARVO.faulttolToFile(t, w, r.target, r.zmin, r.zmax, r.eval, ftAlgo(r), r.tnorm,
+          0, null, r.penItems, r.penValues, r.support, r.minWeighted(), r.insertLimit, r.penalty,
+          r.threshold, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
+    if (r.entry.equals("sam"))
+      return JNITARVO.samToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.variant, 0, null,
+          r.support, r.threshold, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
+    if (r.entry.equals("relim"))
+      return JNITARVO.relimToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.variant, 0, null,
+          r.support, r.threshold, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
+    return JNITARVO.fpgrowthThreadsToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
+        Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold,
+        r.threads, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
   }
 }

@@ -18,6 +18,9 @@ final class MineCommand {
       "  -a, --algorithm NAME    entry to mine with: " + String.join(", ", Entries.names())
           + " (default fpgrowth)",
       "      --variant N         algorithm variant of the entry (default 0: automatic)",
+      "                          eclat: 1 basic, 2 transaction lists, 3 bit vectors,",
+      "                          4 table, 5 simple, 6 ranges, 7 occurrence deliver,",
+      "                          8 difference sets",
       "                          carpenter: 1 table, 2 transaction lists;",
       "                          ista: 1 prefix tree, 2 pattern tree",
       "                          (carpenter and ista mine closed or maximal sets:",
@@ -34,11 +37,32 @@ final class MineCommand {
       "  -d, --threshold T       threshold of the evaluation measure in percent (default 10)",
       "      --agg N             aggregation of the evaluation: 0 last item as head,",
       "                          1 minimum, 2 maximum, 3 average (default 0)",
+      "      --threads N         threads of the fpgrowth entry, 0 = one per processor",
+      "                          (default 0)",
       "  -R, --report CHARS      report columns as library format characters (e.g. aS)",
+      "      --similarity NAME   jim: cover similarity, a name or number: " + Similarity.names(),
+      "                          (default jaccard)",
+      "      --min-similarity P  jim: minimum similarity in percent (default 10)",
+      "      --coeffs a,b,...    jim: coefficients of --similarity generic (up to 8)",
+      "      --stat NAME         statistic of apriacc and accretion: none, chi2pval, yatespval,",
+      "                          infopval, fetprob, fetchi2, fetinfo, fetsupp (default chi2pval)",
+      "      --siglvl P          significance level in percent (default 1)",
+      "      --max-ext N         accretion: extensions tried per set, negative: no limit",
+      "                          (default 2)",
       "  -w, --weights first|last  the column of each line holding its integer weight",
       "  -f, --format F          text (default), csv or json (JSON lines)",
       "  -o, --output FILE       write to FILE (same as the OUTPUT operand)",
       "  -q, --quiet             no summary and no progress on standard error",
+      "Fault-tolerant mining (-a sam or -a relim): a transaction lacking items of a set",
+      "counts with the t-norm of their insertion penalties; a set needs the minimum",
+      "support exactly and the minimum weighted support with insertions.",
+      "      --insert-penalty P  penalty of inserting any item (0 to 1; default 0)",
+      "      --penalties FILE    lines 'ITEM PENALTY': penalties of single items",
+      "      --tnorm NAME        min, nilp, prod, luka or hama (default min)",
+      "      --min-weighted S    minimum weighted support in percent, negative:",
+      "                          absolute (default: the minimum support)",
+      "      --insert-limit F    smallest penalty factor that still counts (0 to 1;",
+      "                          default 0: no limit)",
       "  -h, --help              show this help",
       "  -V, --version           show the version",
       "",
@@ -64,7 +88,27 @@ final class MineCommand {
     int agg;
     double threshold = 10;
     String report;
+    int threads;
+    // jim and accretion
+    int similarity = JNITARVO.SIM_JACCARD;
+    double minSimilarity = 10;
+    double[] coeffs;
+    int maxExt = 2;
+    // the statistic and significance level (apriacc, accretion)
+    int stat = JNITARVO.CHI2PVAL;
+    double siglvl = 1;
+    // sam and relim: fault-tolerant mining
+    double penalty;               // default penalty
+    String penaltyFile;           // ... per-item penalties
+    int[] penItems;               // ... read from it
+    double[] penValues;
+    int tnorm;
+    Double minWeighted;
+    double insertLimit;
+    boolean ft;                   // a fault-tolerant option was given
     boolean rules() { return target == JNITARVO.RULES; }
+    boolean faultTolerant() { return ft; }
+    double minWeighted() { return minWeighted != null ? minWeighted : support; }
   }
 
   private MineCommand() {}
@@ -95,11 +139,24 @@ final class MineCommand {
         case "-e": case "--eval": r.eval = Measures.index(a.value()); break;
         case "-d": case "--threshold": r.threshold = a.doubleValue(); break;
         case "--agg": r.agg = a.intValue(); break;
+        case "--threads": r.threads = a.intValue(); break;
         case "-R": case "--report": r.report = a.value(); break;
+        case "--similarity": r.similarity = Similarity.index(a.value()); break;
+        case "--min-similarity": r.minSimilarity = a.doubleValue(); break;
+        case "--coeffs": r.coeffs = Similarity.coeffs(a.value()); break;
+        case "--max-ext": r.maxExt = a.intValue(); break;
+        // the statistic and significance level (apriacc, accretion)
+        case "--stat": r.stat = Measures.index(a.value()); break;
+        case "--siglvl": r.siglvl = a.doubleValue(); break;
         case "-w": case "--weights": weights = weightColumn(a.value()); break;
         case "-f": case "--format": format = format(a.value()); break;
         case "-o": case "--output": output = a.value(); break;
         case "-q": case "--quiet": a.noValue(); quiet = true; break;
+        case "--insert-penalty": r.penalty = a.doubleValue(); r.ft = true; break;
+        case "--penalties": r.penaltyFile = a.value(); r.ft = true; break;
+        case "--tnorm": r.tnorm = Penalties.tnorm(a.value()); r.ft = true; break;
+        case "--min-weighted": r.minWeighted = a.doubleValue(); r.ft = true; break;
+        case "--insert-limit": r.insertLimit = a.doubleValue(); r.ft = true; break;
         case "-h": case "--help": stdout.print(HELP); return Main.EXIT_OK;
         case "-V": case "--version": stdout.println("tarvo " + Main.VERSION); return Main.EXIT_OK;
         default: throw new Args.UsageException("unknown option " + o);
@@ -129,6 +186,17 @@ final class MineCommand {
     } catch (TransactionFile.FormatException e) {
       stderr.println("tarvo: " + input + ": " + e.getMessage());
       return Main.EXIT_FAILURE;
+    }
+    if (r.penaltyFile != null) {
+      try {
+        Penalties.read(r, r.penaltyFile, data);
+      } catch (IOException e) {
+        stderr.println("tarvo: " + Main.describe(e, r.penaltyFile));
+        return Main.EXIT_FAILURE;
+      } catch (Args.UsageException e) {
+        stderr.println("tarvo: " + e.getMessage());
+        return Main.EXIT_USAGE;
+      }
     }
     long t1 = System.nanoTime();
     int[][] tracts = data.transactions();
@@ -207,6 +275,8 @@ final class MineCommand {
     if (r.zmin < 0) throw new Args.UsageException("zmin must be >= 0");
     if (r.zmax >= 0 && r.zmax < r.zmin) throw new Args.UsageException("zmax must be >= zmin");
     if (r.agg < 0 || r.agg > 3) throw new Args.UsageException("aggregation must be 0 to 3");
+    if (r.ft && !r.entry.equals("sam") && !r.entry.equals("relim"))
+      throw new Args.UsageException("fault-tolerant mining needs -a sam or -a relim");
   }
 
   static int target(String t) throws Args.UsageException {
