@@ -41,11 +41,13 @@ int add_cmplx(FpComplexTree *tree, const int *list, int n, int wgt)
   return 0;
 }
 
+} // namespace
+
 /* Selects the headers of the conditional database of header i (counters
    in the work area's cnts, map in its map) into cond's header array; with reordering
    by descending conditional support.  The number of headers. */
-int select_cond(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
-                FpComplexTree *cond)
+int tarvo::fpg::select_cond(FpGrowthMiner *fpg, const FpComplexTree *tree,
+                            int i, FpComplexTree *cond)
 {
   ItemSetReporter *rep = fpg->report;
   const FpComplexHeader *hdrs = tree->hdrs;
@@ -75,6 +77,8 @@ int select_cond(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
 
 /* Hands the conditional database of header i (m headers, all mapped) to the
    machine and mines it; the machine's result. */
+namespace {
+
 int mine_m16(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
              const FpComplexTree *cond, int m)
 {
@@ -90,11 +94,13 @@ int mine_m16(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
   return m16_mine(fim);
 }
 
+} // namespace
+
 /* Builds the conditional tree of header i (m headers selected); the paths
    are inserted with their items in ascending new index, read from flags in
    the work area's items.  0, or -1 when memory runs out. */
-int build_cond(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
-               FpComplexTree *cond, int m)
+int tarvo::fpg::build_cond(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
+                           FpComplexTree *cond, int m)
 {
   WorkArea w = work_area(fpg);
   int *flags = w.items, *map = w.map, *list = w.cnts;
@@ -111,6 +117,8 @@ int build_cond(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
   }
   return 0;
 }
+
+namespace {
 
 int rec_cmplx(FpGrowthMiner *fpg, FpComplexTree *tree);
 
