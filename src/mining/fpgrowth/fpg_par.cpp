@@ -361,10 +361,9 @@ int init_worker(Worker *w, Shared *sh, int n)
    split a second time, into one unit per header of its conditional tree
    (generators excepted: their check needs the subsets of the whole
    branch); its slot units follow its first unit.  0, or -1 out of memory. */
-int plan(Shared *sh, int dir, int nt, bool split)
+int plan(Shared *sh, const size_t *nodes, int dir, int nt, bool split)
 {
-  const FpComplexTree *tree = sh->tree;
-  int h = tree->cnt;
+  int h = sh->tree->cnt;
   double *cost = (double*)tv_malloc((size_t)h * sizeof(double));
   int *order = (int*)tv_malloc((size_t)h * sizeof(int));
   sh->first  = (int*)tv_malloc((size_t)h * sizeof(int));
@@ -373,9 +372,7 @@ int plan(Shared *sh, int dir, int nt, bool split)
   if (cost && order && sh->first && sh->splits) {
     double total = 0;
     for (int i = 0; i < h; i++) {
-      size_t nodes = 0;
-      for (const FpComplexNode *n = tree->hdrs[i].list; n; n = n->succ) nodes++;
-      cost[i] = (double)nodes * (double)(i + 1);
+      cost[i] = (double)nodes[i] * (double)(i + 1);
       total += cost[i];
       order[i] = i;
     }
@@ -448,10 +445,12 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
   sh.pex0 = isr_pexs(rep); sh.npex0 = isr_pexcnt(rep);
   sh.units = nullptr; sh.first = nullptr; sh.splits = nullptr;
   sh.jns = nullptr; sh.done = nullptr;
-  sh.tree = cmplx_tree(fpg, h);
   Worker *ws = nullptr;
+  size_t *nodes = (size_t*)tv_calloc((size_t)h, sizeof(size_t));
+  sh.tree = nodes ? cmplx_tree(fpg, h, nodes) : nullptr;
   r = -1;
-  if (sh.tree) r = plan(&sh, fpg->dir, nt, isr_target(rep) != TARGET_GENERATORS);
+  if (sh.tree) r = plan(&sh, nodes, fpg->dir, nt, isr_target(rep) != TARGET_GENERATORS);
+  tv_free(nodes);
   if (r >= 0)  sh.jns  = (Journal*)tv_calloc((size_t)sh.nu, sizeof(Journal));
   if (sh.jns)  sh.done = (char*)tv_calloc((size_t)sh.nu, 1);
   if (sh.done) ws = (Worker*)tv_calloc((size_t)nt, sizeof(Worker));
