@@ -103,7 +103,7 @@ int mine_m16(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
    are inserted with their items in ascending new index, read from flags in
    the work area's items.  0, or -1 when memory runs out. */
 int tarvo::fpg::build_cond(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
-                           FpComplexTree *cond, int m)
+                           FpComplexTree *cond, int m, size_t *nodes)
 {
   WorkArea w = work_area(fpg);
   int *flags = w.items, *map = w.map, *list = w.cnts;
@@ -116,7 +116,7 @@ int tarvo::fpg::build_cond(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
     int n = 0;
     for (int k = 0; k < m; k++)
       if (flags[k]) { flags[k] = 0; list[n++] = k; }
-    if (add_cmplx(cond, list, n, node->supp) < 0) return -1;
+    if (add_cmplx(cond, list, n, node->supp, nodes) < 0) return -1;
   }
   return 0;
 }
@@ -149,7 +149,7 @@ int tarvo::fpg::cmplx_branch(FpGrowthMiner *fpg, FpComplexTree *tree,
     if ((m > 0) && (m <= 16) && fpg->machine)
       r = mine_m16(fpg, tree, i, cond, m);
     else if (m > 0) {
-      r = build_cond(fpg, tree, i, cond, m);
+      r = build_cond(fpg, tree, i, cond, m, nullptr);
       if (r >= 0) r = rec_cmplx(fpg, cond);
     }
     if (r < 0) return r;

@@ -66,7 +66,7 @@ bool reserve(Journal *j, size_t n)
 struct Shared;
 
 /* A unit of work: a whole branch (slot -1) or, for a branch split a second
-   time, one header of its conditional tree (slot s: the s-th header in
+   time, a run of headers of its conditional tree (slot s: the s-th run in
    the sequential order).  The first unit of a split branch builds the
    conditional tree that its slot units share. */
 struct Unit {
@@ -80,7 +80,8 @@ struct Split {
   int            npex;                  /* item, oldest first */
   int            m;                     /* headers of cond; -1: not split */
   int            slots;                 /* slot units that follow it */
-};
+  int           *bounds;                /* slot s: the headers from */
+};                                      /* bounds[s] to bounds[s+1]-1 */
 
 struct Worker {
   Shared          *sh;
@@ -192,26 +193,44 @@ int build_split(Worker *w, int i)
     return cmplx_branch(&w->fpg, sh->tree, w->cond, i);
   }
   int np = isr_pexlvl(rep, 1);
-  sp->pexs = (int*)tv_malloc(((size_t)np + 1) * sizeof(int));
-  if (!sp->pexs) return -1;
+  sp->pexs   = (int*)tv_malloc(((size_t)np + (size_t)sp->slots + 2) * sizeof(int));
+  size_t *nodes = (size_t*)tv_calloc((size_t)m, sizeof(size_t));
+  if (!sp->pexs || !nodes) { tv_free(nodes); return -1; }
+  sp->bounds = sp->pexs + np + 1;
   const int *px = isr_pexs(rep);        /* most recent first */
   for (int e = 0; e < np; e++) sp->pexs[e] = px[np - 1 - e];
   sp->npex = np;
-  r = build_cond(&w->fpg, sh->tree, i, sp->cond, m);
+  r = build_cond(&w->fpg, sh->tree, i, sp->cond, m, nodes);
   isr_remove(rep, 1);
-  if (r < 0) return -1;
-  sp->m = m;
-  return 0;
+  if (r >= 0) {                         /* runs of about equal cost */
+    int dir = w->fpg.dir;
+    double total = 0, sum = 0;
+    for (int k = 0; k < m; k++) total += (double)nodes[k] * (double)(k + 1);
+    int s = 0;
+    sp->bounds[0] = 0;
+    for (int p = 0; p < m; p++) {
+      int k = (dir > 0) ? p : m - 1 - p;
+      sum += (double)nodes[k] * (double)(k + 1);
+      while ((s + 1 < sp->slots) && (sum * sp->slots >= total * (s + 1)))
+        sp->bounds[++s] = p + 1;
+    }
+    while (s < sp->slots) sp->bounds[++s] = m;
+    sp->m = m;
+  }
+  tv_free(nodes);
+  return (r < 0) ? -1 : 0;
 }
 
 /* Slot s of split branch i: the branch item and its perfect extensions are
-   added and the s-th header of the shared conditional tree is mined. */
+   added and the s-th run of headers of the shared conditional tree is
+   mined. */
 int mine_slot(Worker *w, int i, int s)
 {
   Shared *sh = w->sh;
   const Split *sp = &sh->splits[i];
   if (!wait_for(sh, sh->first[i])) return -1;
-  if (s >= sp->m) return 0;             /* not split or no such header */
+  if ((sp->m < 0) || (sp->bounds[s] >= sp->bounds[s + 1]))
+    return 0;                           /* not split or an empty run */
   ItemSetReporter *rep = w->rep;
   const FpComplexHeader *h = &sh->tree->hdrs[i];
   int r = isr_add(rep, h->item, h->supp);
@@ -220,8 +239,10 @@ int mine_slot(Worker *w, int i, int s)
   w->cnt = 1;                           /* the journal starts below it */
   w->items[0] = h->item;
   w->pexs[1] = isr_pexlvl(rep, 1);
-  int k = (w->fpg.dir > 0) ? s : sp->m - 1 - s;
-  r = cmplx_branch(&w->fpg, sp->cond, w->cond, k);
+  for (int p = sp->bounds[s]; (p < sp->bounds[s + 1]) && (r >= 0); p++) {
+    if (w->cond) ms_clear(w->cond->mem, 0);
+    r = cmplx_branch(&w->fpg, sp->cond, w->cond, (w->fpg.dir > 0) ? p : sp->m - 1 - p);
+  }
   isr_remove(rep, 1);
   return r;
 }
@@ -358,9 +379,9 @@ int init_worker(Worker *w, Shared *sh, int n)
    it mined before, and it takes items in descending order only (the
    rarest items, which have the largest conditional databases, come
    first).  A branch estimated at more than 1/(4 threads) of the whole is
-   split a second time, into one unit per header of its conditional tree
-   (generators excepted: their check needs the subsets of the whole
-   branch); its slot units follow its first unit.  0, or -1 out of memory. */
+   split a second time, into 4 units per thread, each a run of headers of
+   its conditional tree (generators excepted: their check needs the
+   subsets of the whole branch); its slot units follow its first unit.  0, or -1 out of memory. */
 int plan(Shared *sh, const size_t *nodes, int dir, int nt, bool split)
 {
   int h = sh->tree->cnt;
@@ -379,7 +400,8 @@ int plan(Shared *sh, const size_t *nodes, int dir, int nt, bool split)
     size_t nu = 0;
     for (int i = 0; i < h; i++) {
       sh->splits[i].m = -1;
-      sh->splits[i].slots = (split && (i >= 2) && (cost[i] * 4 * nt > total)) ? i : 0;
+      sh->splits[i].slots = (split && (i >= 2) && (cost[i] * 4 * nt > total))
+                          ? std::min(i, 4 * nt) : 0;
       nu += 1 + (size_t)sh->splits[i].slots;
     }
     if (dir < 0) for (int i = 0; i < h; i++) cost[i] = (double)i;
@@ -418,7 +440,7 @@ int replay_branch(Shared *sh, ItemSetReporter *rep, int i)
   if (a > 0) for (int e = 0; e < sp->npex; e++) isr_addpex(rep, sp->pexs[e]);
   for (int s = 0; s < sp->slots; s++) {
     if (!wait_for(sh, u + 1 + s)) return -1;
-    if ((a > 0) && (s < sp->m) && (replay(rep, &sh->jns[u + 1 + s], 1) < 0))
+    if ((a > 0) && (replay(rep, &sh->jns[u + 1 + s], 1) < 0))
       return -1;
     tv_free(sh->jns[u + 1 + s].data);
     sh->jns[u + 1 + s].data = nullptr;
