@@ -44,13 +44,11 @@ int add_cmplx(FpComplexTree *tree, const int *list, int n, int wgt,
   return 0;
 }
 
-} // namespace
-
 /* Selects the headers of the conditional database of header i (counters
    in the work area's cnts, map in its map) into cond's header array; with reordering
    by descending conditional support.  The number of headers. */
-int tarvo::fpg::select_cond(FpGrowthMiner *fpg, const FpComplexTree *tree,
-                            int i, FpComplexTree *cond)
+int select_cond(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
+                FpComplexTree *cond)
 {
   ItemSetReporter *rep = fpg->report;
   const FpComplexHeader *hdrs = tree->hdrs;
@@ -80,8 +78,6 @@ int tarvo::fpg::select_cond(FpGrowthMiner *fpg, const FpComplexTree *tree,
 
 /* Hands the conditional database of header i (m headers, all mapped) to the
    machine and mines it; the machine's result. */
-namespace {
-
 int mine_m16(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
              const FpComplexTree *cond, int m)
 {
@@ -97,13 +93,11 @@ int mine_m16(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
   return m16_mine(fim);
 }
 
-} // namespace
-
 /* Builds the conditional tree of header i (m headers selected); the paths
    are inserted with their items in ascending new index, read from flags in
    the work area's items.  0, or -1 when memory runs out. */
-int tarvo::fpg::build_cond(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
-                           FpComplexTree *cond, int m, size_t *nodes)
+int build_cond(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
+               FpComplexTree *cond, int m)
 {
   WorkArea w = work_area(fpg);
   int *flags = w.items, *map = w.map, *list = w.cnts;
@@ -116,12 +110,10 @@ int tarvo::fpg::build_cond(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
     int n = 0;
     for (int k = 0; k < m; k++)
       if (flags[k]) { flags[k] = 0; list[n++] = k; }
-    if (add_cmplx(cond, list, n, node->supp, nodes) < 0) return -1;
+    if (add_cmplx(cond, list, n, node->supp) < 0) return -1;
   }
   return 0;
 }
-
-namespace {
 
 int rec_cmplx(FpGrowthMiner *fpg, FpComplexTree *tree);
 
@@ -149,7 +141,7 @@ int tarvo::fpg::cmplx_branch(FpGrowthMiner *fpg, FpComplexTree *tree,
     if ((m > 0) && (m <= 16) && fpg->machine)
       r = mine_m16(fpg, tree, i, cond, m);
     else if (m > 0) {
-      r = build_cond(fpg, tree, i, cond, m, nullptr);
+      r = build_cond(fpg, tree, i, cond, m);
       if (r >= 0) r = rec_cmplx(fpg, cond);
     }
     if (r < 0) return r;

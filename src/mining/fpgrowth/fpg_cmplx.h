@@ -48,17 +48,6 @@ void cmplx_delete(FpComplexTree *tree);
 int cmplx_branch(FpGrowthMiner *fpg, FpComplexTree *tree, FpComplexTree *cond,
                  int i);
 
-/* The conditional database of header i: select_cond selects its headers
-   into cond (registering the perfect extensions of the current set, which
-   holds header i's item) and returns their number; build_cond then builds
-   the tree of these m headers in cond (0, or -1 out of memory), counting
-   its nodes per header in nodes (m zero counters) unless it is null.  Both
-   use the miner's work area. */
-int select_cond(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
-                FpComplexTree *cond);
-int build_cond(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
-               FpComplexTree *cond, int m, size_t *nodes);
-
 /* fpg_mine with fpg->threads workers (fpg_par.cpp); 0 or -1 */
 int mine_par(FpGrowthMiner *fpg);
 

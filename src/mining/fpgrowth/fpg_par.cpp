@@ -65,24 +65,6 @@ bool reserve(Journal *j, size_t n)
 
 struct Shared;
 
-/* A unit of work: a whole branch (slot -1) or, for a branch split a second
-   time, a run of headers of its conditional tree (slot s: the s-th run in
-   the sequential order).  The first unit of a split branch builds the
-   conditional tree that its slot units share. */
-struct Unit {
-  int branch, slot;
-};
-
-/* A branch chosen for a second split (by its estimated cost). */
-struct Split {
-  FpComplexTree *cond;                  /* shared conditional tree, or null */
-  int           *pexs;                  /* perfect extensions of the branch */
-  int            npex;                  /* item, oldest first */
-  int            m;                     /* headers of cond; -1: not split */
-  int            slots;                 /* slot units that follow it */
-  int           *bounds;                /* slot s: the headers from */
-};                                      /* bounds[s] to bounds[s+1]-1 */
-
 struct Worker {
   Shared          *sh;
   FpGrowthMiner    fpg;               /* the worker's copy of the miner */
@@ -100,12 +82,9 @@ struct Shared {
   FpGrowthMiner   *fpg;               /* the caller's miner */
   FpComplexTree   *tree;              /* the shared tree */
   int              h;                 /* number of branches */
-  int              nu;                /* number of units */
-  Unit            *units;             /* units in the order taken */
-  int             *first;             /* per branch: its first unit */
-  Split           *splits;            /* per branch */
-  Journal         *jns;               /* journal per unit */
-  char            *done;              /* per unit: 1 mined (under mtx) */
+  int             *order;             /* branches in the order taken */
+  Journal         *jns;               /* journal per branch (header index) */
+  char            *done;              /* per branch: 1 mined (under mtx) */
   const int       *pex0;              /* perfect extensions of the empty */
   int              npex0;             /* set, most recent first */
   std::atomic<int> next{0};           /* index into order */
@@ -167,104 +146,21 @@ void start_branch(Worker *w, Journal *jn)
   w->pexs[0] = isr_pexlvl(w->rep, 0);
 }
 
-bool wait_for(Shared *sh, int u);
-
-/* The first unit of a branch chosen for a second split: builds the shared
-   conditional tree when the branch is worth it (more headers than the
-   16-items machine takes), else mines the branch whole. */
-int build_split(Worker *w, int i)
-{
-  Shared *sh = w->sh;
-  Split  *sp = &sh->splits[i];
-  ItemSetReporter *rep = w->rep;
-  const FpComplexHeader *h = &sh->tree->hdrs[i];
-  int r = isr_add(rep, h->item, h->supp);
-  if (r <= 0) return r;                 /* refused: nothing below it */
-  int m = 0;
-  if (h->list->succ && w->cond) {
-    sp->cond = (FpComplexTree*)tv_malloc(ctree_size((size_t)i));
-    if (!sp->cond) return -1;
-    if (!(sp->cond->mem = ms_create(sizeof(FpComplexNode), BLKSIZE))) {
-      tv_free(sp->cond); sp->cond = nullptr; return -1; }
-    m = select_cond(&w->fpg, sh->tree, i, sp->cond);
-  }
-  if ((m <= 0) || ((m <= 16) && w->fpg.machine)) {
-    isr_remove(rep, 1);                 /* (the perfect extensions too) */
-    return cmplx_branch(&w->fpg, sh->tree, w->cond, i);
-  }
-  int np = isr_pexlvl(rep, 1);
-  sp->pexs   = (int*)tv_malloc(((size_t)np + (size_t)sp->slots + 2) * sizeof(int));
-  size_t *nodes = (size_t*)tv_calloc((size_t)m, sizeof(size_t));
-  if (!sp->pexs || !nodes) { tv_free(nodes); return -1; }
-  sp->bounds = sp->pexs + np + 1;
-  const int *px = isr_pexs(rep);        /* most recent first */
-  for (int e = 0; e < np; e++) sp->pexs[e] = px[np - 1 - e];
-  sp->npex = np;
-  r = build_cond(&w->fpg, sh->tree, i, sp->cond, m, nodes);
-  isr_remove(rep, 1);
-  if (r >= 0) {                         /* runs of about equal cost */
-    int dir = w->fpg.dir;
-    double total = 0, sum = 0;
-    for (int k = 0; k < m; k++) total += (double)nodes[k] * (double)(k + 1);
-    int s = 0;
-    sp->bounds[0] = 0;
-    for (int p = 0; p < m; p++) {
-      int k = (dir > 0) ? p : m - 1 - p;
-      sum += (double)nodes[k] * (double)(k + 1);
-      while ((s + 1 < sp->slots) && (sum * sp->slots >= total * (s + 1)))
-        sp->bounds[++s] = p + 1;
-    }
-    while (s < sp->slots) sp->bounds[++s] = m;
-    sp->m = m;
-  }
-  tv_free(nodes);
-  return (r < 0) ? -1 : 0;
-}
-
-/* Slot s of split branch i: the branch item and its perfect extensions are
-   added and the s-th run of headers of the shared conditional tree is
-   mined. */
-int mine_slot(Worker *w, int i, int s)
-{
-  Shared *sh = w->sh;
-  const Split *sp = &sh->splits[i];
-  if (!wait_for(sh, sh->first[i])) return -1;
-  if ((sp->m < 0) || (sp->bounds[s] >= sp->bounds[s + 1]))
-    return 0;                           /* not split or an empty run */
-  ItemSetReporter *rep = w->rep;
-  const FpComplexHeader *h = &sh->tree->hdrs[i];
-  int r = isr_add(rep, h->item, h->supp);
-  if (r <= 0) return r;
-  for (int e = 0; e < sp->npex; e++) isr_addpex(rep, sp->pexs[e]);
-  w->cnt = 1;                           /* the journal starts below it */
-  w->items[0] = h->item;
-  w->pexs[1] = isr_pexlvl(rep, 1);
-  for (int p = sp->bounds[s]; (p < sp->bounds[s + 1]) && (r >= 0); p++) {
-    if (w->cond) ms_clear(w->cond->mem, 0);
-    r = cmplx_branch(&w->fpg, sp->cond, w->cond, (w->fpg.dir > 0) ? p : sp->m - 1 - p);
-  }
-  isr_remove(rep, 1);
-  return r;
-}
-
 void *work(void *data)
 {
   Worker *w = static_cast<Worker*>(data);
   Shared *sh = w->sh;
   for (;;) {
     if (sh->failed.load(std::memory_order_relaxed) || sig_aborted()) break;
-    int u = sh->next.fetch_add(1, std::memory_order_relaxed);
-    if (u >= sh->nu) break;
-    Unit un = sh->units[u];
-    int i = un.branch;
-    start_branch(w, &sh->jns[u]);
+    int k = sh->next.fetch_add(1, std::memory_order_relaxed);
+    if (k >= sh->h) break;
+    int i = sh->order[k];
+    start_branch(w, &sh->jns[i]);
     if (w->cond) ms_clear(w->cond->mem, 0);
-    int r = (un.slot >= 0)           ? mine_slot(w, i, un.slot)
-          : (sh->splits[i].slots > 0) ? build_split(w, i)
-          : cmplx_branch(&w->fpg, sh->tree, w->cond, i);
+    int r = cmplx_branch(&w->fpg, sh->tree, w->cond, i);
     if ((r < 0) && !sig_aborted()) sh->failed.store(1, std::memory_order_relaxed);
     pthread_mutex_lock(&sh->mtx);
-    sh->done[u] = 1;
+    sh->done[i] = 1;
     pthread_cond_broadcast(&sh->cv);
     pthread_mutex_unlock(&sh->mtx);
     if (r < 0) break;
@@ -275,12 +171,11 @@ void *work(void *data)
   return nullptr;
 }
 
-/* Replays one unit's journal into the caller's reporter, which holds the
-   base levels the journal starts below; 0 or -1. */
-int replay(ItemSetReporter *rep, const Journal *jn, int base)
+/* Replays one branch's journal into the caller's reporter; 0 or -1. */
+int replay(ItemSetReporter *rep, const Journal *jn)
 {
   const int *p = jn->data, *end = p + jn->len;
-  int d = base, a = base;               /* journal depth, depth added */
+  int d = 0, a = 0;                     /* journal depth, depth added */
   while (p < end) {
     d -= *p++;
     if (a > d) { isr_remove(rep, a - d); a = d; }
@@ -299,15 +194,15 @@ int replay(ItemSetReporter *rep, const Journal *jn, int base)
     }
     if ((a == d) && (isr_report(rep) < 0)) return -1;
   }
-  isr_remove(rep, a - base);
+  isr_remove(rep, a);
   return 0;
 }
 
-/* waits until unit u is mined or the run fails; true if it was mined */
-bool wait_for(Shared *sh, int u)
+/* waits until branch i is mined or the run fails; true if it was mined */
+bool wait_for(Shared *sh, int i)
 {
   pthread_mutex_lock(&sh->mtx);
-  while (!sh->done[u] && !sh->failed.load(std::memory_order_relaxed)
+  while (!sh->done[i] && !sh->failed.load(std::memory_order_relaxed)
   &&     !sig_aborted()) {
     struct timespec ts;                 /* poll the abort flag */
     clock_gettime(CLOCK_REALTIME, &ts);
@@ -315,7 +210,7 @@ bool wait_for(Shared *sh, int u)
     if (ts.tv_nsec >= 1000000000L) { ts.tv_sec++; ts.tv_nsec -= 1000000000L; }
     pthread_cond_timedwait(&sh->cv, &sh->mtx, &ts);
   }
-  bool ok = sh->done[u] != 0;
+  bool ok = sh->done[i] != 0;
   pthread_mutex_unlock(&sh->mtx);
   return ok && !sh->failed.load(std::memory_order_relaxed) && !sig_aborted();
 }
@@ -372,83 +267,24 @@ int init_worker(Worker *w, Shared *sh, int n)
   return 0;
 }
 
-/* The units in the order in which the workers take them.  Branches by
-   their estimated cost (nodes of the header times the headers above it),
-   most expensive first; for closed and maximal sets (dir -1) in the
-   sequential order instead: a worker's filter keeps the sets of the units
-   it mined before, and it takes items in descending order only (the
-   rarest items, which have the largest conditional databases, come
-   first).  A branch estimated at more than 1/(4 threads) of the whole is
-   split a second time, into 4 units per thread, each a run of headers of
-   its conditional tree (generators excepted: their check needs the
-   subsets of the whole branch); its slot units follow its first unit.  0, or -1 out of memory. */
-int plan(Shared *sh, const size_t *nodes, int dir, int nt, bool split)
+/* The order in which the workers take the branches.  For closed and
+   maximal sets (dir -1) the sequential one: a worker's filter keeps the
+   sets of the branches it mined before, and it takes items in descending
+   order only (the rarest items, which have the largest conditional
+   databases, come first).  Otherwise by estimated cost, most expensive
+   first. */
+int *branch_order(int h, const size_t *nodes, int dir)
 {
-  int h = sh->tree->cnt;
-  double *cost = (double*)tv_malloc((size_t)h * sizeof(double));
-  int *order = (int*)tv_malloc((size_t)h * sizeof(int));
-  sh->first  = (int*)tv_malloc((size_t)h * sizeof(int));
-  sh->splits = (Split*)tv_calloc((size_t)h, sizeof(Split));
-  int r = -1;
-  if (cost && order && sh->first && sh->splits) {
-    double total = 0;
-    for (int i = 0; i < h; i++) {
-      cost[i] = (double)nodes[i] * (double)(i + 1);
-      total += cost[i];
-      order[i] = i;
-    }
-    size_t nu = 0;
-    for (int i = 0; i < h; i++) {
-      sh->splits[i].m = -1;
-      sh->splits[i].slots = (split && (i >= 2) && (cost[i] * 4 * nt > total))
-                          ? std::min(i, 4 * nt) : 0;
-      nu += 1 + (size_t)sh->splits[i].slots;
-    }
-    if (dir < 0) for (int i = 0; i < h; i++) cost[i] = (double)i;
-    std::sort(order, order + h, [cost](int a, int b) {
-      return (cost[a] != cost[b]) ? cost[a] > cost[b] : a < b; });
-    sh->units = (Unit*)tv_malloc(nu * sizeof(Unit));
-    if (sh->units && (nu <= INT_MAX)) {
-      int u = 0;
-      for (int k = 0; k < h; k++) {
-        int i = order[k];
-        sh->first[i] = u;
-        sh->units[u++] = Unit{ i, -1 };
-        for (int s = 0; s < sh->splits[i].slots; s++) sh->units[u++] = Unit{ i, s };
-      }
-      sh->nu = u;
-      r = 0;
-    }
+  int *order = (int*)tv_malloc(2 * (size_t)h * sizeof(double) + (size_t)h * sizeof(int));
+  if (!order) return nullptr;
+  double *cost = reinterpret_cast<double*>(order + h + (h & 1));
+  for (int i = 0; i < h; i++) {
+    cost[i] = (dir < 0) ? (double)i : (double)nodes[i] * (double)(i + 1);
+    order[i] = i;
   }
-  tv_free(cost); tv_free(order);
-  return r;
-}
-
-/* Replays branch i into the caller's reporter: the journal of its first
-   unit, and for a split branch the item, its perfect extensions and the
-   journals of its slots, then the report of the item.  0 or -1. */
-int replay_branch(Shared *sh, ItemSetReporter *rep, int i)
-{
-  int u = sh->first[i];
-  if (!wait_for(sh, u)) return -1;
-  int r = replay(rep, &sh->jns[u], 0);
-  const Split *sp = &sh->splits[i];
-  if ((r < 0) || (sp->m < 0)) return r;
-  const FpComplexHeader *h = &sh->tree->hdrs[i];
-  int a = isr_add(rep, h->item, h->supp);
-  if (a < 0) return -1;
-  if (a > 0) for (int e = 0; e < sp->npex; e++) isr_addpex(rep, sp->pexs[e]);
-  for (int s = 0; s < sp->slots; s++) {
-    if (!wait_for(sh, u + 1 + s)) return -1;
-    if ((a > 0) && (replay(rep, &sh->jns[u + 1 + s], 1) < 0))
-      return -1;
-    tv_free(sh->jns[u + 1 + s].data);
-    sh->jns[u + 1 + s].data = nullptr;
-  }
-  if (a <= 0) return 0;
-  if (isr_report(rep) < 0) return -1;
-  isr_remove(rep, 1);
-  return 0;
+  std::sort(order, order + h, [cost](int a, int b) {
+    return (cost[a] != cost[b]) ? cost[a] > cost[b] : a < b; });
+  return order;
 }
 
 } // namespace
@@ -463,20 +299,18 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
   int nt = fpg->threads;
   if (nt > h) nt = h;
   Shared sh;
-  sh.fpg = fpg; sh.h = h; sh.nu = 0;
+  sh.fpg = fpg; sh.h = h;
   sh.pex0 = isr_pexs(rep); sh.npex0 = isr_pexcnt(rep);
-  sh.units = nullptr; sh.first = nullptr; sh.splits = nullptr;
-  sh.jns = nullptr; sh.done = nullptr;
+  sh.order = nullptr; sh.jns = nullptr; sh.done = nullptr;
   Worker *ws = nullptr;
   size_t *nodes = (size_t*)tv_calloc((size_t)h, sizeof(size_t));
   sh.tree = nodes ? cmplx_tree(fpg, h, nodes) : nullptr;
   r = -1;
-  if (sh.tree) r = plan(&sh, nodes, fpg->dir, nt, isr_target(rep) != TARGET_GENERATORS);
+  if (sh.tree) sh.order = branch_order(h, nodes, fpg->dir);
   tv_free(nodes);
-  if (r >= 0)  sh.jns  = (Journal*)tv_calloc((size_t)sh.nu, sizeof(Journal));
-  if (sh.jns)  sh.done = (char*)tv_calloc((size_t)sh.nu, 1);
-  if (sh.done) ws = (Worker*)tv_calloc((size_t)nt, sizeof(Worker));
-  r = -1;
+  if (sh.order) sh.jns  = (Journal*)tv_calloc((size_t)h, sizeof(Journal));
+  if (sh.jns)   sh.done = (char*)tv_calloc((size_t)h, 1);
+  if (sh.done)  ws = (Worker*)tv_calloc((size_t)nt, sizeof(Worker));
   if (ws) {
     pthread_mutex_init(&sh.mtx, nullptr);
     pthread_cond_init(&sh.cv, nullptr);
@@ -492,10 +326,10 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
     else sh.failed.store(1);
     for (int s = 0; (s < h) && (r >= 0); s++) {
       int i = (fpg->dir > 0) ? s : h - 1 - s;
-      r = replay_branch(&sh, rep, i);
-      if (r < 0) break;                 /* (a worker may still write it) */
-      tv_free(sh.jns[sh.first[i]].data);
-      sh.jns[sh.first[i]].data = nullptr;
+      if (!wait_for(&sh, i)) { r = -1; break; }
+      if (replay(rep, &sh.jns[i]) < 0) r = -1;
+      tv_free(sh.jns[i].data);
+      sh.jns[i].data = nullptr;
     }
     if (r < 0) sh.failed.store(1);
     for (k = 0; k < nt; k++) if (ws[k].started) pthread_join(ws[k].tid, nullptr);
@@ -504,13 +338,8 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
     pthread_mutex_destroy(&sh.mtx);
     if (r >= 0) r = isr_report(rep);    /* the empty set */
   }
-  if (sh.jns) for (int u = 0; u < sh.nu; u++) tv_free(sh.jns[u].data);
-  if (sh.splits) for (int i = 0; i < h; i++) {
-    if (sh.splits[i].cond) cmplx_delete(sh.splits[i].cond);
-    tv_free(sh.splits[i].pexs);
-  }
-  tv_free(sh.jns); tv_free(sh.done); tv_free(ws);
-  tv_free(sh.units); tv_free(sh.first); tv_free(sh.splits);
+  if (sh.jns) for (int i = 0; i < h; i++) tv_free(sh.jns[i].data);
+  tv_free(sh.jns); tv_free(sh.done); tv_free(ws); tv_free(sh.order);
   if (sh.tree) cmplx_delete(sh.tree);
   finish(fpg);
   return (r < 0) ? -1 : 0;
