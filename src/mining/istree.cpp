@@ -7,6 +7,7 @@
 #include "mining/istree_node.h"
 #include "util/alloc.h"
 #include "util/arrays.h"
+#include "util/sigint.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ int create_children(ItemSetTree *ist, IstNode **link, IstNode ***tail)
   IstNode **first = *tail;      /* where this node's children begin */
   int cnt = 0, lo = 0, hi = 0;
   for (int i = 0; i < node->size; i++) {
+    if (sig_aborted()) return -1;       /* a large node: size^2 checks */
     int ci = node->cnts[i];
     if (ci < ist->smin || ci >= u) continue;
     int e = item_at(node, i), app = ib_getapp(ist->base, e);
@@ -214,7 +216,7 @@ int item_count(const int *items)
    it) into an item set tree node with d levels still to descend */
 void count_tree(IstNode *node, const TaTreeNode *tn, int d)
 {
-  if ((node->chcnt & MARK) || tan_max(tn) < d) return;
+  if ((node->chcnt & MARK) || tan_max(tn) < d || sig_aborted()) return;
   int size = tan_size(tn);
   if (size < 0) { count_rec(node, tan_items(tn), -size, tan_wgt(tn), d); return; }
   const int *items = tan_items(tn);
@@ -336,7 +338,7 @@ int ist_addlvl(ItemSetTree *ist)
   IstNode **tail = &ist->lvls[h];
   int r = 0;
   for (IstNode **link = &ist->lvls[h - 1]; *link && r == 0; link = &(*link)->succ)
-    r = create_children(ist, link, &tail);
+    r = sig_aborted() ? -1 : create_children(ist, link, &tail);
   if (r < 0 || !ist->lvls[h]) {  /* undo: the newest level stays the newest */
     free_list(ist->lvls[h]);
     ist->lvls[h] = nullptr;
@@ -365,8 +367,10 @@ void ist_countt(ItemSetTree *ist, const Transaction *t)
 void ist_countb(ItemSetTree *ist, const TransactionBag *bag)
 {
   if (ist->height < 2 || tbg_max(bag) < ist->height) return;
-  for (int i = tbg_cnt(bag); --i >= 0; )
+  for (int i = tbg_cnt(bag); --i >= 0; ) {
+    if (sig_aborted()) return;          /* the caller polls after the pass */
     ist_countt(ist, tbg_tract(bag, i));
+  }
 }
 
 void ist_countx(ItemSetTree *ist, const TransactionTree *tree)
