@@ -1,12 +1,16 @@
 /* fim: one native mining run as a C program would make it, timed.
 
-   fim [-t s|c|m|g|r] [-s SUPP] [-c CONF] [-a VARIANT] [-M MODE] [-z ZMIN]
-       [-Z ZMAX] [-k COPIES] [-o count|callback] FILE
+   fim [-A fpgrowth|apriori] [-t s|c|m|g|r] [-s SUPP] [-c CONF] [-a VARIANT]
+       [-M MODE] [-z ZMIN] [-Z ZMAX] [-k COPIES] [-o count|callback] FILE
 
    Reads FILE (plain or .gz), mines it with FP-growth through the native
    interface (fpg_create, fpg_data, isr_createx, fpg_report, isr_setup,
    fpg_mine) and prints one line of key=value pairs: sets, the times of
    reading, preparation (fpg_data) and mining, and the peak resident memory.
+   With -A apriori the miner is Apriori (apriori_create ... apriori_mine, the
+   entries' filtering factor 0.01; MODE then holds Apriori's mode bits,
+   default perfect extensions and transaction tree), and the line also
+   gives the number of shrinking passes (filters=).
    SUPP is a percentage, or negated an absolute support, as the library
    takes it.  In count mode the reporter has no callback and only counts;
    in callback mode every set goes to a function that touches its items. */
@@ -19,6 +23,7 @@
 
 #include "bench/benchdata.h"
 #include "mining/fpgrowth/fpgrowth.h"
+#include "mining/apriori.h"
 
 namespace {
 
@@ -54,9 +59,42 @@ int target_code(const char *t) {
 }
 
 int usage() {
-  fputs("usage: fim [-t s|c|m|g|r] [-s SUPP] [-c CONF] [-a VARIANT] [-M MODE]"
+  fputs("usage: fim [-A fpgrowth|apriori] [-t s|c|m|g|r] [-s SUPP] [-c CONF]"
+        " [-a VARIANT] [-M MODE]"
         " [-z ZMIN] [-Z ZMAX] [-k COPIES] [-o count|callback] FILE\n", stderr);
   return 2;
+}
+
+/* the same run with Apriori */
+int run_apriori(TransactionBag *bag, int tc, double supp, double conf, int zmin,
+                int zmax, int mode, const char *output, double t0, double t1) {
+  int tracts = tbg_cnt(bag);
+  AprioriMiner *apr = apriori_create(tc, zmin, zmax, 0, 0, 0, supp, 100, conf, 0, mode);
+  if (!apr) { tbg_delete(bag, 1); fputs("fim: out of memory\n", stderr); return 1; }
+  int r = apriori_data(apr, bag, 0, 2);
+  double t2 = now();
+  uint64_t sets = 0;
+  if (r == 0) {
+    ItemSetReporter *rep = isr_createx(tbg_base(bag), 0);
+    if (!rep || apriori_report(apr, rep) != 0) r = -1;
+    if (r == 0 && strcmp(output, "callback") == 0) {
+      if (tc == TARGET_RULES) r = -1;
+      else isr_setrepo(rep, touch, nullptr);
+    }
+    if (r == 0 && isr_setup(rep) < 0) r = -1;
+    if (r == 0) r = apriori_mine(apr, INT_MIN, 0, 0.01);
+    if (rep) sets = isr_repcnt(rep);
+    if (rep && !apriori_reporter(apr)) isr_delete(rep, 0);
+  }
+  double t3 = now();
+  int filters = apriori_filters(apr);
+  apriori_delete(apr, 1);
+  if (r == -15) sets = 0;
+  else if (r < 0) { fputs("fim: mining failed\n", stderr); return 1; }
+  printf("tracts=%d sets=%llu read=%.4f prep=%.4f mine=%.4f total=%.4f peak_kib=%ld filters=%d\n",
+         tracts, (unsigned long long)sets, t1 - t0, t2 - t1, t3 - t2, t3 - t0, peak_kib(),
+         filters);
+  return 0;
 }
 
 }  // namespace
@@ -64,9 +102,13 @@ int usage() {
 int main(int argc, char **argv) {
   const char *target = "s", *output = "count";
   double supp = 10, conf = 80;
-  int variant = 0, mode = FPG_DEFAULT, zmin = 1, zmax = -1, copies = 1;
-  for (int opt; (opt = getopt(argc, argv, "t:s:c:a:M:z:Z:k:o:")) != -1;) {
+  int variant = 0, mode = -1, zmin = 1, zmax = -1, copies = 1;
+  bool apriori = false;
+  for (int opt; (opt = getopt(argc, argv, "A:t:s:c:a:M:z:Z:k:o:")) != -1;) {
     switch (opt) {
+      case 'A': apriori = strcmp(optarg, "apriori") == 0;
+                if (!apriori && strcmp(optarg, "fpgrowth") != 0) return usage();
+                break;
       case 't': target = optarg; break;
       case 's': supp = atof(optarg); break;
       case 'c': conf = atof(optarg); break;
@@ -89,6 +131,9 @@ int main(int argc, char **argv) {
   int tracts = tbg_cnt(bag);
   double t1 = now();
   if (zmax < 0) zmax = INT_MAX;
+  if (apriori) return run_apriori(bag, tc, supp, conf, zmin, zmax,
+                                  (mode < 0) ? APR_DEFAULT : mode, output, t0, t1);
+  if (mode < 0) mode = FPG_DEFAULT;
   FpGrowthMiner *fpg = fpg_create(tc, supp, 100, conf, zmin, zmax, 0, 0, 0, variant, mode);
   if (!fpg) { tbg_delete(bag, 1); fputs("fim: out of memory\n", stderr); return 1; }
   int r = fpg_data(fpg, bag, 0, 2);

@@ -5,38 +5,12 @@
 
 #include "mining/fpgrowth/fpgrowth.h"
 #include "mining/fpgrowth/fptree.h"
+#include "mining/params.h"
 #include "util/alloc.h"
 
 namespace {
 
-constexpr double LOWER = 1.0 - 0x1p-52;  /* pulls products just below */
-constexpr double UPPER = 1.0 + 0x1p-52;  /* lifts products just above */
-constexpr double EXACT = 0x1p52;         /* from here doubles are integers */
-
-/* a double as an int, saturated at the int range */
-int saturate(double x)
-{
-  if (x >= (double)INT_MAX) return INT_MAX;
-  if (x <= (double)INT_MIN) return INT_MIN;
-  return (int)x;
-}
-
-/* rounds up (down) and converts; values of 2^52 and more are integral */
-int ceil_int (double x) { return saturate((std::fabs(x) < EXACT) ? std::ceil(x)  : x); }
-int floor_int(double x) { return saturate((std::fabs(x) < EXACT) ? std::floor(x) : x); }
-
-/* absolute minimum support from a percentage (>= 0) or a negated absolute
-   support; a support of 0 or less would admit sets contained in no
-   transaction, so 1 is the smallest result */
-int abs_min(double s, int wgt)
-{
-  int r = ceil_int((s < 0) ? -s : (wgt * (s / 100)) * LOWER);
-  return (r > 0) ? r : 1;
-}
-
-/* absolute maximum support, same convention */
-int abs_max(double s, int wgt)
-{ return floor_int((s < 0) ? -s : (wgt * (s / 100)) * UPPER); }
+using namespace tarvo::supp;
 
 int measure(const FpGrowthMiner *fpg) { return fpg->eval & FPG_EVAL_MASK; }
 bool tree_measure(int m) { return (m >= 1) && (m <= 25); }
@@ -44,15 +18,6 @@ bool tree_measure(int m) { return (m >= 1) && (m <= 25); }
 /* whether the item set tree does the filtering and reporting */
 bool tree_path(const FpGrowthMiner *fpg)
 { return (fpg->target == TARGET_RULES) || tree_measure(measure(fpg)); }
-
-int one_target(int target)
-{
-  if (target & TARGET_RULES)      return TARGET_RULES;
-  if (target & TARGET_GENERATORS) return TARGET_GENERATORS;
-  if (target & TARGET_MAXIMAL)    return TARGET_MAXIMAL;
-  if (target & TARGET_CLOSED)     return TARGET_CLOSED;
-  return TARGET_FREQUENT;
-}
 
 } // namespace
 
@@ -120,8 +85,7 @@ int fpg_data(FpGrowthMiner *fpg, TransactionBag *bag, int prep, int sort)
   fpg->body = abs_min(fpg->smin, wgt);
   fpg->supp = fpg->body;
   if ((fpg->target == TARGET_RULES) && !(fpg->mode & FPG_ORIGSUPP)) {
-    int s = ceil_int(fpg->body * fpg->conf * LOWER);
-    fpg->supp = (s > 0) ? s : 1;        /* bodies need at least 1 */
+    fpg->supp = rule_min(fpg->body, fpg->conf);   /* bodies need at least 1 */
   }
   int k = (fpg->variant == FPG_COMPLEX) ? 0 : (fpg->mode & FPG_FIM16);
   if (k > 16) k = 16;
