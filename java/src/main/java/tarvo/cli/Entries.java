@@ -13,7 +13,8 @@ import tarvo.JNITARVO;
  * run of the tool.
  */
 final class Entries {
-  private static final List<String> NAMES = List.of("fpgrowth", "arules", "tarvo", "xtarvo");
+  private static final List<String> NAMES =
+      List.of("fpgrowth", "arules", "tarvo", "xtarvo", "apriori", "apriacc");
 
   private Entries() {}
 
@@ -40,13 +41,21 @@ final class Entries {
       case "xtarvo":
         return JNITARVO.xtarvo(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg, null,
             r.support, r.threshold);
+      case "apriori":
+        return JNITARVO.apriori(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg,
+            Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold);
+      case "apriacc":
+        return JNITARVO.apriacc(t, w, r.zmin, r.zmax, report, r.stat, 0, 0, null, r.support,
+            r.siglvl);
       default:
         throw new IllegalArgumentException("unknown algorithm '" + r.entry + "'");
     }
   }
 
   /** @return whether the request's entry can write the text itself */
-  static boolean writesFiles(MineCommand.Request r) { return r.entry.equals("fpgrowth"); }
+  static boolean writesFiles(MineCommand.Request r) {
+    return r.entry.equals("fpgrowth") || r.entry.equals("apriori") || r.entry.equals("apriacc");
+  }
 
   /**
    * Mines with the request's entry and lets the library write the lines to
@@ -58,6 +67,13 @@ final class Entries {
    */
   static long mineToFile(MineCommand.Request r, int[][] t, int[] w, String file,
                          Output.Lines l) throws InterruptedException, IOException {
+    if (r.entry.equals("apriori"))
+      return JNITARVO.aprioriToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
+          Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold, file,
+          l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
+    if (r.entry.equals("apriacc"))
+      return JNITARVO.apriaccToFile(t, w, r.zmin, r.zmax, r.stat, 0, 0, null, r.support,
+          r.siglvl, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
     return JNITARVO.fpgrowthToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
         Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold, file,
         l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);

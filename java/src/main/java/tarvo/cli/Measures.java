@@ -15,6 +15,27 @@ final class Measures {
 
   static String names() { return String.join(", ", NAMES); }
 
+  // the Java measure indices of the statistical tests with p-values (and none)
+  private static final int[] STATISTICS = {0, 14, 16, 18, 19, 20, 21, 22};
+
+  static String statisticNames() {
+    StringBuilder b = new StringBuilder();
+    for (int i : STATISTICS) b.append(b.length() > 0 ? ", " : "").append(NAMES[i]);
+    return b.toString();
+  }
+
+  /** @return the Java measure index of a statistic given by name or index */
+  static int statistic(String v) throws Args.UsageException {
+    int i;
+    try {
+      i = index(v);
+    } catch (Args.UsageException e) {
+      i = -1;
+    }
+    for (int s : STATISTICS) if (s == i) return i;
+    throw new Args.UsageException("unknown statistic '" + v + "' (one of " + statisticNames() + ")");
+  }
+
   static int index(String v) throws Args.UsageException {
     String s = v.toLowerCase(Locale.ROOT);
     for (int i = 0; i < NAMES.length; i++) if (NAMES[i].equals(s)) return i;

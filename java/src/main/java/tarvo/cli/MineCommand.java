@@ -29,6 +29,10 @@ final class MineCommand {
       "  -d, --threshold T       threshold of the evaluation measure in percent (default 10)",
       "      --agg N             aggregation of the evaluation: 0 last item as head,",
       "                          1 minimum, 2 maximum, 3 average (default 0)",
+      "      --stat NAME         statistic of apriacc: " + Measures.statisticNames(),
+      "                          (default chi2pval)",
+      "      --siglvl P          significance level of the statistic in percent",
+      "                          (default 1)",
       "  -R, --report CHARS      report columns as library format characters (e.g. aS)",
       "  -w, --weights first|last  the column of each line holding its integer weight",
       "  -f, --format F          text (default), csv or json (JSON lines)",
@@ -55,6 +59,8 @@ final class MineCommand {
     int agg;
     double threshold = 10;
     String report;
+    int stat = 14;              // --stat: Java measure index of the statistic
+    double siglvl = 1;          // --siglvl: significance level in percent
     boolean rules() { return target == 8; }
   }
 
@@ -93,10 +99,12 @@ final class MineCommand {
         case "-q": case "--quiet": a.noValue(); quiet = true; break;
         case "-h": case "--help": stdout.print(HELP); return Main.EXIT_OK;
         case "-V": case "--version": stdout.println("tarvo " + Main.VERSION); return Main.EXIT_OK;
-        default: throw new Args.UsageException("unknown option " + o);
+        default:
+          if (!statOption(o, a, r)) throw new Args.UsageException("unknown option " + o);
       }
     }
     if (r.entry.equals("arules")) r.target = 8;
+    if (r.entry.equals("apriacc")) r.target = 2;
     if (r.rules() && !zminGiven) r.zmin = 1;
     check(r);
     java.util.List<String> ops = a.operands();
@@ -198,6 +206,19 @@ final class MineCommand {
     if (r.zmin < 0) throw new Args.UsageException("zmin must be >= 0");
     if (r.zmax >= 0 && r.zmax < r.zmin) throw new Args.UsageException("zmax must be >= zmin");
     if (r.agg < 0 || r.agg > 3) throw new Args.UsageException("aggregation must be 0 to 3");
+  }
+
+  /** The options of the statistical entries: whether o was one of them. */
+  private static boolean statOption(String o, Args a, Request r) throws Args.UsageException {
+    switch (o) {
+      case "--stat": r.stat = Measures.statistic(a.value()); return true;
+      case "--siglvl": {
+        r.siglvl = a.doubleValue();
+        if (!(r.siglvl > 0)) throw new Args.UsageException("--siglvl must be > 0");
+        return true;
+      }
+      default: return false;
+    }
   }
 
   static int target(String t) throws Args.UsageException {
