@@ -6,6 +6,7 @@
 #
 #   bench/run.sh [--short] [--reps N] [--runs LIST] [--only REGEX]
 #                [--build DIR] [--compare DIR2] [--data DIR] [--scale NAME]
+#                [--algo NAME]
 #
 # Runs (--runs, comma-separated; default native,callback,cli):
 #   native    the fim program, count only (no callback), whole process
@@ -22,6 +23,8 @@
 # of a noisy machine hits both alike, and prints time(DIR2)/time(DIR).
 # --scale NAME prints the scaling table of one data set instead: 1, 2, 4 and
 # 8 copies of every transaction at the data set's first support.
+# --algo NAME mines with another algorithm (fpgrowth, the default, or
+# apriori) in the native, callback and cli runs.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 # the data sets: shared/data in the nearest folder above the repository
@@ -29,7 +32,7 @@ data=$top/../shared/data
 for d in "$top" "$top/.." "$top/../.." "$top/../../.."; do
   [ -d "$d/shared/data" ] && { data=$d/shared/data; break; }
 done
-build=$top/build compare="" reps=3 runs=native,callback,cli
+build=$top/build compare="" reps=3 runs=native,callback,cli algo=fpgrowth
 only="" short=0 scale=""
 while [ $# -gt 0 ]; do
   case $1 in
@@ -41,7 +44,8 @@ while [ $# -gt 0 ]; do
     --compare) compare=$(cd "$2" && pwd); shift ;;
     --data) data=$2; shift ;;
     --scale) scale=$2; shift ;;
-    -h|--help) sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --algo) algo=$2; shift ;;
+    -h|--help) sed -n '2,29p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -91,12 +95,12 @@ measure() {
   case $run in
     native|callback)
       local o=count; [ "$run" = callback ] && o=callback
-      line=$("$b/bench/fim" -t "$target" -s "$supp" -o "$o" "$file") || { echo "-1 0 0"; return; }
+      line=$("$b/bench/fim" -A "$algo" -t "$target" -s "$supp" -o "$o" "$file") || { echo "-1 0 0"; return; }
       echo "$line" | awk '{for(i=1;i<=NF;i++){split($i,kv,"=");v[kv[1]]=kv[2]} print v["sets"], v["total"], v["peak_kib"]}'
       ;;
     cli)
       out=$(mktemp)
-      line=$( { /usr/bin/time -f '%e %M' java -jar "$b/tarvo.jar" -s "$supp" -t "$target" -q \
+      line=$( { /usr/bin/time -f '%e %M' java -jar "$b/tarvo.jar" -a "$algo" -s "$supp" -t "$target" -q \
                 "$file" "$out" 2>&1 >/dev/null; } | tail -n 1) || { rm -f "$out"; echo "-1 0 0"; return; }
       echo "$(wc -l <"$out") $line"
       rm -f "$out"
