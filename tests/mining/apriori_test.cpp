@@ -229,13 +229,7 @@ TEST(Apriori, StatisticalMaximalSetsAgreeWithDefinition) {
   }
 }
 
-DataSet fixture(std::vector<std::vector<int>> tracts, std::vector<int> wgts = {})
-{
-  DataSet d;
-  d.tracts = std::move(tracts);
-  d.wgts = wgts.empty() ? std::vector<int>(d.tracts.size(), 1) : std::move(wgts);
-  return d;
-}
+using harness::fixture;
 
 Job job(int target, double supp, int zmin = 1, int zmax = INT_MAX)
 {
