@@ -73,7 +73,8 @@ Outcome mine(TransactionBag *bag, const Job &r)
   o.rc = apriori_data(apr, bag, r.prep, 2);
   if (o.rc == -15) { o.nofreq = true; o.rc = 0; apriori_delete(apr, 1); return o; }
   ItemBase *base = tbg_base(bag);
-  for (int c = 0; c < ib_cnt(base); c++) o.order.push_back(ref::item_value(base, c));
+  if (!r.count_only)                    /* (item values of the reference's bags) */
+    for (int c = 0; c < ib_cnt(base); c++) o.order.push_back(ref::item_value(base, c));
   ItemSetReporter *rep = nullptr;
   if (o.rc == 0) {
     rep = isr_createx(base, 0);
@@ -86,7 +87,7 @@ Outcome mine(TransactionBag *bag, const Job &r)
   if (o.rc == 0) o.rc = apriori_mine(apr, r.prune, 0, r.filter);
   if (rep) {
     o.count = isr_repcnt(rep);
-    for (int k = 0; k <= 32; k++) o.sizes.push_back(isr_sizecnt(rep, k));
+    for (int k = 0; k <= isr_capacity(rep); k++) o.sizes.push_back(isr_sizecnt(rep, k));
   }
   o.filters = apriori_filters(apr);
   if (rep && apriori_reporter(apr) != rep) isr_delete(rep, 0);
@@ -413,7 +414,7 @@ TEST(Apriori, SparseDataLikeFpGrowth) {
     ASSERT_EQ(isr_setup(rep), 0);
     ASSERT_EQ(fpg_mine(fpg, INT_MIN, 0), 0);
     std::vector<uint64_t> want;
-    for (int k = 0; k <= 32; k++) want.push_back(isr_sizecnt(rep, k));
+    for (int k = 0; k <= isr_capacity(rep); k++) want.push_back(isr_sizecnt(rep, k));
     fpg_delete(fpg, 1);
     Job r = job(ref::FREQUENT, c.supp);
     r.count_only = true;
