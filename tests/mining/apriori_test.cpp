@@ -481,6 +481,25 @@ TEST(Apriori, CountingPollsTheAbortFlag) {
   tbg_delete(bag, 1);
 }
 
+/* With APR_NOCLEAN the trees outlive the mining run, for inspection, and
+   go with the miner. */
+TEST(Apriori, KeepsTheTreesOnRequest) {
+  long live = tv_alloc_live();
+  TransactionBag *bag = ref::make_bag(small_data());
+  AprioriMiner *apr = apriori_create(TARGET_FREQUENT, 0, INT_MAX, 0, 0, 0, -1, 100, 100, 0,
+                                     APR_TATREE | APR_NOCLEAN);
+  ASSERT_EQ(apriori_data(apr, bag, 0, 2), 0);
+  ItemSetReporter *rep = isr_createx(tbg_base(bag), 0);
+  ASSERT_EQ(apriori_report(apr, rep), 0);
+  ASSERT_EQ(isr_setup(rep), 0);
+  ASSERT_EQ(apriori_mine(apr, INT_MIN, 0, 0.01), 0);
+  ASSERT_NE(apriori_istree(apr), nullptr);
+  EXPECT_EQ(ist_height(apriori_istree(apr)), 4);
+  EXPECT_EQ(ist_supp(apriori_istree(apr), nullptr, 0), 12);   /* the total */
+  apriori_delete(apr, 1);
+  EXPECT_EQ(tv_alloc_live(), live);
+}
+
 TEST(Apriori, AllocationFailuresFailCleanly) {
   DataSet d = small_data();
   for (int target : TARGETS)
