@@ -140,6 +140,65 @@ class AprioriTest {
     assertEquals(List.of(), Results.isets(res, 0));
   }
 
+  /** Dense data on which Apriori runs for minutes: the abort must stop it
+   *  within its counting, not only between levels. */
+  @Test
+  void abortFromAnotherThreadStopsACountingLevel() throws Exception {
+    Random r = new Random(3);
+    int[][] t = new int[4000][];
+    for (int i = 0; i < t.length; i++)
+      t[i] = r.ints(0, 60).distinct().limit(45).toArray();
+    Thread stopper = new Thread(() -> {
+      try { Thread.sleep(300); } catch (InterruptedException e) { return; }
+      velune.JNIVelune.abort(1);
+    });
+    long start = System.nanoTime();
+    stopper.start();
+    try {
+      InterruptedException e = assertThrows(InterruptedException.class, () -> JNITARVO.apriori(
+          t, null, JNITARVO.CLOSED, 0, -1, "a", 0, 0, 0, 0, 0, null, null, 1, 100, 0));
+      assertEquals("user abort", e.getMessage());
+    } finally {
+      stopper.join();
+      velune.JNIVelune.abort(0);
+    }
+    long ms = (System.nanoTime() - start) / 1_000_000;
+    assertTrue(ms < 2000, "stopped only after " + ms + " ms");
+    assertEquals(0, TestHooks.live());
+  }
+
+  @TestFactory
+  Stream<DynamicTest> everyAllocationFailure() {
+    Reference.Data d = Reference.Data.random(11, 7, 14, true, true);
+    Call[] calls = {
+      () -> JNITARVO.apriori(d.tracts, d.wgts, 1, 0, -1, "aS", 0, 0, 0, 0, 0, new int[] {0, 0, 3},
+                             null, 20, 100, 0),
+      () -> JNITARVO.apriori(d.tracts, d.wgts, 8, 1, -1, "abhe", JNITARVO.LIFT, 0, 0, 0,
+                             JNITARVO.POSTPRUNE, null, d.appear, 20, 50, 0),
+      () -> JNITARVO.apriacc(d.tracts, d.wgts, 0, -1, "ae", JNITARVO.FETPROB, 2, 0, null, 20, 30),
+    };
+    return Stream.of(0, 1, 2).map(k -> DynamicTest.dynamicTest("call " + k, () -> {
+      Object want = calls[k].run();
+      for (long n = 1; ; n++) {
+        TestHooks.failAt(n);
+        Object got = null;
+        OutOfMemoryError oom = null;
+        try {
+          got = calls[k].run();
+        } catch (OutOfMemoryError e) {
+          oom = e;
+        }
+        boolean injected = TestHooks.failed();
+        TestHooks.failAt(0);
+        assertEquals(0, TestHooks.live(), "failure " + n + ": memory left");
+        if (!injected) break;
+        if (oom != null) assertEquals("not enough memory", oom.getMessage(), "failure " + n);
+        else assertTrue(java.util.Arrays.deepEquals((Object[]) want, (Object[]) got),
+                        "failure " + n + ": other result");
+      }
+    }));
+  }
+
   /** The default lines of the item sets of a result with the report "a". */
   static List<String> lines(Object[] res) {
     List<String> l = new java.util.ArrayList<>();
