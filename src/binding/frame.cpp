@@ -4,19 +4,15 @@
 
 #include "binding/frame.h"
 #include "binding/jni_util.h"
+#include "binding/jtables.h"
 #include "util/sigint.h"
+#include "util/status.h"
 
 using namespace tarvo::jni;
 
 namespace tarvo::binding {
 
 namespace {
-
-/* Java measure index -> measure number; 10 to 12 are not offered to Java,
-   26 is the reporter's own log-ratio evaluation. */
-constexpr int MEASURES[24] = {
-  0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14,
-  15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26 };
 
 /* Calls that overlap in time share one SIGINT installation (SigintScope). */
 std::mutex sigint_lock;
@@ -34,6 +30,20 @@ class Collector {
   ResultCollector col_;
 };
 
+/* The Java outcome of a failed step (r < 0), by the one rule of
+   util/status.h: while the abort flag is set the run was aborted
+   (InterruptedException, flag reset), else -1 is out of memory; no frequent
+   item throws nothing and gives a null result.  Returns 1. */
+int failure(JNIEnv *env, int r) {
+  if (sig_aborted()) {
+    sig_abort(0);
+    jthrow(env, INTR, "user abort");
+  } else if (r != TV_NOFREQ) {
+    nomem(env);
+  }
+  return 1;
+}
+
 }  // namespace
 
 SigintScope::SigintScope() {
@@ -47,7 +57,7 @@ SigintScope::~SigintScope() {
 }
 
 const char *check_target(int target, unsigned allowed) {
-  bool ok = target >= 0 && target <= 8 && (allowed >> target & 1u);
+  bool ok = target >= 0 && target <= TARGET_MAX && (allowed >> target & 1u);
   return ok ? nullptr : "invalid target type";
 }
 
@@ -62,9 +72,9 @@ const char *check_conf(double conf) {
 }
 
 int java_measure(int eval) {
-  if (static_cast<unsigned>(eval) >= sizeof(MEASURES) / sizeof(*MEASURES))
+  if (static_cast<unsigned>(eval) >= static_cast<unsigned>(count(MEASURES)))
     return -1;
-  return MEASURES[eval];          /* a negative entry would reject it too */
+  return MEASURES[eval].measure;
 }
 
 jobjectArray bad_argument(JNIEnv *env, const char *msg) {
@@ -81,10 +91,9 @@ int run_frame(JNIEnv *env, const EntryInput &in, const Algorithm &algo,
   void *miner = algo.create(args);
   if (!miner) { tbg_delete(bag, 1); nomem(env); return 1; }
   int r = algo.data(miner, bag);               /* the miner owns the bag */
-  if (r != 0) {
+  if (r != TV_OK) {
     algo.destroy(miner);
-    if (r == -1) nomem(env);                   /* else no frequent item */
-    return 1;
+    return failure(env, r);
   }
   ItemSetReporter *rep = isr_createx(tbg_base(bag), 0);
   if (!rep
@@ -100,12 +109,7 @@ int run_frame(JNIEnv *env, const EntryInput &in, const Algorithm &algo,
   r = algo.mine(miner, args);
   if (r >= 0) r = sink.finish(env, sink.self, rep);
   algo.destroy(miner);
-  if (sig_aborted()) {
-    sig_abort(0);
-    jthrow(env, INTR, "user abort");
-    return 1;
-  }
-  if (r < 0) { nomem(env); return 1; }
+  if (r < 0 || sig_aborted()) return failure(env, r < 0 ? r : TV_ABORTED);
   return r;             /* 1 with a pending exception */
 }
 

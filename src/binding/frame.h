@@ -104,7 +104,8 @@ const char *check_target(int target, unsigned allowed);  /* bit mask of codes */
 const char *check_sizes(int zmin, int *zmax);   /* zmax < 0: no limit */
 const char *check_conf(double conf);
 
-/* The Java measure index (0 to 23) as a measure number, or -1. */
+/* The Java measure index (a row of MEASURES, jtables.h) as a measure
+   number, or -1. */
 int java_measure(int eval);
 
 /* Throws IllegalArgumentException(msg), or NullPointerException("tracts");

@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "binding/frame.h"
+#include "binding/jtables.h"
 #include "mining/apriori.h"
 
 using namespace tarvo::binding;
@@ -44,17 +45,6 @@ void apr_free(void *m) { apriori_delete(static_cast<AprioriMiner *>(m), 1); }
 
 constexpr Algorithm APRIORI = { apr_new, apr_prep, apr_conf, apr_run, apr_free };
 
-constexpr unsigned ALL_TARGETS = 1u << 0 | 1u << 1 | 1u << 2 | 1u << 4 | 1u << 8;
-
-int apr_java_mode(int flags) {
-  int mode = 0;
-  if (!(flags & 0x2))  mode |= APR_PERFECT;   /* perfect extension pruning */
-  if (flags & 0x80)    mode |= APR_ORIGSUPP;  /* rule support: body and head */
-  if (!(flags & 0x100)) mode |= APR_TATREE;   /* count with a transaction tree */
-  if (flags & 0x200)   mode |= APR_POST;      /* prune the newest level */
-  return mode;
-}
-
 /* The checks and parameters of the apriori entries: null, or the message
    of the IllegalArgumentException. */
 const char *apr_params(AprArgs *a, int target, int zmin, int zmax, int eval,
@@ -65,34 +55,30 @@ const char *apr_params(AprArgs *a, int target, int zmin, int zmax, int eval,
   if (!msg) msg = check_sizes(zmin, &zmax);
   int measure = java_measure(eval);
   if (!msg && measure < 0) msg = "invalid evaluation measure";
-  if (!msg && static_cast<unsigned>(agg) > 3) msg = "invalid aggregation mode";
-  if (!msg && static_cast<unsigned>(algo) > 1)
+  if (!msg && static_cast<unsigned>(agg) >= static_cast<unsigned>(count(AGGREGATIONS)))
+    msg = "invalid aggregation mode";
+  if (!msg && static_cast<unsigned>(algo) >= static_cast<unsigned>(count(APR_VARIANTS)))
     msg = "invalid Apriori algorithm variant";
   if (msg) return msg;
   *a = {target, zmin, zmax, measure, agg, supp, conf, thresh,
-        apr_java_mode(mode), measure ? prune : INT_MIN};
+        apr_java_mode(mode), measure ? prune : INT_MIN};   /* (no variant: the
+                                                            miner has one) */
   return nullptr;
 }
 
-/* Java statistic index -> measure number of a test with a p-value, -1 for
-   the indices that name no such test */
-constexpr int STATISTICS[23] = {
-  0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-  17, -1, 19, -1, 21, 22, 23, 24, 25 };
-
-constexpr int EXPECTED_SUPPORT = INT_MIN;   /* measure flag (bit 31) */
+constexpr int EXPECTED_SUPPORT = IST_INVBXS;   /* measure flag (bit 31) */
 
 /* The checks and parameters of the apriacc entries. */
 const char *acc_params(AprArgs *a, int zmin, int zmax, int stat, int prune,
                        int mode, double supp, double siglvl) {
   const char *msg = check_sizes(zmin, &zmax);
-  int measure = (static_cast<unsigned>(stat) < 23) ? STATISTICS[stat] : -1;
+  int measure = java_statistic(stat);
   if (!msg && measure < 0) msg = "invalid statistic";
   if (!msg && !(siglvl > 0)) msg = "siglvl must be > 0";
   if (msg) return msg;
-  if (mode & 0x40) measure |= EXPECTED_SUPPORT;
+  if (mode & ACC_FLAGS[0].value) measure |= EXPECTED_SUPPORT;
   *a = {TARGET_MAXIMAL, zmin, zmax, measure, IST_MAX, supp, 100, siglvl,
-        APR_PERFECT | APR_TATREE, prune};
+        APR_JAVA_MODE, prune};
   return nullptr;
 }
 

@@ -49,7 +49,8 @@ typedef struct {
   jclass         iarr;     /* local reference of the class int[] */
   int            ncols;    /* number n of report format characters */
   void         **cols;     /* n column buffers (int or double); this block */
-  char          *fmt;      /* also holds the n format characters */
+  const void   **rows;     /* also holds the table row of each character */
+  char          *fmt;      /* (jtables.h: LETTERS), the n format characters */
   unsigned char *esz;      /* and the n element sizes (4 or 8) */
   int            err;      /* 0, or -1 once a callback failed */
   int            rules;    /* 1 for the rules target, else 0 */

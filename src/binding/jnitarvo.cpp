@@ -6,19 +6,21 @@
 #include <climits>
 
 #include "binding/frame.h"
+#include "binding/jtables.h"
 #include "mining/fpgrowth/fpgrowth.h"
 
 using namespace tarvo::binding;
 
 namespace {
 
-/* FP-growth parameters of one call */
+/* FP-growth parameters of one call (fpg_create's, then fpg_mine's prune);
+   filled with designated initializers, the defaults below otherwise */
 struct FpgArgs {
   int target;
-  double supp, smax, conf;
-  int zmin, zmax, eval, agg;
-  double thresh;
-  int algo, mode, prune;
+  double supp, smax = 100, conf = 100;
+  int zmin, zmax, eval = 0, agg = 0;
+  double thresh = 0;
+  int algo = FPG_SIMPLE, mode = FPG_JAVA_MODE, prune = INT_MIN;
 };
 
 void *fpg_new(const void *p) {
@@ -40,25 +42,17 @@ void fpg_free(void *m) { fpg_delete(static_cast<FpGrowthMiner *>(m), 1); }
 
 constexpr Algorithm FPGROWTH = { fpg_new, fpg_prep, fpg_conf, fpg_run, fpg_free };
 
-/* mode 0x17f: 16 packed items, perfect extensions, reordering, tail pruning */
-constexpr int FPG_MODE = 0x17f;
-
-/* Java variant code -> FP-growth variant */
-constexpr int FPG_VARIANTS[5] = { 0, 0, 1, 2, 3 };
-
-constexpr unsigned ITEMSETS = 1u << 0 | 1u << 1 | 1u << 2 | 1u << 4;
-constexpr unsigned ALL_TARGETS = ITEMSETS | 1u << 8;
+constexpr unsigned ITEMSETS = ITEMSET_TARGETS;
 
 constexpr unsigned EXPECTED_SUPPORT = 0x80000000u;   /* measure flag */
 
-int fpg_java_mode(int flags) {
-  int mode = FPG_MODE;
-  if (flags & 0x1) mode &= ~0x1f;     /* no packing, no 16-items machine */
-  if (flags & 0x2) mode &= ~0x20;     /* no perfect extension pruning */
-  if (flags & 0x4) mode &= ~0x40;     /* no reordering */
-  if (flags & 0x8) mode &= ~0x100;    /* no tail pruning */
-  if (flags & 0x80) mode |= 0x80;     /* rule support: body and head */
-  return mode;
+/* the item set tree's measure flag: expected support counts as worst */
+static_assert(EXPECTED_SUPPORT == static_cast<unsigned>(IST_INVBXS));
+
+/* checks shared by the entries: null, or the message */
+const char *check_agg(int agg) {
+  return static_cast<unsigned>(agg) >= static_cast<unsigned>(count(AGGREGATIONS))
+    ? "invalid aggregation mode" : nullptr;
 }
 
 /* The checks and parameters of the fpgrowth entries: null, or the message
@@ -71,14 +65,15 @@ const char *fpg_params(FpgArgs *a, int target, int zmin, int zmax, int eval,
   if (!msg) msg = check_sizes(zmin, &zmax);
   int measure = java_measure(eval);
   if (!msg && measure < 0) msg = "invalid evaluation measure";
-  if (!msg && static_cast<unsigned>(agg) > 3) msg = "invalid aggregation mode";
-  if (!msg && static_cast<unsigned>(algo) > 4)
+  if (!msg) msg = check_agg(agg);
+  if (!msg && static_cast<unsigned>(algo) >= static_cast<unsigned>(count(FPG_VARIANTS)))
     msg = "invalid FP-growth algorithm variant";
   if (msg) return msg;
-  *a = {target, supp, 100, conf, zmin, zmax,
-        measure ? static_cast<int>(measure | EXPECTED_SUPPORT) : 0, agg,
-        thresh, FPG_VARIANTS[algo], fpg_java_mode(mode),
-        measure ? prune : INT_MIN};
+  *a = {.target = target, .supp = supp, .conf = conf, .zmin = zmin,
+        .zmax = zmax,
+        .eval = measure ? static_cast<int>(measure | EXPECTED_SUPPORT) : 0,
+        .agg = agg, .thresh = thresh, .algo = FPG_VARIANTS[algo].variant,
+        .mode = fpg_java_mode(mode), .prune = measure ? prune : INT_MIN};
   return nullptr;
 }
 
@@ -90,6 +85,8 @@ jobjectArray mine_fpg(JNIEnv *env, const EntryInput &in, const FpgArgs &a) {
 
 extern "C" {
 
+/* Object[] tarvo(int[][] tracts, int[] wgts, int target, int zmin, int zmax,
+   String report, int[] border, double supp) */
 JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_tarvo(
     JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint target,
     jint zmin, jint zmax, jstring report, jintArray border, jdouble supp) {
@@ -97,10 +94,12 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_tarvo(
   const char *msg = check_target(target, ITEMSETS);
   if (!msg) msg = check_sizes(zmin, &zmax);
   if (msg) return bad_argument(env, msg);
-  FpgArgs a{target, supp, 100, 100, zmin, zmax, 0, 0, 0, 0, FPG_MODE, INT_MIN};
+  FpgArgs a{.target = target, .supp = supp, .zmin = zmin, .zmax = zmax};
   return mine_fpg(env, {tracts, wgts, nullptr, report, border, target}, a);
 }
 
+/* Object[] xtarvo(int[][] tracts, int[] wgts, int target, int zmin, int zmax,
+   String report, int eval, int agg, int[] border, double supp, double thresh) */
 JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_xtarvo(
     JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint target,
     jint zmin, jint zmax, jstring report, jint eval, jint agg,
@@ -110,13 +109,16 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_xtarvo(
   if (!msg) msg = check_sizes(zmin, &zmax);
   int measure = java_measure(eval);
   if (!msg && measure < 0) msg = "invalid evaluation measure";
-  if (!msg && static_cast<unsigned>(agg) > 3) msg = "invalid aggregation mode";
+  if (!msg) msg = check_agg(agg);
   if (msg) return bad_argument(env, msg);
-  FpgArgs a{target, supp, 100, 100, zmin, zmax, measure, agg, thresh,
-            0, FPG_MODE, INT_MIN};
+  FpgArgs a{.target = target, .supp = supp, .zmin = zmin, .zmax = zmax,
+            .eval = measure, .agg = agg, .thresh = thresh};
   return mine_fpg(env, {tracts, wgts, nullptr, report, border, target}, a);
 }
 
+/* Object[] fpgrowth(int[][] tracts, int[] wgts, int target, int zmin, int zmax,
+   String report, int eval, int agg, int prune, int algo, int mode, int[] border,
+   Object[] appear, double supp, double conf, double thresh) */
 JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_fpgrowth(
     JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint target,
     jint zmin, jint zmax, jstring report, jint eval, jint agg, jint prune,
@@ -127,10 +129,14 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_fpgrowth(
   const char *msg = fpg_params(&a, target, zmin, zmax, eval, agg, prune, algo,
                                mode, supp, conf, thresh);
   if (msg) return bad_argument(env, msg);
-  return mine_fpg(env, {tracts, wgts, target == 8 ? appear : nullptr, report,
+  return mine_fpg(env, {tracts, wgts, target == TARGET_RULES ? appear : nullptr, report,
                         border, target}, a);
 }
 
+/* long fpgrowthToFile(int[][] tracts, int[] wgts, int target, int zmin, int zmax,
+   int eval, int agg, int prune, int algo, int mode, int[] border, Object[] appear,
+   double supp, double conf, double thresh, String file, String[] names,
+   int first, String title, String header, String sep, String imp, String info) */
 JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_fpgrowthToFile(
     JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint target,
     jint zmin, jint zmax, jint eval, jint agg, jint prune, jint algo,
@@ -143,12 +149,14 @@ JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_fpgrowthToFile(
   const char *msg = fpg_params(&a, target, zmin, zmax, eval, agg, prune, algo,
                                mode, supp, conf, thresh);
   if (msg) { bad_argument(env, msg); return -1; }
-  return run_file_entry(env, {tracts, wgts, target == 8 ? appear : nullptr,
+  return run_file_entry(env, {tracts, wgts, target == TARGET_RULES ? appear : nullptr,
                               nullptr, border, target},
                         {file, names, first, title, header, sep, imp, info},
                         FPGROWTH, &a);
 }
 
+/* Object[] arules(int[][] tracts, int[] wgts, int zmin, int zmax, String report,
+   int eval, int mode, Object[] appear, double supp, double conf, double thresh) */
 JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_arules(
     JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint zmin,
     jint zmax, jstring report, jint eval, jint mode, jobjectArray appear,
@@ -161,9 +169,10 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_arules(
   int measure = java_measure(eval);
   if (!msg && measure < 0) msg = "invalid evaluation measure";
   if (msg) return bad_argument(env, msg);
-  FpgArgs a{8, supp, 100, conf, zmin, zmax, measure, 0, thresh, 2,
-            (mode & 0x80) ? 0x1ff : FPG_MODE, INT_MIN};
-  return mine_fpg(env, {tracts, wgts, appear, report, nullptr, 8}, a);
+  FpgArgs a{.target = TARGET_RULES, .supp = supp, .conf = conf, .zmin = zmin,
+            .zmax = zmax, .eval = measure, .thresh = thresh, .algo = FPG_SINGLE,
+            .mode = fpg_java_mode(mode & ORIGSUPP_FLAG)};
+  return mine_fpg(env, {tracts, wgts, appear, report, nullptr, TARGET_RULES}, a);
 }
 
 }  // extern "C"

@@ -6,74 +6,28 @@
 
 #include "binding/jbinding.h"
 #include "binding/jni_util.h"
+#include "binding/jtables.h"
 #include "util/alloc.h"
 
 using namespace tarvo::jni;
+using tarvo::binding::ColumnInput;
+using tarvo::binding::LetterRow;
 
 namespace {
 
-/* report characters that make floating-point columns */
-constexpr const char *ISET_DBL = "sSpPeEwW";
-constexpr const char *RULE_DBL = "sSxXyYcClLeEwW";
-
-bool is_psp(int c) { return c == '#' || c == '|' || c == '-' || c == '='; }
-
-bool is_double(int c, int rules) {
-  return c != 0 && std::strchr(rules ? RULE_DBL : ISET_DBL, c) != nullptr;
+bool is_psp(int c) {
+  return tarvo::binding::letter(c).set_kind == tarvo::binding::COL_SPECTRUM;
 }
 
-/* Value of report character c for the current item set. */
-void iset_value(ItemSetReporter *rep, ResultCollector *col, int i) {
-  int s = isr_supp(rep), n = isr_total(rep);
+/* Stores the value of every report column for the current item set or
+   rule (from the letter table, jtables.h). */
+void put_values(ResultCollector *col, const ColumnInput &in) {
   int pos = col->cnt;
-  char c = col->fmt[i];
-  if (col->esz[i] == 8) {
-    double v;
-    switch (c) {
-      case 's': v = static_cast<double>(s) / n; break;
-      case 'S': v = 100.0 * s / n; break;
-      case 'p': case 'e': v = isr_eval(rep); break;
-      case 'P': case 'E': v = 100.0 * isr_eval(rep); break;
-      case 'w': v = isr_wgt(rep); break;
-      default:  v = 100.0 * isr_wgt(rep); break;   /* 'W' */
-    }
-    static_cast<double *>(col->cols[i])[pos] = v;
-  } else {
-    static_cast<int *>(col->cols[i])[pos] = c == 'a' ? s : c == 'Q' ? n : 0;
-  }
-}
-
-/* Value of report character c for the current rule (supports s of body and
-   head, b of the body, h of the head, n the total). */
-void rule_value(ItemSetReporter *rep, ResultCollector *col, int i,
-                int b, int h) {
-  int s = isr_supp(rep), n = isr_total(rep);
-  int pos = col->cnt;
-  char c = col->fmt[i];
-  if (col->esz[i] == 8) {
-    double v, f = (c >= 'A' && c <= 'Z') ? 100.0 : 1.0;
-    switch (c) {
-      case 's': case 'S': v = static_cast<double>(s) / n; break;
-      case 'x': case 'X': v = static_cast<double>(b) / n; break;
-      case 'y': case 'Y': v = static_cast<double>(h) / n; break;
-      case 'c': case 'C': v = b > 0 ? static_cast<double>(s) / b : 0.0; break;
-      case 'l': case 'L':
-        v = (b > 0 && h > 0)
-          ? (static_cast<double>(s) * n) / (static_cast<double>(b) * h) : 0.0;
-        break;
-      case 'e': case 'E': v = isr_eval(rep); break;
-      default:  v = 0.0; break;                    /* 'w', 'W' */
-    }
-    static_cast<double *>(col->cols[i])[pos] = f * v;
-  } else {
-    int v = 0;
-    switch (c) {
-      case 'a': v = s; break;
-      case 'b': v = b; break;
-      case 'h': v = h; break;
-      case 'Q': v = n; break;
-    }
-    static_cast<int *>(col->cols[i])[pos] = v;
+  for (int i = 0; i < col->ncols; i++) {
+    const LetterRow *l = static_cast<const LetterRow *>(col->rows[i]);
+    double v = col->rules ? l->rule(in) : l->set(in);
+    if (col->esz[i] == 8) static_cast<double *>(col->cols[i])[pos] = v;
+    else                  static_cast<int *>(col->cols[i])[pos] = static_cast<int>(v);
   }
 }
 
@@ -273,7 +227,7 @@ int repinit(JNIEnv *env, ResultCollector *col, ItemSetReporter *rep,
   col->heads = nullptr; col->values = nullptr; col->items = nullptr;
   col->res = nullptr; col->size = col->cnt = 0; col->ncols = 0;
   col->env = env;
-  col->rules = (target == 8);
+  col->rules = (target == TARGET_RULES);
   col->iarr = env->FindClass("[I");
   if (!col->iarr) { env->ExceptionClear(); return -1; }
   jsize n = env->GetStringLength(report);
@@ -283,8 +237,9 @@ int repinit(JNIEnv *env, ResultCollector *col, ItemSetReporter *rep,
     env->ReleaseStringChars(report, chars);
     return isr_addpsp(rep, nullptr);
   }
-  /* one block: n column pointers, n format characters, n element sizes */
-  void *blk = tv_malloc(static_cast<size_t>(n) * (sizeof(void *) + 2) + 1);
+  /* one block: n column pointers, n table rows, n format characters, n
+     element sizes */
+  void *blk = tv_malloc(static_cast<size_t>(n) * (2 * sizeof(void *) + 2) + 1);
   /* item values by code and the scratch set: two arrays of n items */
   ItemBase *base = isr_base(rep);
   int items = ib_cnt(base);
@@ -296,12 +251,16 @@ int repinit(JNIEnv *env, ResultCollector *col, ItemSetReporter *rep,
     return -1;
   }
   col->cols = static_cast<void **>(blk);
-  col->fmt = reinterpret_cast<char *>(col->cols + n);
+  col->rows = const_cast<const void **>(col->cols + n);
+  col->fmt = reinterpret_cast<char *>(col->rows + n);
   col->esz = reinterpret_cast<unsigned char *>(col->fmt + n);
   col->ncols = n;
   for (jsize i = 0; i < n; i++) {
     col->fmt[i] = static_cast<char>(chars[i] & 0xff);
-    col->esz[i] = is_double(col->fmt[i], col->rules) ? 8 : 4;
+    const LetterRow &l = tarvo::binding::letter(col->fmt[i]);
+    col->rows[i] = &l;
+    col->esz[i] = (col->rules ? l.rule_kind : l.set_kind)
+                  == tarvo::binding::COL_DOUBLE ? 8 : 4;
     col->cols[i] = nullptr;
   }
   env->ReleaseStringChars(report, chars);
@@ -318,7 +277,8 @@ void isr_iset2JObj(ItemSetReporter *rep, void *data) {
   ResultCollector *col = static_cast<ResultCollector *>(data);
   if (col->err || grow(col) < 0) return;
   if (store_set(rep, col, -1) < 0) { col->err = -1; return; }
-  for (int i = 0; i < col->ncols; i++) iset_value(rep, col, i);
+  put_values(col, {isr_supp(rep), isr_total(rep), 0, 0, isr_eval(rep),
+                   isr_wgt(rep)});
   col->cnt++;
 }
 
@@ -328,7 +288,8 @@ void isr_rule2JObj(ItemSetReporter *rep, void *data, int head, int body,
   if (col->err || grow(col) < 0) return;
   if (store_set(rep, col, head) < 0) { col->err = -1; return; }
   col->heads[col->cnt] = col->values[head];
-  for (int i = 0; i < col->ncols; i++) rule_value(rep, col, i, body, hsupp);
+  put_values(col, {isr_supp(rep), isr_total(rep), body, hsupp, isr_eval(rep),
+                   0.0});
   col->cnt++;
 }
 

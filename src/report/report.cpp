@@ -1,10 +1,13 @@
-/* report.cpp: the item set reporter: configuration, the current set with
-   its perfect extensions, the filters, the expansion of perfect extensions
-   and the output of single sets; rules, sets given as arrays, evaluation
-   functions and information values. */
+/* report.cpp: the core of the item set reporter: creation and
+   configuration, the output mode, the invariants (isr_check), the current
+   set with its perfect extensions, the filters, the expansion of perfect
+   extensions and the output of single sets.  Rules and sets given as
+   arrays are in report_rules.cpp, the text output in report_text.cpp. */
 #include "report/report.h"
 
 #include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -78,14 +81,6 @@ int gen_check(ItemSetReporter *rep, int item, int supp)
 
 /* --- the current set --- */
 
-inline void push(ItemSetReporter *rep, int item, int supp)
-{
-  rep->item_flags[item] |= ISR_USED;
-  rep->items[rep->cnt++] = item;
-  rep->supps[rep->cnt] = supp;
-  rep->item_flags[rep->cnt] &= ISR_USED;    /* no extensions at the level */
-}
-
 /* filter and generator check of an add: > 0 to go on */
 inline int check_add(ItemSetReporter *rep, int item, int supp)
 {
@@ -109,7 +104,8 @@ void clear_set(ItemSetReporter *rep)
   if (rep->clomax) cm_remove(rep->clomax, rep->cnt);
   memset(rep->item_flags, 0, (size_t)(rep->capacity + 1) * sizeof(uint32_t));
   rep->pex_stack = rep->items;
-  rep->cnt = rep->pfx = 0;
+  rep->cnt = 0;
+  lower_prefix(rep);
 }
 
 /* --- counting and output --- */
@@ -127,7 +123,7 @@ void emit(ItemSetReporter *rep)
   count_sets(rep, c, s, 1);             /* a spectrum failure is noticed
                                            at the end of the report */
   if (rep->set_callback) rep->set_callback(rep, rep->repodat);
-  if (rep->file) write_set(rep);
+  if (has_file(rep)) write_set(rep);
 }
 
 /* Emit the current set extended by every subset of the n most recent
@@ -169,20 +165,6 @@ int count_only(ItemSetReporter *rep, int s, int p)
   return 0;
 }
 
-/* Apply the support and size limits of a set or rule of the given size. */
-inline bool in_limits(const ItemSetReporter *rep, int size, int supp)
-{
-  return supp >= rep->smin && supp <= rep->smax
-      && size >= rep->zmin && size <= rep->zmax && size <= rep->capacity;
-}
-
-void call_rule(ItemSetReporter *rep, int item, int body, int head, double eval)
-{
-  if (!rep->rule_callback) return;
-  rep->eval = eval;
-  rep->rule_callback(rep, rep->ruledat, item, body, head);
-}
-
 }  // namespace
 
 /* --- output mode --- */
@@ -190,17 +172,58 @@ void call_rule(ItemSetReporter *rep, int item, int body, int head, double eval)
 /* Recompute the output mode: 0 (full processing) when anything needs the
    single sets, else -1 (count only) without an output file, else 1 (fast
    text output) for the plain default line format. */
-void tarvo::report::update_mode(ItemSetReporter *rep)
+static int wanted_mode(const ItemSetReporter *rep)
 {
-  if (rep->border || rep->set_callback || rep->eval_callback || rep->tidfile)
-    rep->output_mode = 0;
-  else if (!rep->file)
-    rep->output_mode = -1;
-  else
-    rep->output_mode = (rep->zmin <= 1 && rep->zmax == INT_MAX
-                        && (!strcmp(rep->info, " (%a)")
-                         || !strcmp(rep->info, " (%d)"))
-                        && !rep->hdr[0] && !strcmp(rep->sep, " ")) ? 1 : 0;
+  if (rep->border || rep->set_callback || rep->eval_callback || has_tidfile(rep))
+    return 0;
+  if (!has_file(rep))
+    return -1;
+  return (rep->zmin <= 1 && rep->zmax == INT_MAX && text_plain(&rep->text))
+         ? 1 : 0;
+}
+
+void tarvo::report::update_mode(ItemSetReporter *rep)
+{ rep->output_mode = wanted_mode(rep); }
+
+/* --- invariants --- */
+
+/* Item bases up to this size get the full scan of invariant 2 (every item
+   flag); larger ones only the items in use, so that checked builds of the
+   real-data tests stay fast. */
+constexpr int FULL_SCAN = 64;
+
+int isr_check(const ItemSetReporter *rep)
+{
+  int c = rep->cnt, p = (int)(rep->items - rep->pex_stack);
+  if (c < 0 || p < 0 || c + p > rep->capacity) return 1;
+  const uint32_t *flags = rep->item_flags;
+  for (const int *i = rep->pex_stack; i < rep->items + c; i++)
+    if (*i < 0 || *i >= rep->capacity || !(flags[*i] & ISR_USED)) return 2;
+  if (rep->capacity <= FULL_SCAN) {     /* distinct, and no other item used */
+    uint64_t listed = 0;
+    for (const int *i = rep->pex_stack; i < rep->items + c; i++) {
+      if (listed >> *i & 1) return 2;
+      listed |= (uint64_t)1 << *i;
+    }
+    for (int i = 0; i < rep->capacity; i++)
+      if (((flags[i] & ISR_USED) != 0) != (listed >> i & 1)) return 2;
+    if (flags[rep->capacity] & ISR_USED) return 2;
+  }
+  long pex = 0;
+  for (int k = 0; k <= c; k++) pex += flags[k] & ISR_PEXCNT;
+  if (pex != p) return 3;
+  for (int k = 0; k <= c; k++) if (rep->supps[k] < 0) return 4;
+  if (rep->text.pfx < 0 || rep->text.pfx > c) return 5;
+  if (rep->output_mode != wanted_mode(rep)) return 6;
+  return 0;
+}
+
+void tarvo::report::check_failed(const ItemSetReporter *rep, int invariant)
+{
+  fprintf(stderr, "item set reporter: invariant %d violated (%d items, "
+          "%d perfect extensions)\n", invariant, rep->cnt,
+          (int)(rep->items - rep->pex_stack));
+  abort();
 }
 
 /* --- creation and configuration --- */
@@ -249,9 +272,7 @@ ItemSetReporter* isr_createx(ItemBase *base, int max)
     int f = ib_getfrq(base, i);
     rep->log_item_ratios[i] = (f > 0) ? log2((double)f) - lt : 0.0;
   }
-  rep->hdr = ""; rep->sep = " "; rep->imp = " <- ";
-  rep->iwfmt = ":%w"; rep->info = " (%a)";
-  rep->imin = 0; rep->imax = -1;
+  text_init(&rep->text);
   return rep;
 }
 
@@ -265,10 +286,7 @@ int isr_delete(ItemSetReporter *rep, int delis)
   if (rep->gentab) st_delete(rep->gentab);
   psp_delete(rep->psp);
   tv_free(rep->border);
-  tv_free(rep->fmts);
-  tv_free(rep->ints);
-  tv_free(const_cast<char**>(rep->inames));
-  tv_free(rep->out);
+  text_free(&rep->text);
   tv_free(rep->wgts);                   /* the block of all arrays */
   if (delis && rep->base) ib_delete(rep->base);
   tv_free(rep);
@@ -395,6 +413,7 @@ int isr_add(ItemSetReporter *rep, int item, int supp)
   int r = check_add(rep, item, supp);
   if (r <= 0) return r;
   push(rep, item, supp);
+  check_set(rep);
   return 1;
 }
 
@@ -402,6 +421,7 @@ int isr_addnc(ItemSetReporter *rep, int item, int supp)
 {
   if (rep->clomax && cm_addnc(rep->clomax, item) < 0) return -1;
   push(rep, item, supp);
+  check_set(rep);
   return 1;
 }
 
@@ -411,6 +431,7 @@ int isr_addwgt(ItemSetReporter *rep, int item, int supp, double wgt)
   if (r <= 0) return r;
   push(rep, item, supp);
   rep->wgts[rep->cnt] = wgt;
+  check_set(rep);
   return 1;
 }
 
@@ -419,13 +440,16 @@ int isr_addncw(ItemSetReporter *rep, int item, int supp, double wgt)
   if (rep->clomax && cm_addnc(rep->clomax, item) < 0) return -1;
   push(rep, item, supp);
   rep->wgts[rep->cnt] = wgt;
+  check_set(rep);
   return 1;
 }
 
 int isr_addpex(ItemSetReporter *rep, int item)
 {
   if (rep->target == TARGET_GENERATORS) return -1;
-  return register_pex(rep, item);
+  int r = register_pex(rep, item);
+  check_set(rep);
+  return r;
 }
 
 void isr_addpexpk(ItemSetReporter *rep, int bits)
@@ -434,6 +458,7 @@ void isr_addpexpk(ItemSetReporter *rep, int bits)
   bits &= 0x7fffffff;
   for (int i = 0; bits; i++, bits >>= 1)
     if (bits & 1) register_pex(rep, i);
+  check_set(rep);
 }
 
 void isr_remove(ItemSetReporter *rep, int n)
@@ -449,9 +474,10 @@ void isr_remove(ItemSetReporter *rep, int n)
     flags[rep->items[--rep->cnt]] &= ~ISR_USED;
   }
   lower_prefix(rep);
+  check_set(rep);
 }
 
-int isr_report(ItemSetReporter *rep)
+static int report_current(ItemSetReporter *rep)
 {
   int c = rep->cnt, s = rep->supps[c];
   int p = (int)(rep->items - rep->pex_stack);
@@ -496,6 +522,13 @@ int isr_report(ItemSetReporter *rep)
   return (rep->psp && psp_error(rep->psp)) ? -1 : 0;
 }
 
+int isr_report(ItemSetReporter *rep)
+{
+  int r = report_current(rep);
+  check_set(rep);
+  return r;
+}
+
 int isr_reportv(ItemSetReporter *rep, double val)
 {
   rep->eval = val;
@@ -504,17 +537,17 @@ int isr_reportv(ItemSetReporter *rep, double val)
 
 int isr_reportx(ItemSetReporter *rep, const int *tids, int n)
 {
-  rep->tids = tids; rep->tidcnt = n;
+  set_tids(rep, tids, nullptr, n);
   int r = isr_report(rep);
-  rep->tids = nullptr; rep->tidcnt = 0;
+  set_tids(rep, nullptr, nullptr, 0);
   return r;
 }
 
 int isr_reporto(ItemSetReporter *rep, const int *occs, int n)
 {
-  rep->occs = occs; rep->tidcnt = n;
+  set_tids(rep, nullptr, occs, n);
   int r = isr_report(rep);
-  rep->occs = nullptr; rep->tidcnt = 0;
+  set_tids(rep, nullptr, nullptr, 0);
   return r;
 }
 
@@ -532,173 +565,4 @@ void isr_prstats(ItemSetReporter *rep, FILE *out, int min)
   while (max >= 0 && rep->size_counts[max] == 0) max--;
   for (int z = (min > 0) ? min : 0; z <= max; z++)
     fprintf(out, "%3d: %zu\n", z, (size_t)rep->size_counts[z]);
-}
-
-int isr_prefmt(ItemSetReporter *rep, int min, int max)
-{
-  tv_free(rep->ints);
-  rep->ints = nullptr;
-  rep->imin = 0; rep->imax = -1;
-  if (max < 0) return 0;
-  if (min < 0) min = 0;
-  if (min > max) return 0;
-  size_t n = (size_t)max - (size_t)min + 1, chars = 0;
-  for (long long v = 1, d = 1; v <= max; v *= 10, d++) {
-    long long lo = (v > min) ? v : min, hi = v * 10 - 1;
-    if (hi > max) hi = max;
-    if (lo <= hi) chars += (size_t)(hi - lo + 1) * (size_t)d;
-  }
-  if (min == 0) chars += 1;             /* the text "0" */
-  int *ints = static_cast<int*>(tv_malloc((n + 1) * sizeof(int) + chars));
-  if (!ints) return -1;
-  char *text = reinterpret_cast<char*>(ints + n + 1);
-  int off = 0;
-  for (size_t i = 0; i < n; i++) {
-    ints[i] = off;
-    char dig[12]; int k = 0;
-    for (unsigned v = (unsigned)min + (unsigned)i; ; v /= 10) {
-      dig[k++] = (char)('0' + v % 10);
-      if (v < 10) break;
-    }
-    while (k > 0) text[off++] = dig[--k];
-  }
-  ints[n] = off;
-  rep->ints = ints;
-  rep->imin = min; rep->imax = max;
-  return 0;
-}
-
-/* --- rules and whole sets --- */
-
-int isr_reprule(ItemSetReporter *rep, int item, int body, int head,
-                double eval)
-{
-  int k = rep->cnt, s = rep->supps[k];
-  if (!in_limits(rep, k, s)) return 0;
-  if (count_sets(rep, k, s, 1) < 0) return -1;
-  call_rule(rep, item, body, head, eval);
-  if (rep->file) { rep->eval = eval; write_rule(rep, item, body, head); }
-  return 0;
-}
-
-int isr_iset(ItemSetReporter *rep, const int *items, int n, int supp,
-             double wgt, double eval)
-{
-  if (!in_limits(rep, n, supp)) return 0;
-  if (rep->border && (n >= rep->bdrcnt || supp < rep->border[n])) return 0;
-  if (count_sets(rep, n, supp, 1) < 0) return -1;
-  if (rep->set_callback) {              /* put the set on the current set */
-    isr_remove(rep, rep->cnt);
-    for (int i = 0; i < n; i++) {
-      push(rep, items[i], supp);
-      rep->wgts[rep->cnt] = wgt;
-    }
-    rep->set_callback(rep, rep->repodat);
-  }
-  if (rep->file) write_iset(rep, items, n, nullptr, supp, wgt, eval);
-  return 0;
-}
-
-int isr_isetx(ItemSetReporter *rep, const int *items, int n,
-              const double *iwgts, int supp, double wgt, double eval)
-{
-  if (!in_limits(rep, n, supp)) return 0;
-  if (rep->border && (n >= rep->bdrcnt || supp < rep->border[n])) return 0;
-  if (count_sets(rep, n, supp, 1) < 0) return -1;
-  if (rep->file) write_iset(rep, items, n, iwgts, supp, wgt, eval);
-  return 0;
-}
-
-int isr_rule(ItemSetReporter *rep, const int *items, int n, int supp,
-             int body, int head, double eval)
-{
-  if (n < 1 || !in_limits(rep, n, supp)) return 0;
-  rep->size_counts[n]++;
-  rep->report_count++;
-  call_rule(rep, items[0], body, head, eval);
-  if (rep->file) write_arule(rep, items, n, supp, body, head, eval);
-  return 0;
-}
-
-int isr_sxrule(ItemSetReporter *rep, const int *items, int n, int item,
-               int supp, int body, int head, double eval)
-{
-  if (!in_limits(rep, n + 1, supp)) return 0;
-  if (count_sets(rep, n + 1, supp, 1) < 0) return -1;
-  call_rule(rep, item, body, head, eval);
-  if (rep->file) write_sxrule(rep, items, n, item, supp, body, head, eval);
-  return 0;
-}
-
-int isr_seqrule(ItemSetReporter *rep, const int *items, int n, int supp,
-                int body, int head, double eval)
-{
-  if (n < 1) return 0;
-  const int *s = items ? items : rep->items;
-  return isr_sxrule(rep, items, n - 1, s[n - 1], supp, body, head, eval);
-}
-
-int isr_extrule(ItemSetReporter *rep, const int *items, int n, int a, int b,
-                int supp, int body, int suppa, int suppb, int heada,
-                int headb)
-{
-  if (!in_limits(rep, n + 2, supp)) return 0;
-  rep->size_counts[n + 2]++;
-  rep->report_count++;
-  if (rep->file)
-    write_extrule(rep, items, n, a, b, supp, body, suppa, suppb, heada, headb);
-  return 0;
-}
-
-/* --- evaluation functions --- */
-
-double isr_logrto(ItemSetReporter *rep, void *data)
-{
-  int k = rep->cnt;
-  if (k <= 1) return 0.0;
-  int s = rep->supps[k], t = rep->supps[0];
-  double r = (s > 0) ? log2((double)s / (double)t) : 0.0;
-  for (int i = 0; i < k; i++) r -= rep->log_item_ratios[rep->items[i]];
-  return r;
-}
-
-double isr_lrsize(ItemSetReporter *rep, void *data)
-{ return isr_logrto(rep, data) / rep->cnt; }
-
-double isr_sizewgt(ItemSetReporter *rep, void *data)
-{ return rep->cnt * rep->wgts[rep->cnt]; }
-
-double isr_wgtsize(ItemSetReporter *rep, void *data)
-{ return (rep->cnt > 0) ? rep->wgts[rep->cnt] / rep->cnt : 0.0; }
-
-double isr_wgtsupp(ItemSetReporter *rep, void *data)
-{
-  int s = rep->supps[rep->cnt];
-  return (s > 0) ? rep->wgts[rep->cnt] / s : 0.0;
-}
-
-void isr_getinfo(ItemSetReporter *rep, const char *sel, double *vals)
-{
-  double s = rep->supps[rep->cnt];
-  double N = (rep->supps[0] > 0) ? rep->supps[0] : 1.0;
-  double w = rep->wgts[rep->cnt];
-  double W = (rep->wgts[0] > 0) ? rep->wgts[0] : 1.0;
-  double v = rep->eval;
-  for (; *sel; sel++, vals++) {
-    switch (*sel) {
-      case 'a': case 'd': case 'n': *vals = s;               break;
-      case 'Q': case 'q':           *vals = N;               break;
-      case 's': case 'x':           *vals = s / N;           break;
-      case 'S': case 'X':           *vals = 100.0 * s / N;   break;
-      case 'w':                     *vals = w;               break;
-      case 'W':                     *vals = 100.0 * w;       break;
-      case 'r':                     *vals = w / W;           break;
-      case 'R':                     *vals = 100.0 * w / W;   break;
-      case 'z':                     *vals = 100.0 * N * w;   break;
-      case 'e': case 'p':           *vals = v;               break;
-      case 'E': case 'P':           *vals = 100.0 * v;       break;
-      case 'i':                     *vals = rep->cnt;        break;
-      default:                      *vals = 0.0;             break;
-    }
-  }
 }

@@ -16,7 +16,12 @@
    binomial coefficients, so p perfect extensions cost O(p)).  Rules are
    reported with isr_reprule and the rule callback.
 
-   Record: ItemSetReporter.  Layout of the current set: the perfect
+   Records: ItemSetReporter, the core (configuration, current set,
+   counters, filters, callbacks; report.cpp and report_rules.cpp), which
+   holds ReportText, the text output state (report_text.cpp).  Miners use
+   both only through the functions and read accessors below.
+
+   Layout of the current set: the perfect
    extension stack lies directly below the item array in one buffer, so
    pex_stack[0 .. p-1] (most recent first) followed by items[0 .. cnt-1]
    is one contiguous run, the full set.  item_flags serves two purposes at
@@ -26,16 +31,35 @@
    items.  supps[k] and wgts[k] are the support and weight of the set at
    level k; level 0 holds the total transaction weight.
 
-   Invariants: cnt <= capacity; exactly the items of the current set and of
-   the perfect extension stack have the ISR_USED bit; the level counters of
-   levels 0 .. cnt add up to the number of perfect extensions; supports are
-   never negative.
+   Invariants (p = items - pex_stack, the number of registered perfect
+   extensions; isr_check returns the number of the first one violated, and
+   builds with TARVO_CHECKS test them after every add, pex, report and
+   remove):
+     1. 0 <= cnt, 0 <= p, cnt + p <= capacity.
+     2. The items of the current set and of the perfect extension stack are
+        item codes below capacity, each at most once, and they are exactly
+        the items with the ISR_USED bit.
+     3. The level counters of levels 0 .. cnt add up to p.
+     4. The supports of levels 0 .. cnt are not negative.
+     5. The text output's formatted prefix lies within the current set:
+        0 <= text.pfx <= cnt.
+     6. output_mode is the mode the configuration gives (count only
+        without consumers, fast text for the plain line format, else full).
 
-   Calling order: isr_createx; setters (the target before the first add,
-   the spectrum after sizes and supports); isr_setup; during mining any
-   interleaving of add, pex, report and remove that keeps the stack
-   discipline; isr_rempsp if the spectrum is to outlive the reporter;
-   isr_delete.
+   States, and the calls that move between them:
+     CONFIGURING  after isr_createx.  The setters, in any order except the
+                  target before anything that depends on it and the
+                  spectrum after sizes and supports; isr_setup -> MINING.
+     MINING       the current set, empty after isr_setup.  isr_add*,
+                  isr_addpex, isr_report and isr_remove in any interleaving
+                  that keeps the stack discipline (remove pops the most
+                  recent items with the perfect extensions registered for
+                  them); the whole-set calls (isr_iset, isr_rule, ...) at
+                  any time; text formats and names may change (the line
+                  buffer is laid out again); isr_setup again -> MINING with
+                  an empty current set; isr_reset clears the counters.
+     (any)        isr_rempsp if the spectrum is to outlive the reporter;
+                  isr_delete ends it.
 
    Ownership: the reporter owns its filter, its generator table, an
    attached spectrum, its border and its text output state; the item base
@@ -81,48 +105,13 @@ typedef void   ISR_REPOFN (ItemSetReporter *rep, void *data);
 typedef void   ISR_RULEFN (ItemSetReporter *rep, void *data,
                            int item, int body, int head);
 
-struct ItemSetReporter {
-  ItemBase    *base;            /* the run's item base */
-  int          target;          /* one target code */
-  int          mode;            /* mode bits */
-  int          zmin;            /* minimum size of a reported set (1) */
-  int          zmax;            /* maximum size of a reported set (INT_MAX) */
-  int          exploration_limit;  /* how deep to search (isr_setup): zmax;
-                                   for closed/maximal INT_MAX with the
-                                   filter, zmax + 1 without it */
-  int          capacity;        /* maximum number of items in a set */
-  int          smin;            /* minimum support (1) */
-  int          smax;            /* maximum support (INT_MAX) */
-  int         *border;          /* minimum support per size, or null */
-  int          bdrcnt;          /* border length */
-  int          bdrsize;         /* border capacity */
-  int          cnt;             /* number of items in the current set */
-  int          pfx;             /* formatted prefix of the text buffer */
-  uint32_t    *item_flags;      /* item flags / level pex counters */
-  int         *items;           /* the current set, in order of addition */
-  int         *pex_stack;       /* perfect extensions, most recent first */
-  int         *supps;           /* support per level (capacity + 1) */
-  double      *wgts;            /* weight per level (capacity + 1) */
-  double      *log_item_ratios; /* log2(item frequency / total) per item */
-  ClosedMaximalFilter *clomax;  /* closed/maximal filter, or null */
-  SymbolTable *gentab;          /* generator table, or null */
-  int          superset_cutoff; /* 0 for maximal, INT_MAX otherwise */
-  int          dir;             /* item order direction, +1 or -1 */
-  int         *iset;            /* scratch set (capacity + 1) */
-  ISR_EVALFN  *eval_callback;   /* evaluation function, or null */
-  void        *evaldat;         /* its data */
-  int          evaldir;         /* +1: larger is better, -1: smaller */
-  double       evalthh;         /* threshold times evaldir */
-  double       eval;            /* last evaluation value */
-  ISR_REPOFN  *set_callback;    /* item set callback, or null */
-  void        *repodat;         /* its data */
-  ISR_RULEFN  *rule_callback;   /* rule callback, or null */
-  void        *ruledat;         /* its data */
-  PatternSpectrum *psp;         /* attached spectrum, or null */
-  uint64_t     report_count;    /* number of reported sets */
-  uint64_t    *size_counts;     /* reported sets per size (capacity + 1) */
-  int          output_mode;     /* -1 count only, 0 full, 1 fast text */
-  /* --- text output --- */
+/* The text output state of a reporter (report_text.cpp): the line formats,
+   the item names, the preformatted integers, the output and transaction id
+   files with their buffers, and the line buffer with the end of every
+   formatted prefix.  Part of the reporter; what it points to is owned by
+   the reporter (formats, names, integers, line buffer, file buffers, the
+   files it opened by name) and freed by isr_delete. */
+typedef struct {
   const char  *hdr;             /* header of every line ("") */
   const char  *sep;             /* item separator (" ") */
   const char  *imp;             /* implication sign (" <- ") */
@@ -151,6 +140,51 @@ struct ItemSetReporter {
   char        *out;             /* line buffer: header and item texts */
   size_t       outsize;         /* its size */
   char       **pos;             /* end of each prefix (capacity + 1) */
+  int          pfx;             /* items of the current set whose texts
+                                   are in the line buffer (<= cnt) */
+} ReportText;
+
+struct ItemSetReporter {
+  ItemBase    *base;            /* the run's item base */
+  int          target;          /* one target code */
+  int          mode;            /* mode bits */
+  int          zmin;            /* minimum size of a reported set (1) */
+  int          zmax;            /* maximum size of a reported set (INT_MAX) */
+  int          exploration_limit;  /* how deep to search (isr_setup): zmax;
+                                   for closed/maximal INT_MAX with the
+                                   filter, zmax + 1 without it */
+  int          capacity;        /* maximum number of items in a set */
+  int          smin;            /* minimum support (1) */
+  int          smax;            /* maximum support (INT_MAX) */
+  int         *border;          /* minimum support per size, or null */
+  int          bdrcnt;          /* border length */
+  int          bdrsize;         /* border capacity */
+  int          cnt;             /* number of items in the current set */
+  uint32_t    *item_flags;      /* item flags / level pex counters */
+  int         *items;           /* the current set, in order of addition */
+  int         *pex_stack;       /* perfect extensions, most recent first */
+  int         *supps;           /* support per level (capacity + 1) */
+  double      *wgts;            /* weight per level (capacity + 1) */
+  double      *log_item_ratios; /* log2(item frequency / total) per item */
+  ClosedMaximalFilter *clomax;  /* closed/maximal filter, or null */
+  SymbolTable *gentab;          /* generator table, or null */
+  int          superset_cutoff; /* 0 for maximal, INT_MAX otherwise */
+  int          dir;             /* item order direction, +1 or -1 */
+  int         *iset;            /* scratch set (capacity + 1) */
+  ISR_EVALFN  *eval_callback;   /* evaluation function, or null */
+  void        *evaldat;         /* its data */
+  int          evaldir;         /* +1: larger is better, -1: smaller */
+  double       evalthh;         /* threshold times evaldir */
+  double       eval;            /* last evaluation value */
+  ISR_REPOFN  *set_callback;    /* item set callback, or null */
+  void        *repodat;         /* its data */
+  ISR_RULEFN  *rule_callback;   /* rule callback, or null */
+  void        *ruledat;         /* its data */
+  PatternSpectrum *psp;         /* attached spectrum, or null */
+  uint64_t     report_count;    /* number of reported sets */
+  uint64_t    *size_counts;     /* reported sets per size (capacity + 1) */
+  int          output_mode;     /* -1 count only, 0 full, 1 fast text */
+  ReportText   text;            /* the text output state */
 };
 
 TARVO_BEGIN_DECLS
@@ -220,6 +254,9 @@ TARVO_API int  isr_reportx(ItemSetReporter *rep, const int *tids, int n);
 TARVO_API int  isr_reporto(ItemSetReporter *rep, const int *occs, int n);
 /* Reset the counters (and clear an attached spectrum). */
 TARVO_API void isr_reset  (ItemSetReporter *rep);
+/* The number of the first invariant (see above) that the reporter
+   violates, or 0. */
+TARVO_API int  isr_check  (const ItemSetReporter *rep);
 /* Print "all: n" and the number of reported sets per size from min on. */
 TARVO_API void isr_prstats(ItemSetReporter *rep, FILE *out, int min);
 /* Pre-format the integers max(min, 0) .. max for the text output; a
@@ -366,7 +403,7 @@ static inline uint64_t isr_sizecnt(const ItemSetReporter *r, int size)
 { return r->size_counts[size]; }
 static inline int isr_outmode(const ItemSetReporter *r) { return r->output_mode; }
 /* display names of the output and transaction id files (null: none) */
-static inline const char* isr_name   (const ItemSetReporter *r) { return r->name; }
-static inline const char* isr_tidname(const ItemSetReporter *r) { return r->tidname; }
+static inline const char* isr_name   (const ItemSetReporter *r) { return r->text.name; }
+static inline const char* isr_tidname(const ItemSetReporter *r) { return r->text.tidname; }
 
 #endif

@@ -1,13 +1,53 @@
-/* report_int.h: what the two halves of the reporter share (internal, C++
-   only, not exported): report.cpp drives the current set and calls the text
-   output of report_text.cpp for every set or rule it accepts while an
-   output file is open. */
+/* report_int.h: what the parts of the reporter share (internal, C++ only,
+   not exported).  report.cpp configures the reporter and drives the current
+   set (the core record); report_rules.cpp reports rules and sets handed
+   over as arrays and holds the evaluation functions; report_text.cpp owns
+   the text output record (ReportText) and writes the lines of every set or
+   rule the other two accept while an output file is open. */
 #ifndef TARVO_REPORT_INT_H
 #define TARVO_REPORT_INT_H
 
 #include "report/report.h"
 
 namespace tarvo::report {
+
+/* Push an item with the support of the extended set (no checks). */
+inline void push(ItemSetReporter *rep, int item, int supp)
+{
+  rep->item_flags[item] |= ISR_USED;
+  rep->items[rep->cnt++] = item;
+  rep->supps[rep->cnt] = supp;
+  rep->item_flags[rep->cnt] &= ISR_USED;    /* no extensions at the level */
+}
+
+/* Apply the support and size limits of a set or rule of the given size. */
+inline bool in_limits(const ItemSetReporter *rep, int size, int supp)
+{
+  return supp >= rep->smin && supp <= rep->smax
+      && size >= rep->zmin && size <= rep->zmax && size <= rep->capacity;
+}
+
+inline void call_rule(ItemSetReporter *rep, int item, int body, int head,
+                      double eval)
+{
+  if (!rep->rule_callback) return;
+  rep->eval = eval;
+  rep->rule_callback(rep, rep->ruledat, item, body, head);
+}
+
+/* In builds with TARVO_CHECKS (debug and sanitizer builds) every change of
+   the current set ends with check_set: the numbered invariants of report.h
+   are tested (isr_check) and a violation stops the process with its
+   number.  Otherwise it costs nothing. */
+void check_failed(const ItemSetReporter *rep, int invariant);
+inline void check_set(const ItemSetReporter *rep)
+{
+#ifdef TARVO_CHECKS
+  if (int k = isr_check(rep)) check_failed(rep, k);
+#else
+  (void)rep;
+#endif
+}
 
 /* Count n sets of the given size and support (sizes and spectrum): 0, or
    -1 if the spectrum fails. */
@@ -22,9 +62,23 @@ inline int count_sets(ItemSetReporter *rep, int size, int supp, uint64_t n)
    callbacks, formats and files (report.cpp). */
 void update_mode(ItemSetReporter *rep);
 
+/* What the core asks of and tells the text record. */
+inline bool has_file(const ItemSetReporter *rep) { return rep->text.file != nullptr; }
+inline bool has_tidfile(const ItemSetReporter *rep) { return rep->text.tidfile != nullptr; }
+/* the transaction ids (or occurrence counters) of the set being reported */
+inline void set_tids(ItemSetReporter *rep, const int *tids, const int *occs, int n)
+{ rep->text.tids = tids; rep->text.occs = occs; rep->text.tidcnt = n; }
 /* The formatted prefix never reaches beyond the current set. */
 inline void lower_prefix(ItemSetReporter *rep)
-{ if (rep->pfx > rep->cnt) rep->pfx = rep->cnt; }
+{ if (rep->text.pfx > rep->cnt) rep->text.pfx = rep->cnt; }
+
+/* The text output record of a new reporter (default formats, no files,
+   no names), and freeing what it owns (the files must be closed). */
+void text_init(ReportText *t);
+void text_free(ReportText *t);
+/* Whether the line formats are the plain defaults that the fast output
+   mode writes: no header, one blank between items, " (%a)" or " (%d)". */
+bool text_plain(const ReportText *t);
 
 /* Lay out the line buffer (header, then the texts of up to capacity items
    with the end of every prefix) and, with an output file but no item names,

@@ -1,6 +1,8 @@
-/* report_text.cpp: the text output of the item set reporter: output and
-   transaction id files with their buffers, the line formats, item names,
-   numbers and integers, and the lines of sets and rules.
+/* report_text.cpp: the text output of the item set reporter, which owns
+   its ReportText record (the core uses it only through the few inline
+   helpers of report_int.h and isr_check reads it): output and transaction
+   id files with their buffers, the line formats, item names, numbers and
+   preformatted integers, and the lines of sets and rules.
 
    Lines are assembled in two places.  The line buffer keeps the header
    followed by the texts of the items of the current set, with the end of
@@ -48,9 +50,9 @@ struct Out {
   FILE *file; char *buf; char *&next; char *end;
 };
 inline Out out_of(ItemSetReporter *rep)
-{ return { rep->file, rep->buf, rep->next, rep->end }; }
+{ return { rep->text.file, rep->text.buf, rep->text.next, rep->text.end }; }
 inline Out tid_of(ItemSetReporter *rep)
-{ return { rep->tidfile, rep->tidbuf, rep->tidnxt, rep->tidend }; }
+{ return { rep->text.tidfile, rep->text.tidbuf, rep->text.tidnxt, rep->text.tidend }; }
 
 void drain(Out o)
 {
@@ -80,10 +82,10 @@ inline void putch(Out o, char c)
    returns its length. */
 int int_text(const ItemSetReporter *rep, char *dst, long long v)
 {
-  if (rep->ints && v >= rep->imin && v <= rep->imax) {
-    const int *o = rep->ints + (v - rep->imin);
+  if (rep->text.ints && v >= rep->text.imin && v <= rep->text.imax) {
+    const int *o = rep->text.ints + (v - rep->text.imin);
     const char *text = reinterpret_cast<const char*>(
-      rep->ints + (rep->imax - rep->imin + 2));
+      rep->text.ints + (rep->text.imax - rep->text.imin + 2));
     int n = o[1] - o[0];
     memcpy(dst, text + o[0], (size_t)n);
     return n;
@@ -296,40 +298,40 @@ Value xrule_letter(const ItemSetReporter *rep, char c, int n, int supp,
 inline void put_str(Out o, const char *s) { put(o, s, strlen(s)); }
 
 inline void put_name(ItemSetReporter *rep, Out o, int item)
-{ put(o, rep->inames[item], (size_t)rep->inlens[item]); }
+{ put(o, rep->text.inames[item], (size_t)rep->text.inlens[item]); }
 
 /* the items of an array, separated by the separator */
 void put_items(ItemSetReporter *rep, Out o, const int *items, int n)
 {
   for (int i = 0; i < n; i++) {
-    if (i > 0) put(o, rep->sep, rep->seplen);
+    if (i > 0) put(o, rep->text.sep, rep->text.seplen);
     put_name(rep, o, items[i]);
   }
 }
 
 /* start of the text area of the line buffer */
 inline char* line_start(const ItemSetReporter *rep)
-{ return reinterpret_cast<char*>(rep->pos + rep->capacity + 1); }
+{ return reinterpret_cast<char*>(rep->text.pos + rep->capacity + 1); }
 
 /* Bring the line buffer up to the current set and write it (header and
    item texts) to the file buffer. */
 void put_line(ItemSetReporter *rep, Out o)
 {
-  char **pos = rep->pos;
-  int k = rep->pfx;
+  char **pos = rep->text.pos;
+  int k = rep->text.pfx;
   char *e = pos[k];
-  size_t sl = rep->seplen;
+  size_t sl = rep->text.seplen;
   for (; k < rep->cnt; k++) {
     if (k > 0) {
-      if (sl == 1) *e++ = *rep->sep;
-      else { memcpy(e, rep->sep, sl); e += sl; }
+      if (sl == 1) *e++ = *rep->text.sep;
+      else { memcpy(e, rep->text.sep, sl); e += sl; }
     }
     int item = rep->items[k];
-    size_t n = (size_t)rep->inlens[item];
-    memcpy(e, rep->inames[item], n); e += n;
+    size_t n = (size_t)rep->text.inlens[item];
+    memcpy(e, rep->text.inames[item], n); e += n;
     pos[k + 1] = e;
   }
-  rep->pfx = rep->cnt;
+  rep->text.pfx = rep->cnt;
   char *b = line_start(rep);
   put(o, b, (size_t)(pos[rep->cnt] - b));
 }
@@ -339,25 +341,25 @@ void write_tids(ItemSetReporter *rep)
 {
   Out o = tid_of(rep);
   char t[NUM_TEXT];
-  if (rep->tids) {
-    int n = rep->tidcnt, step = 1, i = 0;
+  if (rep->text.tids) {
+    int n = rep->text.tidcnt, step = 1, i = 0;
     if (n < 0) { n = -n; step = -1; i = n - 1; }
     for (int k = 0; k < n; k++, i += step) {
-      if (k > 0) put_str(o, rep->sep);
-      put(o, t, (size_t)int_text(rep, t, (long long)rep->tids[i] + 1));
+      if (k > 0) put_str(o, rep->text.sep);
+      put(o, t, (size_t)int_text(rep, t, (long long)rep->text.tids[i] + 1));
     }
   }
-  else if (rep->occs) {
-    int need = rep->cnt - rep->miss, n = rep->tracnt ? rep->tracnt : rep->tidcnt;
+  else if (rep->text.occs) {
+    int need = rep->cnt - rep->text.miss, n = rep->text.tracnt ? rep->text.tracnt : rep->text.tidcnt;
     bool first = true;
     for (int i = 0; i < n; i++) {
-      if (rep->occs[i] < need) continue;
-      if (!first) put_str(o, rep->sep);
+      if (rep->text.occs[i] < need) continue;
+      if (!first) put_str(o, rep->text.sep);
       first = false;
       put(o, t, (size_t)int_text(rep, t, (long long)i + 1));
-      if (rep->miss > 0) {
+      if (rep->text.miss > 0) {
         putch(o, ':');
-        put(o, t, (size_t)int_text(rep, t, rep->occs[i]));
+        put(o, t, (size_t)int_text(rep, t, rep->text.occs[i]));
       }
     }
   }
@@ -428,15 +430,15 @@ int close_file(FILE **fp, char **bp, char **nextp, char **endp)
 /* Size of the line buffer text: header, then the longest possible set. */
 size_t line_bytes(const ItemSetReporter *rep)
 {
-  size_t z = (size_t)rep->capacity + 1, sl = strlen(rep->sep);
+  size_t z = (size_t)rep->capacity + 1, sl = strlen(rep->text.sep);
   size_t per = ((rep->mode & REPORT_WIDE_BUFFER) ? ITEM_TEXT_WIDE : ITEM_TEXT) + sl;
   size_t items = z * per;
-  if (rep->inames) {                    /* a set holds each item once */
+  if (rep->text.inames) {                    /* a set holds each item once */
     size_t sum = 0;
-    for (int i = 0; i < ib_cnt(rep->base); i++) sum += (size_t)rep->inlens[i] + sl;
+    for (int i = 0; i < ib_cnt(rep->base); i++) sum += (size_t)rep->text.inlens[i] + sl;
     items = sum;
   }
-  return strlen(rep->hdr) + items + 1;
+  return strlen(rep->text.hdr) + items + 1;
 }
 
 /* Copy names (null: all default) into one block of pointers and texts. */
@@ -477,9 +479,9 @@ int set_names(ItemSetReporter *rep, const char *const *names)
     lens[i] = (int)k;
     t += k + 1;
   }
-  tv_free(const_cast<char**>(rep->inames));
-  rep->inames = tab;
-  rep->inlens = lens;
+  tv_free(const_cast<char**>(rep->text.inames));
+  rep->text.inames = tab;
+  rep->text.inlens = lens;
   return 0;
 }
 
@@ -489,22 +491,45 @@ int set_names(ItemSetReporter *rep, const char *const *names)
 
 namespace tarvo::report {
 
+void text_init(ReportText *t)
+{
+  *t = ReportText{};
+  t->hdr = ""; t->sep = " "; t->imp = " <- ";
+  t->iwfmt = ":%w"; t->info = " (%a)";
+  t->imin = 0; t->imax = -1;
+}
+
+void text_free(ReportText *t)
+{
+  tv_free(t->fmts);
+  tv_free(t->ints);
+  tv_free(const_cast<char**>(t->inames));
+  tv_free(t->out);
+  t->fmts = nullptr; t->ints = nullptr; t->inames = nullptr; t->out = nullptr;
+}
+
+bool text_plain(const ReportText *t)
+{
+  return (!strcmp(t->info, " (%a)") || !strcmp(t->info, " (%d)"))
+      && !t->hdr[0] && !strcmp(t->sep, " ");
+}
+
 int text_layout(ItemSetReporter *rep)
 {
-  if (rep->file && !rep->inames && set_names(rep, nullptr) < 0) return -1;
-  rep->seplen = strlen(rep->sep);
+  if (rep->text.file && !rep->text.inames && set_names(rep, nullptr) < 0) return -1;
+  rep->text.seplen = strlen(rep->text.sep);
   size_t size = line_bytes(rep);
   size_t pos  = ((size_t)rep->capacity + 1) * sizeof(char*);
-  char *out = static_cast<char*>(tv_realloc(rep->out, pos + size));
+  char *out = static_cast<char*>(tv_realloc(rep->text.out, pos + size));
   if (!out) return -1;
-  rep->out = out;
-  rep->pos = reinterpret_cast<char**>(out);
-  rep->outsize = size;
+  rep->text.out = out;
+  rep->text.pos = reinterpret_cast<char**>(out);
+  rep->text.outsize = size;
   char *text = out + pos;
-  size_t h = strlen(rep->hdr);
-  memcpy(text, rep->hdr, h + 1);
-  rep->pos[0] = text + h;
-  rep->pfx = 0;
+  size_t h = strlen(rep->text.hdr);
+  memcpy(text, rep->text.hdr, h + 1);
+  rep->text.pos[0] = text + h;
+  rep->text.pfx = 0;
   return 0;
 }
 
@@ -513,10 +538,10 @@ void write_set(ItemSetReporter *rep)
   Out o = out_of(rep);
   int c = rep->cnt;
   put_line(rep, o);
-  format(rep, o, rep->info, [&](char l) {
+  format(rep, o, rep->text.info, [&](char l) {
     return set_letter(rep, l, c, rep->supps[c], rep->wgts[c], rep->eval); });
   putch(o, '\n');
-  if (rep->tidfile) write_tids(rep);
+  if (rep->text.tidfile) write_tids(rep);
 }
 
 void fast_report(ItemSetReporter *rep, int p)
@@ -544,18 +569,18 @@ void fast_report(ItemSetReporter *rep, int p)
 void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
 {
   Out o = out_of(rep);
-  put_str(o, rep->hdr);
+  put_str(o, rep->text.hdr);
   put_name(rep, o, head);
-  put_str(o, rep->imp);
+  put_str(o, rep->text.imp);
   bool first = true;
   for (int i = 0; i < rep->cnt; i++) {
     if (rep->items[i] == head) continue;
-    if (!first) put(o, rep->sep, rep->seplen);
+    if (!first) put(o, rep->text.sep, rep->text.seplen);
     first = false;
     put_name(rep, o, rep->items[i]);
   }
   int c = rep->cnt;
-  format(rep, o, rep->info, [&](char l) {
+  format(rep, o, rep->text.info, [&](char l) {
     return rule_letter(rep, l, c, rep->supps[c], body, hsupp, rep->eval); });
   putch(o, '\n');
 }
@@ -564,13 +589,13 @@ void write_iset(ItemSetReporter *rep, const int *items, int n,
                 const double *iwgts, int supp, double wgt, double eval)
 {
   Out o = out_of(rep);
-  put_str(o, rep->hdr);
+  put_str(o, rep->text.hdr);
   for (int i = 0; i < n; i++) {
-    if (i > 0) put_str(o, rep->sep);
+    if (i > 0) put_str(o, rep->text.sep);
     put_name(rep, o, items[i]);
     if (iwgts) isr_wgtout(rep, supp, iwgts[i]);
   }
-  format(rep, o, rep->info, [&](char l) {
+  format(rep, o, rep->text.info, [&](char l) {
     return set_letter(rep, l, n, supp, wgt, eval); });
   putch(o, '\n');
 }
@@ -579,11 +604,11 @@ void write_arule(ItemSetReporter *rep, const int *items, int n, int supp,
                  int body, int head, double eval)
 {
   Out o = out_of(rep);
-  put_str(o, rep->hdr);
+  put_str(o, rep->text.hdr);
   put_name(rep, o, items[0]);
-  put_str(o, rep->imp);
+  put_str(o, rep->text.imp);
   put_items(rep, o, items + 1, n - 1);
-  format(rep, o, rep->info, [&](char l) {
+  format(rep, o, rep->text.info, [&](char l) {
     return rule_letter(rep, l, n, supp, body, head, eval); });
   putch(o, '\n');
 }
@@ -592,11 +617,11 @@ void write_sxrule(ItemSetReporter *rep, const int *items, int n, int item,
                   int supp, int body, int head, double eval)
 {
   Out o = out_of(rep);
-  put_str(o, rep->hdr);
+  put_str(o, rep->text.hdr);
   put_items(rep, o, items ? items : rep->items, n);
-  put_str(o, rep->imp);
+  put_str(o, rep->text.imp);
   put_name(rep, o, item);
-  format(rep, o, rep->info, [&](char l) {
+  format(rep, o, rep->text.info, [&](char l) {
     return rule_letter(rep, l, n + 1, supp, body, head, eval); });
   putch(o, '\n');
 }
@@ -606,13 +631,13 @@ void write_extrule(ItemSetReporter *rep, const int *items, int n, int a,
                    int heada, int headb)
 {
   Out o = out_of(rep);
-  put_str(o, rep->hdr);
+  put_str(o, rep->text.hdr);
   put_items(rep, o, items ? items : rep->items, n);
-  put_str(o, rep->imp);
+  put_str(o, rep->text.imp);
   put_name(rep, o, a);
-  put_str(o, rep->sep);
+  put_str(o, rep->text.sep);
   put_name(rep, o, b);
-  format(rep, o, rep->info, [&](char l) {
+  format(rep, o, rep->text.info, [&](char l) {
     return xrule_letter(rep, l, n + 2, supp, body, suppa, suppb, heada, headb); });
   putch(o, '\n');
 }
@@ -624,17 +649,17 @@ void write_extrule(ItemSetReporter *rep, const int *items, int n, int a,
 int isr_open(ItemSetReporter *rep, FILE *file, const char *name)
 {
   isr_close(rep);
-  int r = open_file(file, name, &rep->file, &rep->name, &rep->buf,
-                    &rep->next, &rep->end);
-  if (r == 0 && rep->out && text_layout(rep) < 0) r = -1;
+  int r = open_file(file, name, &rep->text.file, &rep->text.name, &rep->text.buf,
+                    &rep->text.next, &rep->text.end);
+  if (r == 0 && rep->text.out && text_layout(rep) < 0) r = -1;
   update_mode(rep);
   return r;
 }
 
 int isr_close(ItemSetReporter *rep)
 {
-  int r = close_file(&rep->file, &rep->buf, &rep->next, &rep->end);
-  rep->name = nullptr;
+  int r = close_file(&rep->text.file, &rep->text.buf, &rep->text.next, &rep->text.end);
+  rep->text.name = nullptr;
   update_mode(rep);
   return r;
 }
@@ -642,22 +667,22 @@ int isr_close(ItemSetReporter *rep)
 int isr_tidopen(ItemSetReporter *rep, FILE *file, const char *name)
 {
   isr_tidclose(rep);
-  int r = open_file(file, name, &rep->tidfile, &rep->tidname, &rep->tidbuf,
-                    &rep->tidnxt, &rep->tidend);
+  int r = open_file(file, name, &rep->text.tidfile, &rep->text.tidname, &rep->text.tidbuf,
+                    &rep->text.tidnxt, &rep->text.tidend);
   update_mode(rep);
   return r;
 }
 
 int isr_tidclose(ItemSetReporter *rep)
 {
-  int r = close_file(&rep->tidfile, &rep->tidbuf, &rep->tidnxt, &rep->tidend);
-  rep->tidname = nullptr;
+  int r = close_file(&rep->text.tidfile, &rep->text.tidbuf, &rep->text.tidnxt, &rep->text.tidend);
+  rep->text.tidname = nullptr;
   update_mode(rep);
   return r;
 }
 
 void isr_tidcfg(ItemSetReporter *rep, int tracnt, int miss)
-{ rep->tracnt = tracnt; rep->miss = miss; }
+{ rep->text.tracnt = tracnt; rep->text.miss = miss; }
 
 /* --- formats and names --- */
 
@@ -677,15 +702,15 @@ int isr_setfmtx(ItemSetReporter *rep, int scan, const char *hdr,
   const char *dst[5];
   char *t = blk;
   for (int i = 0; i < 5; i++) { memcpy(t, src[i], len[i]); dst[i] = t; t += len[i]; }
-  char *old = rep->fmts;
-  const char *keep[5] = { rep->hdr, rep->sep, rep->imp, rep->info, rep->iwfmt };
-  rep->fmts = blk;
-  rep->hdr = dst[0]; rep->sep = dst[1]; rep->imp = dst[2];
-  rep->info = dst[3]; rep->iwfmt = dst[4];
-  if (rep->out && text_layout(rep) < 0) {   /* keep the old formats */
-    rep->fmts = old;
-    rep->hdr = keep[0]; rep->sep = keep[1]; rep->imp = keep[2];
-    rep->info = keep[3]; rep->iwfmt = keep[4];
+  char *old = rep->text.fmts;
+  const char *keep[5] = { rep->text.hdr, rep->text.sep, rep->text.imp, rep->text.info, rep->text.iwfmt };
+  rep->text.fmts = blk;
+  rep->text.hdr = dst[0]; rep->text.sep = dst[1]; rep->text.imp = dst[2];
+  rep->text.info = dst[3]; rep->text.iwfmt = dst[4];
+  if (rep->text.out && text_layout(rep) < 0) {   /* keep the old formats */
+    rep->text.fmts = old;
+    rep->text.hdr = keep[0]; rep->text.sep = keep[1]; rep->text.imp = keep[2];
+    rep->text.info = keep[3]; rep->text.iwfmt = keep[4];
     tv_free(blk);
     return -1;
   }
@@ -697,7 +722,7 @@ int isr_setfmtx(ItemSetReporter *rep, int scan, const char *hdr,
 int isr_setnames(ItemSetReporter *rep, const char *const *names)
 {
   if (set_names(rep, names) < 0) return -1;
-  return (rep->out && text_layout(rep) < 0) ? -1 : 0;
+  return (rep->text.out && text_layout(rep) < 0) ? -1 : 0;
 }
 
 /* --- values --- */
@@ -720,7 +745,7 @@ int isr_numout(ItemSetReporter *rep, int prec, double num)
 
 int isr_wgtout(ItemSetReporter *rep, int supp, double wgt)
 {
-  return format(rep, out_of(rep), rep->iwfmt, [&](char l) {
+  return format(rep, out_of(rep), rep->text.iwfmt, [&](char l) {
     switch (l) {
       case 'w': case 'g': return dval(wgt);
       case 'm':           return dval(supp ? wgt / supp : 0.0);
@@ -731,7 +756,7 @@ int isr_wgtout(ItemSetReporter *rep, int supp, double wgt)
 int isr_sinfo(ItemSetReporter *rep, int supp, double wgt, double eval)
 {
   int n = rep->cnt;
-  return format(rep, out_of(rep), rep->info, [&](char l) {
+  return format(rep, out_of(rep), rep->text.info, [&](char l) {
     return set_letter(rep, l, n, supp, wgt, eval); });
 }
 
@@ -739,7 +764,7 @@ int isr_rinfo(ItemSetReporter *rep, int supp, int body, int head,
               double eval)
 {
   int n = rep->cnt;
-  return format(rep, out_of(rep), rep->info, [&](char l) {
+  return format(rep, out_of(rep), rep->text.info, [&](char l) {
     return rule_letter(rep, l, n, supp, body, head, eval); });
 }
 
@@ -747,7 +772,42 @@ int isr_xinfo(ItemSetReporter *rep, int supp, int body, int suppa,
               int suppb, int heada, int headb)
 {
   int n = rep->cnt;
-  return format(rep, out_of(rep), rep->info, [&](char l) {
+  return format(rep, out_of(rep), rep->text.info, [&](char l) {
     return xrule_letter(rep, l, n, supp, body, suppa, suppb, heada, headb); });
 }
 
+/* --- preformatted integers --- */
+
+int isr_prefmt(ItemSetReporter *rep, int min, int max)
+{
+  tv_free(rep->text.ints);
+  rep->text.ints = nullptr;
+  rep->text.imin = 0; rep->text.imax = -1;
+  if (max < 0) return 0;
+  if (min < 0) min = 0;
+  if (min > max) return 0;
+  size_t n = (size_t)max - (size_t)min + 1, chars = 0;
+  for (long long v = 1, d = 1; v <= max; v *= 10, d++) {
+    long long lo = (v > min) ? v : min, hi = v * 10 - 1;
+    if (hi > max) hi = max;
+    if (lo <= hi) chars += (size_t)(hi - lo + 1) * (size_t)d;
+  }
+  if (min == 0) chars += 1;             /* the text "0" */
+  int *ints = static_cast<int*>(tv_malloc((n + 1) * sizeof(int) + chars));
+  if (!ints) return -1;
+  char *text = reinterpret_cast<char*>(ints + n + 1);
+  int off = 0;
+  for (size_t i = 0; i < n; i++) {
+    ints[i] = off;
+    char dig[12]; int k = 0;
+    for (unsigned v = (unsigned)min + (unsigned)i; ; v /= 10) {
+      dig[k++] = (char)('0' + v % 10);
+      if (v < 10) break;
+    }
+    while (k > 0) text[off++] = dig[--k];
+  }
+  ints[n] = off;
+  rep->text.ints = ints;
+  rep->text.imin = min; rep->text.imax = max;
+  return 0;
+}

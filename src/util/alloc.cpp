@@ -11,14 +11,24 @@ std::atomic<long> live{0};      // blocks handed out and not yet freed
 std::atomic<long> requests{0};  // requests since the last arming
 std::atomic<long> failat{0};    // request number to fail; 0: none
 std::atomic<int>  injected{0};  // 1 once the armed failure happened
+std::atomic<int>  persist{0};   // 1: every request from failat on fails
 
-// Decide whether this request is the one to fail.
+// Decide whether this request is one to fail.
 bool fail_now() {
   long target = failat.load(std::memory_order_relaxed);
   long n = requests.fetch_add(1, std::memory_order_relaxed) + 1;
-  if (target <= 0 || n != target) return false;
+  if (target <= 0 || n < target) return false;
+  if (n > target && !persist.load(std::memory_order_relaxed)) return false;
   injected.store(1, std::memory_order_relaxed);
   return true;
+}
+
+// Arms the injection: request n fails, and with from every later one.
+void arm(long n, int from) {
+  requests.store(0, std::memory_order_relaxed);
+  injected.store(0, std::memory_order_relaxed);
+  persist.store(from, std::memory_order_relaxed);
+  failat.store(n, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -52,11 +62,8 @@ void tv_free(void *p) {
   std::free(p);
 }
 
-void tv_alloc_failat(long n) {
-  requests.store(0, std::memory_order_relaxed);
-  injected.store(0, std::memory_order_relaxed);
-  failat.store(n, std::memory_order_relaxed);
-}
+void tv_alloc_failat(long n) { arm(n, 0); }
+void tv_alloc_failfrom(long n) { arm(n, 1); }
 
 long tv_alloc_requests(void) { return requests.load(std::memory_order_relaxed); }
 long tv_alloc_live(void) { return live.load(std::memory_order_relaxed); }

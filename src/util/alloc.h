@@ -5,6 +5,9 @@
    throw.  Two test hooks sit behind them:
    - tv_alloc_failat(n) makes the n-th allocation request from now on fail
      (once; 0 switches injection off), so tests can sweep every failure point;
+     tv_alloc_failfrom(n) makes the n-th and every later request fail, which
+     catches code that absorbs a failure by trying again (memory that has
+     run out rarely comes back at once);
    - tv_alloc_live() counts the blocks currently allocated, so tests can check
      that a failed or finished call left nothing behind.
    A request counts as an allocation when it is tv_malloc, tv_calloc or
@@ -26,9 +29,10 @@ void  tv_free(void *p);
 
 /* test hooks */
 void tv_alloc_failat(long n);   /* fail the n-th request from now; 0: never */
+void tv_alloc_failfrom(long n); /* fail the n-th and all later; 0: never */
 long tv_alloc_requests(void);   /* requests since the last tv_alloc_failat */
 long tv_alloc_live(void);       /* blocks currently allocated */
-int  tv_alloc_failed(void);     /* 1 if the armed failure has been injected */
+int  tv_alloc_failed(void);     /* 1 if an armed failure has been injected */
 
 #ifdef __cplusplus
 }

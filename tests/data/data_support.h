@@ -13,6 +13,7 @@
 #include "data/tatree.h"
 #include "data/tract.h"
 #include "util/alloc.h"
+#include "util/failmode.h"
 
 namespace data_test {
 
@@ -81,25 +82,28 @@ inline std::vector<Items> randtas(std::mt19937 &rng, int n, int nitems, int maxl
   return tas;
 }
 
-// Makes the 1st, 2nd, ... allocation of call() fail until a run sees no
-// injected failure.  call() returns whether it succeeded and releases what
+// Makes the 1st, 2nd, ... allocation of call() fail (once, then from there
+// on) until a run sees no injected failure.  call() returns whether it succeeded and releases what
 // it created on success; after every run the live count must be back where
 // it was, and a run with an injected failure that reports success is only
 // accepted when the failure was one the operation may absorb (absorbed).
 template <class Call>
 void allocsweep(Call call, bool absorbed_ok = false)
 {
-  for (long n = 1; n < 100000; n++) {
-    long live = tv_alloc_live();
-    tv_alloc_failat(n);
-    bool ok = call();
-    bool injected = tv_alloc_failed();
-    tv_alloc_failat(0);
-    EXPECT_EQ(tv_alloc_live(), live) << "allocation " << n;
-    if (!injected) { EXPECT_TRUE(ok); return; }
-    if (!absorbed_ok) { EXPECT_FALSE(ok) << "allocation " << n << " failed unnoticed"; }
+  for (failmode::Mode m : failmode::MODES) {
+    long n = 1;
+    for (; n < 100000; n++) {
+      long live = tv_alloc_live();
+      failmode::arm(m, n);
+      bool ok = call();
+      bool injected = tv_alloc_failed();
+      tv_alloc_failat(0);
+      EXPECT_EQ(tv_alloc_live(), live) << failmode::at(m, n);
+      if (!injected) { EXPECT_TRUE(ok); break; }
+      if (!absorbed_ok) { EXPECT_FALSE(ok) << failmode::at(m, n) << " failed unnoticed"; }
+    }
+    if (n == 100000) FAIL() << "sweep did not end";
   }
-  FAIL() << "sweep did not end";
 }
 
 }  // namespace data_test

@@ -376,7 +376,7 @@ struct RealCase { const char *file; double supp; int target; uint64_t count; };
 
 Outcome mine_file(const std::string &file, const Job &r)
 {
-  TransactionBag *bag = benchdata::read_bag(benchdata::datadir() + "/" + file);
+  TransactionBag *bag = datafile::read_bag(datafile::datadir() + "/" + file);
   if (!bag) { Outcome o; o.rc = 1; return o; }
   return mine(bag, r);
 }
@@ -404,7 +404,7 @@ TEST(Apriori, SparseDataLikeFpGrowth) {
   struct Sparse { const char *file; double supp; } cases[] = {
     { "T10I4D100K.dat.gz", 0.5 }, { "retail.dat.gz", 0.1 } };
   for (const Sparse &c : cases) {
-    TransactionBag *bag = benchdata::read_bag(benchdata::datadir() + "/" + c.file);
+    TransactionBag *bag = datafile::read_bag(datafile::datadir() + "/" + c.file);
     if (!bag) GTEST_SKIP() << c.file << " not found";
     FpGrowthMiner *fpg = fpg_create(TARGET_FREQUENT, c.supp, 100, 100, 1, INT_MAX, 0, 0, 0,
                                     FPG_SIMPLE, FPG_DEFAULT);

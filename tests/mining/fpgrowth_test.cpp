@@ -15,6 +15,7 @@
 #include "reference/reference.h"
 #include "report/ruleval.h"
 #include "util/alloc.h"
+#include "util/failmode.h"
 #include "util/sigint.h"
 
 namespace {
@@ -60,7 +61,7 @@ Outcome mine(TransactionBag *bag, const Job &r)
                                   r.variant, mode);
   if (!fpg) { tbg_delete(bag, 1); o.rc = -1; return o; }
   o.rc = fpg_data(fpg, bag, r.prep, 2);
-  if (o.rc == -15) { o.nofreq = true; o.rc = 0; fpg_delete(fpg, 1); return o; }
+  if (o.rc == TV_NOFREQ) { o.nofreq = true; o.rc = 0; fpg_delete(fpg, 1); return o; }
   ItemSetReporter *rep = nullptr;
   if (o.rc == 0) {
     rep = isr_createx(tbg_base(bag), 0);
@@ -258,18 +259,25 @@ TEST(FpGrowth, ReorderAddsItemsByConditionalSupport) {
    supports, rules with and without the rule support bit */
 TEST(FpGrowth, SupportConversions) {
   struct Case {
-    int target; double smin, smax, conf; int mode; int total;
-    int supp, body, max;
+    int target; double smin, smax = 100, conf = 100; int mode = 0;
+    int total;                          /* weight of the one transaction */
+    int supp, body, max;                /* expected absolute supports */
   } cases[] = {
-    { TARGET_FREQUENT, 50, 100, 100, 0, 10,   5,  5,  10 },
-    { TARGET_FREQUENT, 50, 100, 100, 0,  9,   5,  5,   9 },
-    { TARGET_FREQUENT, -3, 100, 100, 0,  9,   3,  3,   9 },
-    { TARGET_FREQUENT, 55,  57, 100, 0, 100, 55, 55,  57 },
-    { TARGET_FREQUENT, 0,  -4,  100, 0, 100,  1,  1,   4 },
-    { TARGET_FREQUENT, -1e300, 1e300, 100, 0, 5, INT_MAX, INT_MAX, INT_MAX },
-    { TARGET_RULES,    10, 100,  80, 0, 100,  8, 10, 100 },
-    { TARGET_RULES,    10, 100,  80, FPG_ORIGSUPP, 100, 10, 10, 100 },
-    { TARGET_RULES,    10, 100,   0, 0, 100,  1, 10, 100 },
+    { .target = TARGET_FREQUENT, .smin = 50, .total = 10, .supp = 5, .body = 5, .max = 10 },
+    { .target = TARGET_FREQUENT, .smin = 50, .total = 9, .supp = 5, .body = 5, .max = 9 },
+    { .target = TARGET_FREQUENT, .smin = -3, .total = 9, .supp = 3, .body = 3, .max = 9 },
+    { .target = TARGET_FREQUENT, .smin = 55, .smax = 57, .total = 100,
+      .supp = 55, .body = 55, .max = 57 },
+    { .target = TARGET_FREQUENT, .smin = 0, .smax = -4, .total = 100,
+      .supp = 1, .body = 1, .max = 4 },
+    { .target = TARGET_FREQUENT, .smin = -1e300, .smax = 1e300, .total = 5,
+      .supp = INT_MAX, .body = INT_MAX, .max = INT_MAX },
+    { .target = TARGET_RULES, .smin = 10, .conf = 80, .total = 100,
+      .supp = 8, .body = 10, .max = 100 },
+    { .target = TARGET_RULES, .smin = 10, .conf = 80, .mode = FPG_ORIGSUPP, .total = 100,
+      .supp = 10, .body = 10, .max = 100 },
+    { .target = TARGET_RULES, .smin = 10, .conf = 0, .total = 100,
+      .supp = 1, .body = 10, .max = 100 },
   };
   for (const Case &c : cases) {
     FpGrowthMiner *fpg = fpg_create(c.target, c.smin, c.smax, c.conf, 1, INT_MAX,
@@ -277,7 +285,7 @@ TEST(FpGrowth, SupportConversions) {
     ASSERT_NE(fpg, nullptr);
     TransactionBag *bag = ref::make_bag(fixture({{1}}, {c.total}));
     int rc = fpg_data(fpg, bag, 0, 2);
-    EXPECT_EQ(rc, (c.supp > c.total) ? -15 : 0);
+    EXPECT_EQ(rc, (c.supp > c.total) ? TV_NOFREQ : 0);
     EXPECT_EQ(fpg_supp(fpg), c.supp) << c.smin << " of " << c.total;
     EXPECT_EQ(fpg_body(fpg), c.body) << c.smin << " of " << c.total;
     ItemSetReporter *rep = isr_createx(tbg_base(bag), 0);
@@ -288,22 +296,38 @@ TEST(FpGrowth, SupportConversions) {
 }
 
 TEST(FpGrowth, NormalisesTargetVariantAndMode) {
-  struct Case { int target, variant, mode, eval; int t, v, m; } cases[] = {
-    { 3,  4, 0x17f, 0, TARGET_MAXIMAL,    FPG_COMPLEX, 0x13f },
-    { 1,  2, 0x17f, 0, TARGET_CLOSED,     FPG_SIMPLE,  0x03f },
-    { 4,  3, 0x000, 0, TARGET_GENERATORS, FPG_SINGLE,  0x020 },
-    { 12, 1, 0x1ff, 0, TARGET_RULES,      FPG_COMPLEX, 0x0e0 },
-    { 0,  3, 0x17f, 0, TARGET_FREQUENT,   FPG_TOPDOWN, 0x020 },
-    { 0,  0, 0x17f, 5, TARGET_FREQUENT,   FPG_SIMPLE,  0x020 },
-    { 4,  1, 0x05f, 0, TARGET_GENERATORS, FPG_COMPLEX, 0x07f },
+  /* what fpg_create is given, and what it makes of it */
+  struct Case {
+    int target, variant, mode, eval = 0;
+    int want_target, want_variant, want_mode;
+  } cases[] = {
+    { .target = TARGET_CLOSED | TARGET_MAXIMAL, .variant = FPG_AUTO, .mode = FPG_DEFAULT,
+      .want_target = TARGET_MAXIMAL, .want_variant = FPG_COMPLEX,
+      .want_mode = FPG_FIM16 | FPG_PERFECT | FPG_TAIL },
+    { .target = TARGET_CLOSED, .variant = FPG_SINGLE, .mode = FPG_DEFAULT,
+      .want_target = TARGET_CLOSED, .want_variant = FPG_SIMPLE,
+      .want_mode = FPG_FIM16 | FPG_PERFECT },
+    { .target = TARGET_GENERATORS, .variant = FPG_TOPDOWN, .mode = 0,
+      .want_target = TARGET_GENERATORS, .want_variant = FPG_SINGLE, .want_mode = FPG_PERFECT },
+    { .target = TARGET_RULES | TARGET_GENERATORS, .variant = FPG_COMPLEX,
+      .mode = FPG_DEFAULT | FPG_ORIGSUPP,
+      .want_target = TARGET_RULES, .want_variant = FPG_COMPLEX,
+      .want_mode = FPG_PERFECT | FPG_REORDER | FPG_ORIGSUPP },
+    { .target = TARGET_FREQUENT, .variant = FPG_TOPDOWN, .mode = FPG_DEFAULT,
+      .want_target = TARGET_FREQUENT, .want_variant = FPG_TOPDOWN, .want_mode = FPG_PERFECT },
+    { .target = TARGET_FREQUENT, .variant = FPG_SIMPLE, .mode = FPG_DEFAULT, .eval = RE_LIFTDIFF,
+      .want_target = TARGET_FREQUENT, .want_variant = FPG_SIMPLE, .want_mode = FPG_PERFECT },
+    { .target = TARGET_GENERATORS, .variant = FPG_COMPLEX, .mode = FPG_FIM16 | FPG_REORDER,
+      .want_target = TARGET_GENERATORS, .want_variant = FPG_COMPLEX,
+      .want_mode = FPG_FIM16 | FPG_PERFECT | FPG_REORDER },
   };
   for (const Case &c : cases) {
     FpGrowthMiner *fpg = fpg_create(c.target, 10, 100, 80, 1, 5, c.eval, 0, 0, c.variant, c.mode);
     ASSERT_NE(fpg, nullptr);
-    EXPECT_EQ(fpg_target(fpg), c.t);
-    EXPECT_EQ(fpg_variant(fpg), c.v);
-    EXPECT_EQ(fpg_mode(fpg), c.m) << std::hex << c.mode;
-    EXPECT_EQ(fpg_conf(fpg), (c.t == TARGET_RULES) ? 0.8 : 1.0);
+    EXPECT_EQ(fpg_target(fpg), c.want_target);
+    EXPECT_EQ(fpg_variant(fpg), c.want_variant);
+    EXPECT_EQ(fpg_mode(fpg), c.want_mode) << std::hex << c.mode;
+    EXPECT_EQ(fpg_conf(fpg), (c.want_target == TARGET_RULES) ? 0.8 : 1.0);
     fpg_delete(fpg, 0);
   }
 }
@@ -334,9 +358,9 @@ struct RealCase { const char *file; double supp; int target; uint64_t count; };
 
 void count_real(const RealCase &c, const std::vector<int> &variants)
 {
-  std::string path = benchdata::datadir() + "/" + c.file;
+  std::string path = datafile::datadir() + "/" + c.file;
   for (int variant : variants) {
-    TransactionBag *bag = benchdata::read_bag(path);
+    TransactionBag *bag = datafile::read_bag(path);
     if (!bag) GTEST_SKIP() << path << " not found";
     Job r = job(c.target, c.supp);
     r.variant = variant; r.mode = FPG_DEFAULT; r.count_only = true;
@@ -405,20 +429,21 @@ TEST(FpGrowth, AllocationFailuresFailCleanly) {
         if (target == ref::MAXIMAL || target == ref::CLOSED) r.p.zmin = 1;
         if (target == ref::FREQUENT) r.eval = (mode == 0x20) ? RE_LIFT : 0;
         r.thresh = -1e300;
-        for (long n = 1; ; n++) {
-          long live = tv_alloc_live();
-          TransactionBag *bag = ref::make_bag(d);
-          tv_alloc_failat(n);
-          Outcome o = mine(bag, r);
-          bool failed = tv_alloc_failed();
-          tv_alloc_failat(0);
-          ASSERT_EQ(tv_alloc_live(), live) << "leak at allocation " << n << ": " << r.str();
-          if (o.rc == 0 && !o.nofreq)     /* a failure that was absorbed */
-            ASSERT_TRUE(agrees(d, r, "after failing allocation " + std::to_string(n)));
-          else
-            ASSERT_TRUE(failed) << r.str();
-          if (!failed) break;
-        }
+        for (failmode::Mode m : failmode::MODES)
+          for (long n = 1; ; n++) {
+            long live = tv_alloc_live();
+            TransactionBag *bag = ref::make_bag(d);
+            failmode::arm(m, n);
+            Outcome o = mine(bag, r);
+            bool failed = tv_alloc_failed();
+            tv_alloc_failat(0);
+            ASSERT_EQ(tv_alloc_live(), live) << "leak at " << failmode::at(m, n) << ": " << r.str();
+            if (o.rc == 0 && !o.nofreq)   /* a failure that was absorbed */
+              ASSERT_TRUE(agrees(d, r, "after failing " + failmode::at(m, n)));
+            else
+              ASSERT_TRUE(failed) << r.str();
+            if (!failed) break;
+          }
       }
 }
 

@@ -1,13 +1,13 @@
 /* harness.h: what the miner tests need beside the reference adapter: the
-   benchmark data sets, a border applied the way the binding layer applies
-   it, and small fixed data sets.  Test code only. */
+   data sets (tool/datafile.h), a border applied the way the binding layer
+   applies it, and small fixed data sets.  Test code only. */
 #ifndef TARVO_TESTS_HARNESS_H
 #define TARVO_TESTS_HARNESS_H
 
 #include <string>
 #include <vector>
 
-#include "../../bench/benchdata.h"
+#include "tool/datafile.h"
 #include "reference/randdata.h"
 #include "report/report.h"
 

@@ -16,6 +16,7 @@
 #include "reference/reference.h"
 #include "report/ruleval.h"
 #include "util/alloc.h"
+#include "util/failmode.h"
 
 namespace {
 
@@ -711,8 +712,9 @@ TEST(IstTree, AllocationFailures) {
   std::vector<ISet> want = ref::mine(d, q);
   Prepared p(d, smin);
   long live = tv_alloc_live();
+  for (failmode::Mode m : failmode::MODES)
   for (long n = 1; ; n++) {
-    tv_alloc_failat(n);
+    failmode::arm(m, n);
     ItemSetTree *ist = ist_create(p.base, 0, smin, smin, 1.0);
     if (!ist) { EXPECT_EQ(tv_alloc_live(), live); continue; }
     bool failed = tv_alloc_failed();
@@ -724,10 +726,10 @@ TEST(IstTree, AllocationFailures) {
     tv_alloc_failat(0);
     for (const ISet &s : want) {
       std::vector<int> c = p.codes(s.items);
-      EXPECT_EQ(ist_supp(ist, c.data(), (int)c.size()), s.supp) << n << ref::str(s);
+      EXPECT_EQ(ist_supp(ist, c.data(), (int)c.size()), s.supp) << failmode::at(m, n) << ref::str(s);
     }
     ist_delete(ist);
-    EXPECT_EQ(tv_alloc_live(), live) << n;
+    EXPECT_EQ(tv_alloc_live(), live) << failmode::at(m, n);
     if (!failed) break;
   }
   /* navigation: a failed ist_addchn leaves a tree that can be deleted */

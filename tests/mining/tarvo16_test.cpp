@@ -3,6 +3,7 @@
 #include "reference/adapter.h"
 #include "reference/reference.h"
 #include "util/alloc.h"
+#include "util/failmode.h"
 
 #include <gtest/gtest.h>
 
@@ -207,22 +208,24 @@ TEST(Tarvo16, FailureEndsMiningAndLeavesTheMachineEmpty) {
   ref::DataSet d = random_masks(rng, 12, false);
   d.tracts.resize(20);
   d.wgts.resize(20);
-  int failures = 0;
-  for (long n = 1;; n++) {
-    Rig su(d, TARGET_CLOSED, 2, -1);
-    SixteenItemsMachine *fim = m16_create(-1, 2, su.rep);
-    ASSERT_NE(fim, nullptr);
-    m16_addtbg(fim, su.bag);
-    tv_alloc_failat(n);
-    int r = m16_mine(fim);
-    tv_alloc_failat(0);
-    EXPECT_TRUE(is_empty(fim)) << "failure " << n;
-    m16_delete(fim);
-    if (r >= 0) break;
-    EXPECT_EQ(r, -1);
-    failures++;
+  for (failmode::Mode m : failmode::MODES) {
+    int failures = 0;
+    for (long n = 1;; n++) {
+      Rig su(d, TARGET_CLOSED, 2, -1);
+      SixteenItemsMachine *fim = m16_create(-1, 2, su.rep);
+      ASSERT_NE(fim, nullptr);
+      m16_addtbg(fim, su.bag);
+      failmode::arm(m, n);
+      int r = m16_mine(fim);
+      tv_alloc_failat(0);
+      EXPECT_TRUE(is_empty(fim)) << failmode::at(m, n);
+      m16_delete(fim);
+      if (r >= 0) break;
+      EXPECT_EQ(r, -1);
+      failures++;
+    }
+    EXPECT_GT(failures, 0);
   }
-  EXPECT_GT(failures, 0);
 }
 
 TEST(Tarvo16, CreateFreesEverythingWhenMemoryRunsOut) {

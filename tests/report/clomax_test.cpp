@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "util/alloc.h"
+#include "util/failmode.h"
 
 namespace {
 
@@ -186,8 +187,9 @@ TEST(ClosedMaximalFilter, FollowsTheSearch) {
 
 TEST(ClosedMaximalFilter, AllocationFailuresReturnMinusOneWithoutLeaks) {
   long live = tv_alloc_live();
+  for (failmode::Mode m : failmode::MODES)
   for (long fail = 1; fail < 40; fail++) {
-    tv_alloc_failat(fail);
+    failmode::arm(m, fail);
     ClosedMaximalFilter *cm = cm_create(-1, 8);
     bool failed = !cm;
     if (cm) {
@@ -203,7 +205,7 @@ TEST(ClosedMaximalFilter, AllocationFailuresReturnMinusOneWithoutLeaks) {
       }
       cm_delete(cm);
     }
-    EXPECT_EQ(failed, tv_alloc_failed() != 0) << fail;
+    EXPECT_EQ(failed, tv_alloc_failed() != 0) << failmode::at(m, fail);
     tv_alloc_failat(0);
     EXPECT_EQ(tv_alloc_live(), live);
   }

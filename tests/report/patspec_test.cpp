@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "util/alloc.h"
+#include "util/failmode.h"
 
 namespace {
 
@@ -155,10 +156,11 @@ TEST(PatSpec, AllocationFailuresKeepTheSpectrumConsistent) {
   const int calls[][2] = {{3, 500}, {3, 20}, {3, 900}, {40, 7}, {0, 50},
                           {3, 501}, {200, 1}};
   long live = tv_alloc_live();
+  for (failmode::Mode m : failmode::MODES)
   for (long fail = 1; fail < 20; fail++) {
     PatternSpectrum *psp = psp_create(0, INT_MAX, 1, INT_MAX);
     ASSERT_TRUE(psp);
-    tv_alloc_failat(fail);
+    failmode::arm(m, fail);
     Cells want;
     bool failed = false;
     for (auto &c : calls) {

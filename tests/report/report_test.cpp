@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "util/alloc.h"
+#include "util/failmode.h"
 
 namespace {
 
@@ -458,10 +459,10 @@ TEST(Reporter, CountersStatisticsAndPreformat) {
   EXPECT_STREQ(buf, "all: 0\n");
 
   ASSERT_EQ(isr_prefmt(t.r, -3, 123), 0);
-  ASSERT_TRUE(t.r->ints);
+  ASSERT_TRUE(t.r->text.ints);
   auto text = [&](int v) {
-    const int *o = t.r->ints + (v - t.r->imin);
-    const char *s = reinterpret_cast<const char*>(t.r->ints + (t.r->imax - t.r->imin + 2));
+    const int *o = t.r->text.ints + (v - t.r->text.imin);
+    const char *s = reinterpret_cast<const char*>(t.r->text.ints + (t.r->text.imax - t.r->text.imin + 2));
     return std::string(s + o[0], s + o[1]);
   };
   EXPECT_EQ(text(0), "0");
@@ -469,7 +470,7 @@ TEST(Reporter, CountersStatisticsAndPreformat) {
   EXPECT_EQ(text(10), "10");
   EXPECT_EQ(text(123), "123");
   ASSERT_EQ(isr_prefmt(t.r, 0, -1), 0);
-  EXPECT_EQ(t.r->ints, nullptr);
+  EXPECT_EQ(t.r->text.ints, nullptr);
 }
 
 TEST(Reporter, AllocationFailuresLeaveItConsistent) {
@@ -481,9 +482,10 @@ TEST(Reporter, AllocationFailuresLeaveItConsistent) {
   long live = tv_alloc_live();
   for (int target : {TARGET_CLOSED, TARGET_MAXIMAL, TARGET_GENERATORS,
                      TARGET_FREQUENT}) {
+    for (failmode::Mode mode : failmode::MODES)
     for (long fail = 1; ; fail++) {
       ItemBase *base = make_base(4, tr);
-      tv_alloc_failat(fail);
+      failmode::arm(mode, fail);
       ItemSetReporter *rep = isr_createx(base, 0);
       bool failed = !rep;
       if (rep) {
@@ -516,8 +518,8 @@ TEST(Reporter, AllocationFailuresLeaveItConsistent) {
       bool injected = tv_alloc_failed();
       tv_alloc_failat(0);
       ib_delete(base);
-      EXPECT_EQ(tv_alloc_live(), live) << target << " " << fail;
-      EXPECT_EQ(failed, injected) << target << " " << fail;
+      EXPECT_EQ(tv_alloc_live(), live) << target << " " << failmode::at(mode, fail);
+      EXPECT_EQ(failed, injected) << target << " " << failmode::at(mode, fail);
       if (!injected) break;                    // the whole run went through
     }
   }
@@ -623,3 +625,70 @@ TEST(Reporter, EvaluationFunctionsAndInformation) {
   isr_getinfo(u.r, "?", v);
   EXPECT_EQ(v[0], 0);
 }
+
+namespace {
+
+/* isr_check finds each kind of damage to the current set by its number
+   (the reporter is repaired after each case) */
+TEST(Reporter, CheckNamesTheBrokenInvariant) {
+  Rep t(6);
+  t.setup();
+  ASSERT_EQ(isr_add(t.r, 4, 9), 1);
+  ASSERT_EQ(isr_addpex(t.r, 2), 0);
+  ASSERT_EQ(isr_add(t.r, 1, 5), 1);
+  ASSERT_EQ(isr_check(t.r), 0);
+  ItemSetReporter *r = t.r;
+  struct Case {
+    const char *name; int invariant;
+    void (*damage)(ItemSetReporter *), (*repair)(ItemSetReporter *);
+  } cases[] = {
+    { "count beyond capacity", 1,
+      [](ItemSetReporter *r) { r->cnt = 7; }, [](ItemSetReporter *r) { r->cnt = 2; } },
+    { "item without its flag", 2,
+      [](ItemSetReporter *r) { r->item_flags[4] &= ~ISR_USED; },
+      [](ItemSetReporter *r) { r->item_flags[4] |= ISR_USED; } },
+    { "flag of an unused item", 2,
+      [](ItemSetReporter *r) { r->item_flags[5] |= ISR_USED; },
+      [](ItemSetReporter *r) { r->item_flags[5] &= ~ISR_USED; } },
+    { "item twice", 2,
+      [](ItemSetReporter *r) { r->items[1] = 4; }, [](ItemSetReporter *r) { r->items[1] = 1; } },
+    { "level counter off", 3,
+      [](ItemSetReporter *r) { r->item_flags[2]++; }, [](ItemSetReporter *r) { r->item_flags[2]--; } },
+    { "negative support", 4,
+      [](ItemSetReporter *r) { r->supps[2] = -1; }, [](ItemSetReporter *r) { r->supps[2] = 5; } },
+    { "prefix beyond the set", 5,
+      [](ItemSetReporter *r) { r->text.pfx = 3; }, [](ItemSetReporter *r) { r->text.pfx = 0; } },
+    { "stale output mode", 6,
+      [](ItemSetReporter *r) { r->output_mode = -1; }, [](ItemSetReporter *r) { r->output_mode = 0; } },
+  };
+  for (const Case &c : cases) {
+    c.damage(r);
+    EXPECT_EQ(isr_check(r), c.invariant) << c.name;
+    c.repair(r);
+    ASSERT_EQ(isr_check(r), 0) << c.name;
+  }
+  isr_remove(r, 2);
+  EXPECT_EQ(isr_check(r), 0);
+  EXPECT_EQ(isr_pexcnt(r), 0);
+}
+
+}  // namespace
+
+namespace {
+
+/* debug and sanitizer builds test the invariants after every change of the
+   current set and stop at the first broken one */
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+TEST(ReporterDeathTest, CheckedBuildsStopAtABrokenInvariant) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH({
+    Rep t(6);
+    t.setup();
+    isr_add(t.r, 4, 9);
+    t.r->item_flags[5] |= ISR_USED;     /* an item in use that is not in the set */
+    isr_add(t.r, 1, 5);
+  }, "invariant 2 violated");
+}
+#endif
+
+}  // namespace

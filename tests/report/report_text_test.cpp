@@ -22,6 +22,7 @@
 #include "reference/adapter.h"
 #include "reference/reference.h"
 #include "util/alloc.h"
+#include "util/failmode.h"
 
 namespace {
 
@@ -369,10 +370,11 @@ TEST(ReportText, TransactionIdLines)
 TEST(ReportText, AllocationFailuresAreReportedAndLeaveNothing)
 {
   long before = tv_alloc_live();
+  for (failmode::Mode m : failmode::MODES)
   for (long n = 1; ; n++) {
     ItemBase *base = make_base(4);
     Memory mem;
-    tv_alloc_failat(n);
+    failmode::arm(m, n);
     ItemSetReporter *rep = isr_createx(base, 0);
     int r = rep ? 0 : -1;
     const char *names[] = { "w", "x", "y", "z" };
@@ -390,9 +392,9 @@ TEST(ReportText, AllocationFailuresAreReportedAndLeaveNothing)
     else if (!rep) { ib_delete(base); fclose(mem.file); }
     else if (isr_name(rep) == nullptr) fclose(mem.file);
     if (rep) isr_delete(rep, 1);
-    EXPECT_EQ(tv_alloc_live(), before) << "failing allocation " << n;
+    EXPECT_EQ(tv_alloc_live(), before) << "failing " << failmode::at(m, n);
     if (r == 0) break;
-    EXPECT_EQ(r, -1) << "failing allocation " << n;
+    EXPECT_EQ(r, -1) << "failing " << failmode::at(m, n);
   }
 }
 

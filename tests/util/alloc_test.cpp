@@ -21,3 +21,21 @@ TEST(Alloc, CountsLiveBlocksAndInjectsOneFailure) {
   EXPECT_EQ(tv_alloc_live(), base);
   tv_alloc_failat(0);
 }
+
+TEST(Alloc, FailFromFailsEveryLaterRequestUntilDisarmed) {
+  long base = tv_alloc_live();
+  tv_alloc_failfrom(2);
+  void *a = tv_malloc(16);
+  EXPECT_NE(a, nullptr);
+  EXPECT_FALSE(tv_alloc_failed());
+  EXPECT_EQ(tv_malloc(8), nullptr);
+  EXPECT_EQ(tv_calloc(2, 2), nullptr);     // a retry fails as well
+  EXPECT_EQ(tv_realloc(a, 64), nullptr);   // and leaves the block as it was
+  EXPECT_TRUE(tv_alloc_failed());
+  tv_alloc_failat(0);
+  void *b = tv_malloc(8);
+  EXPECT_NE(b, nullptr);
+  tv_free(a);
+  tv_free(b);
+  EXPECT_EQ(tv_alloc_live(), base);
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "util/alloc.h"
+#include "util/failmode.h"
 
 namespace {
 
@@ -391,19 +392,22 @@ TEST(Arrays, MoveShiftsTheBlockAndThePassedElements) {
     std::iota(v.begin(), v.end(), 0);
     auto want = moved(v, c.off, c.cnt, c.pos);
     long live = tv_alloc_live();
-    for (long fail : {0L, 1L}) {              // 1: the big buffer fails, steps
+    /* 1: the big buffer fails, steps; then every allocation fails, so the
+       fallback may not allocate either */
+    for (auto [m, fail] : {std::pair{failmode::ONCE, 0L}, {failmode::ONCE, 1L},
+                           {failmode::FROM, 1L}}) {
       auto a = v;
-      tv_alloc_failat(fail);
+      failmode::arm(m, fail);
       int_move(a.data(), c.off, c.cnt, c.pos);
       tv_alloc_failat(0);
-      EXPECT_EQ(a, want) << "failat " << fail;
+      EXPECT_EQ(a, want) << "failing " << failmode::at(m, fail);
       std::vector<double> d(v.begin(), v.end());
-      tv_alloc_failat(fail);
+      failmode::arm(m, fail);
       dbl_move(d.data(), c.off, c.cnt, c.pos);
       tv_alloc_failat(0);
       EXPECT_EQ(d, std::vector<double>(want.begin(), want.end()));
       auto r = recs(v);
-      tv_alloc_failat(fail);
+      failmode::arm(m, fail);
       obj_move(r.data(), c.off, c.cnt, c.pos, sizeof(Rec));
       tv_alloc_failat(0);
       EXPECT_EQ(keys_of(r), want);

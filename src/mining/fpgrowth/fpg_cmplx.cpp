@@ -15,7 +15,7 @@ using namespace tarvo::fpg;
 namespace {
 
 struct FpComplexNode {
-  int item;                             /* header index (INT_MIN: root) */
+  int item;                             /* header index (ROOT_ITEM: root) */
   int supp;                             /* support */
   FpComplexNode *children;              /* first child (ascending index) */
   FpComplexNode *sibling;               /* next child of the same parent */
@@ -27,7 +27,7 @@ using FpComplexHeader = FpHeaderOf<FpComplexNode>;
 struct FpComplexTree {
   int cnt;                              /* number of headers */
   MemorySystem *mem;                    /* allocator of the nodes */
-  FpComplexNode root;                   /* root node (item INT_MIN) */
+  FpComplexNode root;                   /* root node (item ROOT_ITEM) */
   FpComplexHeader hdrs[1];              /* headers (cnt of them) */
 };
 
@@ -35,7 +35,7 @@ size_t ctree_size(size_t n)
 { return sizeof(FpComplexTree) + (n > 0 ? n - 1 : 0) * sizeof(FpComplexHeader); }
 
 void reset_root(FpComplexTree *tree)
-{ tree->root = FpComplexNode{ INT_MIN, 0, nullptr, nullptr, nullptr, nullptr }; }
+{ tree->root = FpComplexNode{ ROOT_ITEM, 0, nullptr, nullptr, nullptr, nullptr }; }
 
 /* Inserts a header index list (ascending) with a weight, searching the
    child lists; 1 if nodes were created, 0 if not, -1 out of memory. */
@@ -62,14 +62,15 @@ int add_cmplx(FpComplexTree *tree, const int *list, int n, int wgt)
 }
 
 /* Selects the headers of the conditional database of header i (counters
-   in fpg->cnts, map in fpg->map) into cond's header array; with reordering
+   in the work area's cnts, map in its map) into cond's header array; with reordering
    by descending conditional support.  The number of headers. */
 int select_cond(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
                 FpComplexTree *cond)
 {
   ItemSetReporter *rep = fpg->report;
   const FpComplexHeader *hdrs = tree->hdrs;
-  int *cnts = fpg->cnts, *map = fpg->map, *list = fpg->buf;
+  WorkArea w = work_area(fpg);
+  int *cnts = w.cnts, *map = w.map, *list = w.items;
   for (int j = 0; j < i; j++) cnts[j] = 0;
   for (const FpComplexNode *node = hdrs[i].list; node; node = node->succ)
     for (const FpComplexNode *anc = node->parent; anc != &tree->root; anc = anc->parent)
@@ -98,7 +99,7 @@ int mine_m16(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
              const FpComplexTree *cond, int m)
 {
   SixteenItemsMachine *fim = fpg->machine;
-  int *imap = m16_map(fim), *map = fpg->map;
+  int *imap = m16_map(fim), *map = work_area(fpg).map;
   for (int k = 0; k < m; k++) imap[k] = cond->hdrs[k].item;
   for (const FpComplexNode *node = tree->hdrs[i].list; node; node = node->succ) {
     unsigned mask = 0;
@@ -111,11 +112,12 @@ int mine_m16(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
 
 /* Builds the conditional tree of header i (m headers selected); the paths
    are inserted with their items in ascending new index, read from flags in
-   fpg->buf.  0, or -1 when memory runs out. */
+   the work area's items.  0, or -1 when memory runs out. */
 int build_cond(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
                FpComplexTree *cond, int m)
 {
-  int *flags = fpg->buf, *map = fpg->map, *list = fpg->cnts;
+  WorkArea w = work_area(fpg);
+  int *flags = w.items, *map = w.map, *list = w.cnts;
   cond->cnt = m;
   reset_root(cond);
   for (int k = 0; k < m; k++) flags[k] = 0;
@@ -183,6 +185,7 @@ extern "C" int fpg_cmplx(FpGrowthMiner *fpg)
   ItemSetReporter *rep = fpg->report;
   int r, h = begin(fpg, 3, 0, &r);
   if (h <= 0) return r;
+  WorkArea w = work_area(fpg);
   fpg->dir = (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL)) ? -1 : +1;
   const int *frqs = tbg_ifrqs(bag, 0);
   FpComplexTree *tree = (FpComplexTree*)tv_malloc(ctree_size((size_t)h));
@@ -195,12 +198,12 @@ extern "C" int fpg_cmplx(FpGrowthMiner *fpg)
     tree->cnt = h;
     reset_root(tree);
     for (int i = 0; i < h; i++)
-      tree->hdrs[i] = FpComplexHeader{ fpg->buf[i], frqs[fpg->buf[i]], nullptr };
-    int *list = fpg->buf;               /* the header items are copied */
+      tree->hdrs[i] = FpComplexHeader{ w.items[i], frqs[w.items[i]], nullptr };
+    int *list = w.items;                /* the header items are copied */
     r = 0;
     for (int k = tbg_cnt(bag); --k >= 0 && r >= 0; ) {
       const Transaction *t = tbg_tract(bag, k);
-      r = add_cmplx(tree, list, map_tract(fpg->map, t, list), ta_wgt(t));
+      r = add_cmplx(tree, list, map_tract(w.map, t, list), ta_wgt(t));
     }
     if (r >= 0) r = rec_cmplx(fpg, tree);
     if (r >= 0) r = isr_report(rep);    /* the empty set */

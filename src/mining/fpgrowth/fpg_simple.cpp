@@ -67,14 +67,15 @@ int build_cond(FpGrowthMiner *fpg, const FpTree *tree, int i, FpTree *cond,
 {
   ItemSetReporter *rep = fpg->report;
   const FpHeader *hdrs = tree->hdrs;
-  int *cnts = fpg->cnts, *map = fpg->map;
+  WorkArea w = work_area(fpg);
+  int *cnts = w.cnts, *map = w.map;
   int first = tree->fim ? 1 : 0;        /* header 0: the packed items */
   for (int j = first; j < i; j++) cnts[j] = 0;
   ptrdiff_t used = count_paths(tree, i, cnts);
   if (used < 0) return -1;
   int pex = (fpg->mode & FPG_PERFECT) ? hdrs[i].supp : INT_MAX;
   int m = 0;
-  if (first) cond->hdrs[m++] = FpHeader{ INT_MIN, 0, nullptr };
+  if (first) cond->hdrs[m++] = FpHeader{ PACKED, 0, nullptr };
   for (int j = first; j < i; j++) {
     int c = cnts[j];
     if      (c < fpg->supp) map[j] = -1;
@@ -83,14 +84,14 @@ int build_cond(FpGrowthMiner *fpg, const FpTree *tree, int i, FpTree *cond,
   }
   if (m <= 0) return 0;                 /* (a packed tree always has one) */
   cond->cnt  = m;
-  cond->root = FpNode{ INT_MIN, 0, nullptr, nullptr };
+  cond->root = FpNode{ ROOT_ITEM, 0, nullptr, nullptr };
   for (const int *rec = tree->paths->data, *end = rec + used; rec < end; ) {
     int s = rec[0], n = rec[1];
-    int *p = map;                       /* map the path downward, so that */
+    int *p = map;                       /* map the path below map, so that */
     for (const int *a = rec + 2, *e = a + n; a < e; a++) {
-      if (*a < 0) {                     /* it reads root to leaf */
+      if (is_packed(*a)) {              /* it reads root to leaf */
         int bits = *a & allowed & 0xffff;
-        if (bits) *--p = bits | INT_MIN; }
+        if (bits) *--p = packed_mask(static_cast<unsigned>(bits)); }
       else if (map[*a] >= 0) *--p = map[*a];
     }
     if (add_smp16(cond, p, (int)(map - p), s) < 0) return -1;

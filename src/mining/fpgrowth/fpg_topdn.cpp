@@ -119,7 +119,8 @@ int rec_topdn(FpGrowthMiner *fpg, FpTopDownTree *tree)
     if (ms_push(tree->mem) < 0) { tv_free(cond); return -1; }
     cond->mem = tree->mem;
   }
-  int *cnts = fpg->cnts, *map = fpg->map, r = 0;
+  WorkArea w = work_area(fpg);
+  int *cnts = w.cnts, *map = w.map, r = 0;
   while (FpTopDownNode *x = tree->top) {
     r = isr_add(rep, tree->items[x->item], x->supp);
     if (r < 0) break;
@@ -168,12 +169,13 @@ extern "C" int fpg_topdn(FpGrowthMiner *fpg)
   if (tree) {
     tree->cnt = h;
     tree->top = nullptr;
-    for (int i = 0; i < h; i++) tree->items[i] = fpg->buf[i];
-    int *list = fpg->buf;               /* the item table is copied */
+    WorkArea w = work_area(fpg);
+    for (int i = 0; i < h; i++) tree->items[i] = w.items[i];
+    int *list = w.items;                /* the item table is copied */
     r = 0;
     for (int k = tbg_cnt(bag); --k >= 0 && r >= 0; ) {
       const Transaction *t = tbg_tract(bag, k);
-      r = add_topdn(tree, list, map_tract(fpg->map, t, list), ta_wgt(t));
+      r = add_topdn(tree, list, map_tract(w.map, t, list), ta_wgt(t));
     }
     if (r >= 0) r = rec_topdn(fpg, tree);
     if (r >= 0) r = isr_report(rep);    /* the empty set */

@@ -95,8 +95,8 @@ int fpg_data(FpGrowthMiner *fpg, TransactionBag *bag, int prep, int sort)
     int dir = -sort;
     if (fpg->mode & FPG_REORDER) dir = (sort > 0) ? -1 : (sort < 0) ? +1 : 0;
     int n = tbg_recode(bag, fpg->supp, -1, -1, dir);
-    if (n < 0)  return -1;
-    if (n == 0) return -15;
+    if (n < 0)  return TV_NOMEM;
+    if (n == 0) return TV_NOFREQ;
   }
   /* Transactions shorter than zmin hold no set that is reported, so they
      can go, except for generators: the generator check compares a set's
@@ -185,9 +185,10 @@ int begin(FpGrowthMiner *fpg, int words, int flags, int *res)
   if (!frqs) { *res = -1; return 0; }
   fpg->buf = (int*)tv_malloc((size_t)words * (size_t)n * sizeof(int));
   if (!fpg->buf) { *res = -1; return 0; }
-  fpg->map  = fpg->buf + n;
+  fpg->map  = fpg->buf + n;             /* the regions of the WorkArea */
   fpg->cnts = (words > 2) ? fpg->buf + 2 * (size_t)n : nullptr;
-  int *items = fpg->buf, *map = fpg->map;
+  WorkArea w = work_area(fpg);
+  int *items = w.items, *map = w.map;
   int pex = (!quiet && (fpg->mode & FPG_PERFECT)) ? wgt : INT_MAX;
   int h = 0, i = 0;
   if (flags & SEL_PACKED) { map[0] = 0; items[h++] = 0; i = 1; }

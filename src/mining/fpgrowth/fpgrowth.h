@@ -32,18 +32,23 @@
    most 16 items handed to the machine), 2 single tree (conditional databases
    formed by re-linking the nodes of one tree), 3 top-down.  Variant 4 is
    mapped to 1; closed/maximal with variant 2 run variant 0; generators with
-   variant 3 run variant 2; any other number runs variant 0.
+   variant 3 run variant 2; any other number runs variant 0.  fpg_create
+   also drops the mode bits that the target and variant cannot use (and
+   adds FPG_PERFECT for generators); fpg_variant and fpg_mode return what
+   it made of them.
 
    Generators: fpg_data keeps the transactions shorter than zmin (their
    weight counts in the supports of the subsets that the generator check
    compares with); for the other targets they are dropped.
 
-   All functions return 0 on success and -1 when memory runs out or the abort
-   flag (sig_aborted) is set; fpg_data returns -15 when no item is frequent. */
+   All functions return 0 on success and -1 (TV_NOMEM, TV_ABORTED of
+   util/status.h) when memory runs out or the abort flag (sig_aborted) is
+   set; fpg_data returns -15 (TV_NOFREQ) when no item is frequent. */
 #ifndef TARVO_FPGROWTH_H
 #define TARVO_FPGROWTH_H
 
 #include "util/export.h"
+#include "util/status.h"
 #include "data/tract.h"
 #include "report/report.h"
 #include "mining/tarvo16.h"
@@ -93,9 +98,9 @@ typedef struct {
   TransactionBag  *bag;      /* the prepared bag (owned after fpg_data) */
   ItemSetReporter *report;   /* the reporter (owned after fpg_report) */
   int    dir;         /* processing direction of the header table: +1 or -1 */
-  int   *buf;         /* work buffer: items | map | counters (n ints each) */
-  int   *map;         /* item-to-header map; item lists grow down from here */
-  int   *cnts;        /* per-header support counters */
+  int   *buf;         /* work area: items | map | counters, n ints each */
+  int   *map;         /* (its regions are named by WorkArea, fptree.h) */
+  int   *cnts;
   SixteenItemsMachine *machine;  /* 16-items machine of the complex variant */
   ItemSetTree *istree;           /* tree of the rule/evaluation path */
 } FpGrowthMiner;

@@ -19,12 +19,13 @@ FpTree *tree_create(FpGrowthMiner *fpg, int h, int dir,
   tree->dir  = dir;
   tree->fim  = fim;
   tree->paths = nullptr;
-  tree->root = FpNode{ INT_MIN, 0, nullptr, nullptr };
+  tree->root = FpNode{ ROOT_ITEM, 0, nullptr, nullptr };
+  const int *items = work_area(fpg).items;
   for (int i = 0; i < h; i++) {
-    int item = fpg->buf[i];
+    int item = items[i];
     tree->hdrs[i] = FpHeader{ item, frqs[item], nullptr };
   }
-  if (fim) tree->hdrs[0].item = INT_MIN;  /* collects the packed masks */
+  if (fim) tree->hdrs[0].item = PACKED;   /* collects the packed masks */
   return tree;
 }
 
@@ -62,11 +63,12 @@ int run_tree(FpGrowthMiner *fpg, int words, int dir,
 int tree_fill(FpGrowthMiner *fpg, FpTree *tree)
 {
   TransactionBag *bag = fpg->bag;
-  int *list = fpg->buf;                 /* the header items are copied */
+  WorkArea w = work_area(fpg);
+  int *list = w.items;                  /* the header items are copied */
   for (int k = tbg_cnt(bag); --k >= 0; ) {
     if (k >= AHEAD) __builtin_prefetch(tbg_tract(bag, k - AHEAD));
     const Transaction *t = tbg_tract(bag, k);
-    int n = map_tract(fpg->map, t, list);
+    int n = map_tract(w.map, t, list);
     if (add_smp16(tree, list, n, ta_wgt(t)) < 0) return -1;
   }
   return 0;

@@ -33,8 +33,43 @@ namespace tarvo::fpg {
 constexpr int BLKSIZE = 65535;            /* nodes per memory block */
 constexpr int AHEAD   = 8;                /* transactions fetched ahead */
 
+/* the item of a root node */
+constexpr int ROOT_ITEM = INT_MIN;
+/* The packed flag.  In a mapped item list a packed mask (bits of the
+   packed items, codes 0 to 15) is stored as bits | PACKED, so it is
+   negative and sorts before every header index; header 0 of a packed tree
+   has the item PACKED | (the OR of every mask inserted). */
+constexpr int PACKED = INT_MIN;
+inline int packed_mask(unsigned bits) { return static_cast<int>(bits | 0x80000000u); }
+inline bool is_packed(int item) { return item < 0; }
+
+/*--------------------------------------------------------------------------
+  The work area of a run
+--------------------------------------------------------------------------*/
+/* One block of `words` x n ints (n: the items of the bag), made by begin
+   and freed by finish; a conditional database never has more headers than
+   its parent, so n ints per region suffice at every depth.
+     items  [0, n)   the header items that begin selected (bag codes); once
+                     a tree holds them, scratch: the mapped items of one
+                     transaction while the tree is filled, the complex
+                     variant's per-header flags (build_cond)
+     map    [n, 2n)  header index -> header index in the conditional
+                     database, -1: not in it
+     cnts   [2n, 3n) per-header support counters (words >= 3; else null);
+                     the complex variant's conditional item list
+   Below map: lists that are written back to front (the simple variant's
+   conditional paths, tail_check) grow down from map into the top of items,
+   n ints at most, while items holds nothing else. */
+struct WorkArea {
+  int *items, *map, *cnts;
+  /* the k ints right below map, for a list that grows down */
+  int *below_map(int k) const { return map - k; }
+};
+inline WorkArea work_area(const FpGrowthMiner *fpg)
+{ return WorkArea{ fpg->buf, fpg->map, fpg->cnts }; }
+
 struct FpNode {
-  int     item;                           /* header index (INT_MIN: root) */
+  int     item;                           /* header index (ROOT_ITEM: root) */
   int     supp;                           /* support */
   FpNode *parent;                         /* parent node */
   FpNode *succ;                           /* next older node of the header */
@@ -61,7 +96,7 @@ struct FpTree {
   SixteenItemsMachine *fim;               /* machine for packed items */
   MemorySystem *mem;                      /* allocator of the nodes */
   PathBuf *paths;                         /* path buffer (null: none) */
-  FpNode   root;                          /* root node (item INT_MIN) */
+  FpNode   root;                          /* root node (item ROOT_ITEM) */
   FpHeader hdrs[1];                       /* headers (cnt of them) */
 };
 
@@ -95,18 +130,18 @@ enum {                                    /* flags of begin() */
                                              nothing reported (rule path) */
 };
 
-/* The common start of every variant.  Allocates the work buffer of
-   `words` x n ints (fpg->buf, fpg->map = buf + n, fpg->cnts = buf + 2n when
-   words > 2), selects the header items in code order (buf[0..h), map[item]
-   = header index or -1; items in every transaction go to isr_addpex when
-   FPG_PERFECT is set) and returns the number h of headers.  0 means the run
+/* The common start of every variant.  Allocates the work area of
+   `words` x n ints (WorkArea above), selects the header items in code order
+   (items[0..h), map[item] = header index or -1; items in every transaction
+   go to isr_addpex when FPG_PERFECT is set) and returns the number h of
+   headers.  0 means the run
    is finished (nothing to mine): *res holds the result and the buffer is
    already freed. */
 int  begin(FpGrowthMiner *fpg, int words, int flags, int *res);
-/* frees the work buffer */
+/* frees the work area */
 void finish(FpGrowthMiner *fpg);
 
-/* maps transaction t through fpg->map into dst (header indices ascending;
+/* maps transaction t through the work area's map into dst (header indices ascending;
    a packed element passes unchanged); returns the length */
 int  map_tract(const int *map, const Transaction *t, int *dst);
 
@@ -147,7 +182,7 @@ void    add_path_pex(ItemSetReporter *rep, const FpTree *tree, const FpNode *nod
 
 /* Tail pruning: writes the items of headers first .. cnt-1 (item_of(j))
    and the bits of a packed mask (the packed items are the codes 0 to 15) in
-   descending code order below fpg->map and
+   descending code order below the work area's map and
    asks the filter whether the current set with all of them is covered;
    1 covered, 0 not, -1 when memory runs out. */
 template <class ItemOf>
@@ -155,7 +190,7 @@ int tail_check(FpGrowthMiner *fpg, int first, int cnt, ItemOf item_of,
                unsigned bits)
 {
   int n = cnt - first + std::popcount(bits);
-  int *p = fpg->map - n, k = 0;
+  int *p = work_area(fpg).below_map(n), k = 0;
   for (int j = cnt; --j >= first; ) p[k++] = item_of(j);
   for (int b = 15; b >= 0; b--)
     if (bits & (1u << b)) p[k++] = b;

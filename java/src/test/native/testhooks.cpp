@@ -3,25 +3,82 @@
 #include <jni.h>
 #include <signal.h>
 
+#include <string>
+#include <vector>
+
 #include "binding/jbinding.h"
+#include "binding/jtables.h"
 #include "util/alloc.h"
+
+namespace {
+
+using namespace tarvo::binding;
+
+/* the rows of the constant tables as strings: { group, JNITARVO constant
+   (or ""), value, further columns } */
+std::vector<std::vector<std::string>> table_rows() {
+  std::vector<std::vector<std::string>> rows;
+  auto str = [](const char *s) { return std::string(s ? s : ""); };
+  for (const TargetRow &t : TARGETS)
+    rows.push_back({"target", t.java, std::to_string(t.code), t.tool});
+  for (const MeasureRow &m : MEASURES)
+    rows.push_back({"measure", m.java, std::to_string(&m - MEASURES), m.tool});
+  for_each_java_int([&](const char *java, int value) {
+    rows.push_back({"value", java, std::to_string(value)});
+  });
+  for (const LetterRow &l : LETTERS)
+    rows.push_back({"letter", str(l.java), std::string(1, l.c),
+                    l.set_kind == COL_SPECTRUM ? "spectrum" : "column",
+                    str(l.set_name), str(l.rule_name)});
+  return rows;
+}
+
+}  // namespace
 
 extern "C" {
 
+/* String[][] NativeTables.rows(): the library's constant tables */
+JNIEXPORT jobjectArray JNICALL Java_tarvo_NativeTables_rows(JNIEnv *env, jclass) {
+  auto rows = table_rows();
+  jclass scls = env->FindClass("java/lang/String");
+  jclass acls = env->FindClass("[Ljava/lang/String;");
+  jobjectArray res = env->NewObjectArray(static_cast<jsize>(rows.size()), acls, nullptr);
+  for (size_t i = 0; res && i < rows.size(); i++) {
+    jobjectArray row = env->NewObjectArray(static_cast<jsize>(rows[i].size()), scls, nullptr);
+    if (!row) return nullptr;
+    for (size_t k = 0; k < rows[i].size(); k++) {
+      jstring s = env->NewStringUTF(rows[i][k].c_str());
+      env->SetObjectArrayElement(row, static_cast<jsize>(k), s);
+      env->DeleteLocalRef(s);
+    }
+    env->SetObjectArrayElement(res, static_cast<jsize>(i), row);
+    env->DeleteLocalRef(row);
+  }
+  return res;
+}
+
+/* void failAt(long n) */
 JNIEXPORT void JNICALL Java_tarvo_TestHooks_failAt(JNIEnv *, jclass, jlong n) {
   tv_alloc_failat(static_cast<long>(n));
 }
 
+/* void failFrom(long n) */
+JNIEXPORT void JNICALL Java_tarvo_TestHooks_failFrom(JNIEnv *, jclass, jlong n) {
+  tv_alloc_failfrom(static_cast<long>(n));
+}
+
+/* long live() */
 JNIEXPORT jlong JNICALL Java_tarvo_TestHooks_live(JNIEnv *, jclass) {
   return tv_alloc_live();
 }
 
+/* boolean failed() */
 JNIEXPORT jboolean JNICALL Java_tarvo_TestHooks_failed(JNIEnv *, jclass) {
   return tv_alloc_failed() ? JNI_TRUE : JNI_FALSE;
 }
 
-/* The SIGINT action in force (handler address and flags), to compare
-   before and after calls. */
+/* long[] sigint(): the SIGINT action in force (handler address and
+   flags), to compare before and after calls. */
 JNIEXPORT jlongArray JNICALL Java_tarvo_TestHooks_sigint(JNIEnv *env, jclass) {
   struct sigaction sa;
   sigaction(SIGINT, nullptr, &sa);
@@ -31,7 +88,8 @@ JNIEXPORT jlongArray JNICALL Java_tarvo_TestHooks_sigint(JNIEnv *env, jclass) {
   return a;
 }
 
-/* The bag that tbg_fromJObj builds, described in Java arrays:
+/* Object[] bag(int[][] tracts, int[] wgts, Object[] appear):
+   the bag that tbg_fromJObj builds, described in Java arrays:
    { int[] item values by code, int[] frequencies, int[] appearances,
      int[] { total weight, default appearance },
      int[][] transactions as item values, int[] transaction weights } */

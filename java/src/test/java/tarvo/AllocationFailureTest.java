@@ -1,6 +1,7 @@
 package tarvo;
 
 import static org.junit.jupiter.api.Assertions.*;
+import static tarvo.JNITARVO.*;
 
 import java.util.Arrays;
 import java.util.stream.Stream;
@@ -8,7 +9,8 @@ import org.junit.jupiter.api.DynamicTest;
 import org.junit.jupiter.api.TestFactory;
 
 /**
- * Every native allocation of a call made to fail in turn: the call throws
+ * Every native allocation of a call made to fail in turn (that allocation
+ * alone, then it and every later one): the call throws
  * OutOfMemoryError "not enough memory" or (where the library can do
  * without the memory) returns the normal result, and leaves nothing
  * allocated.
@@ -23,7 +25,7 @@ class AllocationFailureTest {
 
   static Stream<Case> cases() {
     Stream.Builder<Case> b = Stream.builder();
-    for (int target : new int[] {0, 1, 2, 4}) {
+    for (int target : new int[] {FREQUENT, CLOSED, MAXIMAL, GENERATORS}) {
       b.add(new Case("tarvo target " + target, () -> JNITARVO.tarvo(
           D.tracts, D.wgts, target, 0, -1, "aSe", BORDER, 20)));
     }
@@ -35,16 +37,16 @@ class AllocationFailureTest {
           D.tracts, D.wgts, a % 3, 1, -1, "a", 0, 0, 0, a, 0, BORDER, null, 20, 100, 0)));
     }
     b.add(new Case("fpgrowth rules", () -> JNITARVO.fpgrowth(
-        D.tracts, D.wgts, 8, 1, -1, "abh", 0, 0, 0, 0, 0, null, D.appear, 20, 50, 0)));
+        D.tracts, D.wgts, RULES, 1, -1, "abh", 0, 0, 0, 0, 0, null, D.appear, 20, 50, 0)));
     b.add(new Case("arules with measure", () -> JNITARVO.arules(
         D.tracts, D.wgts, 1, 0, "abhcle", JNITARVO.LIFT, 0, D.appear, 20, 50, 100)));
-    for (int target : new int[] {0, 2, 8}) {
+    for (int target : new int[] {FREQUENT, MAXIMAL, RULES}) {
       b.add(new Case("fpgrowthToFile target " + target, () -> {
         java.nio.file.Path f = java.nio.file.Files.createTempFile("tarvo", ".txt");
         try {
           long n = JNITARVO.fpgrowthToFile(D.tracts, D.wgts, target, 1, -1, 0, 0, 0, 0, 0, null,
               D.appear, 20, 50, 0, f.toString(), new String[] {"a", null, "c"}, 80, "t\n", null,
-              null, null, target == 8 ? " %a %b %h" : null);
+              null, null, target == RULES ? " %a %b %h" : null);
           return new Object[] { n, java.nio.file.Files.readString(f) };
         } finally {
           java.nio.file.Files.delete(f);
@@ -64,8 +66,11 @@ class AllocationFailureTest {
       assertEquals(0, TestHooks.live());
       Object[] want = c.call().run();
       assertNotNull(want);
+      for (boolean from : new boolean[] {false, true})
       for (long n = 1; ; n++) {
-        TestHooks.failAt(n);
+        if (from) TestHooks.failFrom(n);
+        else TestHooks.failAt(n);
+        String at = (from ? "failures from " : "failure ") + n;
         Object[] got = null;
         OutOfMemoryError oom = null;
         try {
@@ -75,13 +80,13 @@ class AllocationFailureTest {
         }
         boolean injected = TestHooks.failed();
         TestHooks.failAt(0);
-        assertEquals(0, TestHooks.live(), "failure " + n + ": memory left");
+        assertEquals(0, TestHooks.live(), at + ": memory left");
         if (!injected) {
           assertNull(oom, "no failure injected, still " + oom);
           break;
         }
-        if (oom != null) assertEquals("not enough memory", oom.getMessage(), "failure " + n);
-        else assertTrue(Arrays.deepEquals(want, got), "failure " + n + ": other result");
+        if (oom != null) assertEquals("not enough memory", oom.getMessage(), at);
+        else assertTrue(Arrays.deepEquals(want, got), at + ": other result");
       }
     }));
   }

@@ -1,6 +1,7 @@
 package tarvo;
 
 import static org.junit.jupiter.api.Assertions.*;
+import static tarvo.JNITARVO.*;
 
 import java.io.IOException;
 import java.nio.file.Files;
@@ -68,8 +69,8 @@ class FileOutputTest {
     for (long seed = 1; seed <= 120; seed++) {
       Random r = new Random(seed);
       Reference.Data d = Reference.Data.random(seed, 1 + r.nextInt(9), r.nextInt(16), r.nextBoolean(), false);
-      int target = new int[] {0, 1, 2, 4, 8}[(int) (seed % 5)];
-      boolean rules = target == 8, named = r.nextBoolean();
+      int target = new int[] {FREQUENT, CLOSED, MAXIMAL, GENERATORS, RULES}[(int) (seed % 5)];
+      boolean rules = target == RULES, named = r.nextBoolean();
       double supp = r.nextBoolean() ? 10 + 40 * r.nextDouble() : -1 - r.nextInt(3);
       int zmin = rules ? 1 + r.nextInt(2) : r.nextInt(3), algo = r.nextInt(5);
       Object[] want = JNITARVO.fpgrowth(d.tracts, d.wgts, target, zmin, -1, rules ? "abh" : "aQ",

@@ -13,6 +13,9 @@ final class TestHooks {
   /** Makes the n-th native allocation from now on fail (0: none). */
   static native void failAt(long n);
 
+  /** Makes the n-th native allocation from now on and every later one fail (0: none). */
+  static native void failFrom(long n);
+
   /** Number of native blocks currently allocated. */
   static native long live();
 

@@ -4,19 +4,17 @@ import java.util.Locale;
 
 /** The evaluation measures selectable from Java, by index and short name. */
 final class Measures {
-  // index i of this table is the library's Java measure index i
-  private static final String[] NAMES = {
-    "none", "supp", "conf", "confdiff", "lift", "liftdiff", "liftquot", "cvct", "cvctdiff",
-    "cvctquot", "cprob", "import", "cert", "chi2", "chi2pval", "yates", "yatespval", "info",
-    "infopval", "fetprob", "fetchi2", "fetinfo", "fetsupp", "ldratio"
-  };
+  // index i of this table is the library's Java measure index i (generated
+  // from the library's measure table)
+  private static final String[] NAMES = Tables.MEASURES;
 
   private Measures() {}
 
   static String names() { return String.join(", ", NAMES); }
 
-  // the Java measure indices of the statistical tests with p-values (and none)
-  private static final int[] STATISTICS = {0, 14, 16, 18, 19, 20, 21, 22};
+  // the Java measure indices of the statistical tests with p-values (and
+  // none), generated from the library's table
+  private static final int[] STATISTICS = Tables.STATISTICS;
 
   static String statisticNames() {
     StringBuilder b = new StringBuilder();

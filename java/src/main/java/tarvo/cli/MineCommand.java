@@ -4,6 +4,7 @@ import java.io.IOException;
 import java.io.PrintStream;
 import java.io.Writer;
 import java.util.Locale;
+import tarvo.JNITARVO;
 
 /** The mining command of the tool: reads a file, mines it, writes the results. */
 final class MineCommand {
@@ -59,9 +60,9 @@ final class MineCommand {
     int agg;
     double threshold = 10;
     String report;
-    int stat = 14;              // --stat: Java measure index of the statistic
-    double siglvl = 1;          // --siglvl: significance level in percent
-    boolean rules() { return target == 8; }
+    int stat = JNITARVO.CHI2PVAL;  // --stat: Java measure index of the statistic
+    double siglvl = 1;             // --siglvl: significance level in percent
+    boolean rules() { return target == JNITARVO.RULES; }
   }
 
   private MineCommand() {}
@@ -103,8 +104,8 @@ final class MineCommand {
           if (!statOption(o, a, r)) throw new Args.UsageException("unknown option " + o);
       }
     }
-    if (r.entry.equals("arules")) r.target = 8;
-    if (r.entry.equals("apriacc")) r.target = 2;
+    if (r.entry.equals("arules")) r.target = JNITARVO.RULES;
+    if (r.entry.equals("apriacc")) r.target = JNITARVO.MAXIMAL;
     if (r.rules() && !zminGiven) r.zmin = 1;
     check(r);
     java.util.List<String> ops = a.operands();
@@ -223,11 +224,11 @@ final class MineCommand {
 
   static int target(String t) throws Args.UsageException {
     switch (t.toLowerCase(Locale.ROOT)) {
-      case "s": case "f": case "frequent": case "sets": return 0;
-      case "c": case "closed": return 1;
-      case "m": case "maximal": return 2;
-      case "g": case "generators": return 4;
-      case "r": case "rules": return 8;
+      case "s": case "f": case "frequent": case "sets": return JNITARVO.FREQUENT;
+      case "c": case "closed": return JNITARVO.CLOSED;
+      case "m": case "maximal": return JNITARVO.MAXIMAL;
+      case "g": case "generators": return JNITARVO.GENERATORS;
+      case "r": case "rules": return JNITARVO.RULES;
       default: throw new Args.UsageException("unknown target '" + t + "'");
     }
   }

@@ -43,27 +43,10 @@ final class Results {
     return names;
   }
 
+  /** The column name of a report character (the library's letter table). */
   private static String columnName(char c, boolean rules) {
-    switch (c) {
-      case 'a': return "support";
-      case 'Q': return "total";
-      case 's': return "support_ratio";
-      case 'S': return "support_percent";
-      case 'b': return rules ? "body_support" : "b";
-      case 'h': return rules ? "head_support" : "h";
-      case 'x': return rules ? "body_ratio" : "x";
-      case 'X': return rules ? "body_percent" : "X";
-      case 'y': return rules ? "head_ratio" : "y";
-      case 'Y': return rules ? "head_percent" : "Y";
-      case 'c': return rules ? "confidence_ratio" : "c";
-      case 'C': return rules ? "confidence" : "C";
-      case 'l': return rules ? "lift" : "l";
-      case 'L': return rules ? "lift_percent" : "L";
-      case 'e': case 'p': return "eval";
-      case 'E': case 'P': return "eval_percent";
-      case 'w': return "weight";
-      case 'W': return "weight_percent";
-      default: return String.valueOf(c);
-    }
+    int i = Tables.LETTERS.indexOf(c);
+    String name = i < 0 ? null : (rules ? Tables.RULE_NAMES : Tables.SET_NAMES)[i];
+    return name != null ? name : String.valueOf(c);
   }
 }
