@@ -164,6 +164,7 @@ int apriori_mine(AprioriMiner *apr, int prune, int order, double filter)
   TransactionBag *bag = apr->bag;
   int m = measure(apr);
   bool keep = (apr->mode & APR_NOCLEAN) != 0;
+  clean_up(apr, false);                 /* (trees kept from an earlier run) */
   apr->filters = 0;
   double tfilter = 0;                   /* duration of the last shrinking */
   if (apr->mode & APR_TATREE) {          /* or of building the tree */

@@ -235,34 +235,25 @@ using harness::fixture;
 Job job(int target, double supp, int zmin = 1, int zmax = INT_MAX)
 {
   Job r;
-  r.p.target = target; r.p.supp = supp; r.p.zmin = zmin; r.p.zmax = zmax;
+  r.p = harness::params(target, supp, zmin, zmax);
   return r;
 }
 
 /* every mode and filtering factor on fixtures that have broken miners */
 TEST(Apriori, FixturesAgreeInEveryModeAndFilter) {
-  struct Case { const char *name; DataSet d; Job r; } cases[] = {
-    /* a generator above zmin whose subsets lie below it */
-    { "generator above zmin", fixture({{1, 2}, {1, 3}, {2, 3}, {1, 2, 3}}),
-      job(ref::GENERATORS, -1, 3) },
+  struct Case { const char *name; DataSet d; Job r; };
+  std::vector<Case> cases = {
     /* shrinking before the triples must keep the transactions of three
        items: item 4 falls away after the pairs */
     { "transactions of the candidates' size",
       fixture({{1, 2, 3}, {1, 2, 3}, {1, 4}, {2, 4}}), job(ref::FREQUENT, -2, 3) },
     { "the same for closed sets",
       fixture({{1, 2, 3}, {1, 2, 3}, {1, 4}, {2, 4}, {1, 2}}), job(ref::CLOSED, -2) },
-    /* 0 % must not admit sets that occur nowhere */
-    { "zero support", fixture({{1}, {2}, {3}}), job(ref::FREQUENT, 0, 0) },
-    { "zero confidence", fixture({{1}, {2}, {1, 3}}), [] { Job r = job(ref::RULES, 0, 0);
-        r.p.conf = 0; return r; }() },
-    /* items in every transaction are perfect extensions of the empty set */
-    { "items everywhere", fixture({{1, 2}, {2, 1}, {1, 2, 3}}), job(ref::FREQUENT, -1, 0) },
-    { "only items everywhere", fixture({{1, 2}, {2, 1}}), job(ref::CLOSED, -1, 0) },
-    { "total below support", fixture({{1, 2}}, {2}), job(ref::FREQUENT, -3, 0) },
-    { "closed at zmax", fixture({{1, 2, 3}, {1, 2, 3}, {1, 2}, {3}}), job(ref::CLOSED, -1, 1, 2) },
-    { "maximal beyond zmax", fixture({{1, 2, 3}, {1, 2, 3}, {1, 2}}), job(ref::MAXIMAL, -2, 1, 2) },
-    { "weight 0", fixture({{1, 2, 3}, {1, 2}, {2, 3}}, {0, 2, 1}), job(ref::CLOSED, -1, 0) },
   };
+  for (const harness::FixtureCase &f : harness::broken_miner_fixtures()) {
+    Job r; r.p = f.p;
+    cases.push_back({f.name, f.d, r});
+  }
   for (auto &c : cases)
     for (int mode : { 0, APR_PERFECT, APR_TATREE, APR_DEFAULT, APR_DEFAULT | APR_POST, APR_POST })
       for (double filter : FILTERS) {
