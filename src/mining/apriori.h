@@ -34,9 +34,9 @@
    with a filtering factor x > 0 it is done only when the expected saving,
    x times the share of items that fell away times the measured time of the
    last counting, outweighs the measured time of the last shrinking (or of
-   building the transaction tree).  x < 0 shrinks whenever the number of
-   used items fell below the one at the last shrinking by the factor -x;
-   x == 0 never shrinks.  The number of shrinking passes of the last run is
+   building the transaction tree).  x < 0 shrinks whenever fewer items are
+   used than -x times the number at the last shrinking (so with -x > 1 at
+   every level); x == 0 never shrinks.  The number of shrinking passes of the last run is
    kept (apriori_filters).
 
    Item order: items are recoded by ascending frequency (the entries' sort

@@ -335,28 +335,33 @@ DataSet clock_data(int n, int tracts, bool fall)
   return d;
 }
 
-/* The shrinking is decided by the number of items still in use; where
-   none fall away it never happens, where most do it happens (with the
-   entries' factor too: the counting of a level over many items costs far
-   more than one pass over the transactions). */
+/* The shrinking is decided by the number of items still in use: where none
+   fall away it never happens (for a negative factor x: while -x <= 1);
+   where most do, a negative factor, which compares only the numbers of
+   items, shrinks once, and a factor of 0 never does.  (With a positive factor the decision also
+   weighs measured times, so its positive case is not asserted here; the
+   benchmark shows its passes, fim's filters=.) */
 TEST(Apriori, ShrinksOnlyWhereItemsFallAway) {
   DataSet none = clock_data(6, 50, false);
   DataSet fall = clock_data(400, 4000, true);
   for (int mode : { 0, APR_TATREE }) {
-    for (double x : { 0.01, -1.0 }) {
+    for (double x : { 0.01, 1e9, -1.0, -0.5 }) {
       Job r = job(ref::FREQUENT, -20);
       r.mode = mode; r.filter = x; r.count_only = true;
       Outcome o = mine(none, r);
       ASSERT_EQ(o.rc, 0);
       EXPECT_EQ(o.filters, 0) << "mode " << mode << " factor " << x;
-      Job f = r; f.p.supp = 2;          /* (items with >= 2 %) */
-      o = mine(fall, f);
-      ASSERT_EQ(o.rc, 0);
-      EXPECT_GE(o.filters, 1) << "mode " << mode << " factor " << x;
     }
-    Job r = job(ref::FREQUENT, 2);
-    r.mode = mode; r.filter = 0; r.count_only = true;
-    EXPECT_EQ(mine(fall, r).filters, 0);
+    Job f = job(ref::FREQUENT, 2);      /* (items with >= 2 %) */
+    f.mode = mode; f.count_only = true;
+    for (double x : { -1.0, -0.1 }) {
+      f.filter = x;
+      Outcome o = mine(fall, f);
+      ASSERT_EQ(o.rc, 0);
+      EXPECT_EQ(o.filters, 1) << "mode " << mode << " factor " << x;  /* after the pairs */
+    }
+    f.filter = 0;
+    EXPECT_EQ(mine(fall, f).filters, 0);
   }
 }
 
