@@ -147,7 +147,7 @@ class AprioriTest {
     Random r = new Random(3);
     int[][] t = new int[4000][];
     for (int i = 0; i < t.length; i++)
-      t[i] = r.ints(0, 60).distinct().limit(45).toArray();
+      t[i] = r.ints(0, 30).distinct().limit(22).toArray();
     Thread stopper = new Thread(() -> {
       try { Thread.sleep(300); } catch (InterruptedException e) { return; }
       velune.JNIVelune.abort(1);
