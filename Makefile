@@ -3,7 +3,7 @@ JOBS  ?= $(shell nproc)
 JAVA_HOME ?= $(firstword $(wildcard /usr/lib/jvm/java-17-openjdk-amd64 /usr/lib/jvm/java-17-openjdk))
 export JAVA_HOME
 
-.PHONY: all setup build test test-native test-asan demo clean
+.PHONY: all setup build test test-native test-asan test-tsan demo clean
 
 all: build
 
@@ -21,7 +21,7 @@ build: setup
 # under AddressSanitizer and UndefinedBehaviorSanitizer (the Java tests with
 # the sanitizer runtime preloaded into the JVM, so the binding layer, which
 # only Java calls reach, is checked too).
-test: test-native test-asan
+test: test-native test-asan test-tsan
 
 test-native: build
 	cd build && ctest --output-on-failure -j $(JOBS)
@@ -30,6 +30,13 @@ test-asan: setup
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_SANITIZE=ON -DTARVO_JAVA=ON -DTARVO_TESTS=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+# The threaded tests (spectrum generation on worker threads) under
+# ThreadSanitizer; only those tests and the library are built.
+test-tsan: setup
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_TSAN=ON -DTARVO_SANITIZE=OFF -DTARVO_JAVA=OFF -DTARVO_TESTS=ON
+	cmake --build build-tsan -j $(JOBS) --target tarvo_tsan_tests
+	cd build-tsan && ctest --output-on-failure -R '^tsan$$'
 
 # The main job: build everything, generate a market-basket data set with
 # product names (planted buying patterns in Zipf-distributed noise) and mine
@@ -47,4 +54,4 @@ demo: build
 	@head -n 10 $(DEMO)/rules.txt
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-tsan

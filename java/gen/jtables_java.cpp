@@ -62,6 +62,12 @@ int main(int argc, char **argv)
     }
     std::fputs("\n  };\n", f);
   }
-  std::fputs("}\n", f);
+  std::fputs("\n  /** Surrogate method names: element i is the library's surrogate code i. */\n"
+             "  static final String[] SURROGATES = {", f);
+  for (const SurrogateRow &r : SURROGATES) {
+    std::fputs(&r == SURROGATES ? "\n    " : ", ", f);
+    str(f, r.tool);
+  }
+  std::fputs("\n  };\n}\n", f);
   return std::fclose(f) == 0 ? 0 : 1;
 }

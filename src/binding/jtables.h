@@ -24,6 +24,7 @@
 #include "mining/apriori.h"
 #include "mining/fpgrowth/fpgrowth.h"
 #include "mining/istree.h"
+#include "patspec/surrogates.h"
 #include "report/report.h"
 #include "report/ruleval.h"
 
@@ -290,6 +291,22 @@ constexpr const LetterRow &letter(int c)
   return UNKNOWN_LETTER;
 }
 
+/* --- surrogate methods of genpsp: row i is the Java code i (sur_tab) ---- */
+struct SurrogateRow {
+  const char *java;    /* JNITARVO constant */
+  int method;          /* index into sur_tab (surrogates.h) */
+  const char *tool;    /* the tool's name (--method) */
+};
+inline constexpr SurrogateRow SURROGATES[] = {
+  { "IDENTITY", SUR_IDENT,   "identity" },
+  { "RANDOM",   SUR_RANDOM,  "random" },
+  { "SWAP",     SUR_SWAP,    "swap" },
+  { "SHUFFLE",  SUR_SHUFFLE, "shuffle" },
+};
+/* the targets the spectrum entries accept */
+inline constexpr unsigned SPECTRUM_TARGETS =
+    target_bit(TARGET_FREQUENT) | target_bit(TARGET_CLOSED) | target_bit(TARGET_MAXIMAL);
+
 template <class T, size_t N> constexpr int count(const T (&)[N]) { return static_cast<int>(N); }
 
 /* Every int constant of JNITARVO with its value: f(name, value).  A table
@@ -310,6 +327,7 @@ template <class F> void for_each_java_int(F f)
     if (!shared) f(r.java, r.flag);
   }
   for (const ValueRow &v : ACC_FLAGS) f(v.java, v.value);
+  for (const SurrogateRow &r : SURROGATES) f(r.java, r.method);
 }
 
 }  // namespace tarvo::binding

@@ -23,6 +23,8 @@ std::vector<std::vector<std::string>> table_rows() {
     rows.push_back({"target", t.java, std::to_string(t.code), t.tool});
   for (const MeasureRow &m : MEASURES)
     rows.push_back({"measure", m.java, std::to_string(&m - MEASURES), m.tool});
+  for (const SurrogateRow &r : SURROGATES)
+    rows.push_back({"surrogate", r.java, std::to_string(r.method), r.tool});
   for_each_java_int([&](const char *java, int value) {
     rows.push_back({"value", java, std::to_string(value)});
   });

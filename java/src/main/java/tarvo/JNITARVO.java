@@ -552,4 +552,95 @@ public final class JNITARVO {
       double siglvl, String file, String[] names, int first, String title,
       String header, String sep, String imp, String info)
       throws InterruptedException, java.io.IOException;
+
+  // ---- pattern spectra ----------------------------------------------------
+
+  /** Surrogate method of {@link #genpsp}: the data themselves. */
+  public static final int IDENTITY = 0;
+  /** Surrogate method: random transactions with the sizes of the data's
+   *  and (approximately) its item frequencies. */
+  public static final int RANDOM = 1;
+  /** Surrogate method: swap randomisation (sizes and item frequencies exact). */
+  public static final int SWAP = 2;
+  /** Surrogate method: every column of a table shuffled. */
+  public static final int SHUFFLE = 3;
+
+  /**
+   * Generates a pattern spectrum: mines {@code cnt} surrogate data sets,
+   * which keep chosen properties of the transactions but lose the
+   * associations between the items, and counts the item sets found by
+   * signature (size, support).  The frequencies are averages per surrogate
+   * data set.
+   *
+   * <p>The work is spread over {@code threads} worker threads.  For a fixed
+   * {@code seed} the result is the same for every number of threads: the
+   * surrogates are made in blocks whose generators are seeded from the seed
+   * and the block's number.  Progress is reported on the calling thread:
+   * {@code progress[0]} receives the number of finished data sets, and
+   * every multiple of 20 reached is printed to standard error.
+   *
+   * @param tracts   the transactions, one {@code int[]} of item values each
+   * @param wgts     the transaction weights, or null for 1 each
+   * @param target   {@link #FREQUENT}, {@link #CLOSED} or {@link #MAXIMAL}
+   * @param zmin     minimum size of an item set
+   * @param zmax     maximum size of an item set; negative for no limit
+   * @param report   {@code "-"} or {@code "="} for {@link PatSpecElem}
+   *                 objects, anything else for three arrays
+   *                 {@code {int[] sizes, int[] supports, double[] frequencies}}
+   * @param cnt      number of surrogate data sets (at least 1 is used; 1 for
+   *                 {@link #IDENTITY})
+   * @param surr     surrogate method, {@link #IDENTITY} to {@link #SHUFFLE}
+   * @param seed     seed of the random numbers; 0: the current time
+   * @param threads  number of worker threads; 0 or negative: one per processor
+   * @param progress array whose element 0 receives progress counts, or null
+   * @param supp     minimum support: percent if {@code >= 0}, absolute if negative
+   * @return the spectrum cells, or null when no item is frequent
+   * @throws NullPointerException     if {@code tracts}, a transaction or {@code report} is null
+   * @throws IllegalArgumentException "invalid target type", "zmin must be &gt;= 0",
+   *         "zmax must be &gt;= zmin", "invalid surrogate method", then messages
+   *         about {@code wgts}, then "for shuffle surrogates transactions must
+   *         form a table"
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native Object[] genpsp(int[][] tracts, int[] wgts, int target,
+      int zmin, int zmax, String report, int cnt, int surr, int seed,
+      int threads, int[] progress, double supp)
+      throws InterruptedException;
+
+  /**
+   * Estimates the pattern spectrum that {@link #genpsp} with random
+   * surrogates would produce, without mining: from the transaction sizes
+   * it derives the total support of all sets of each size and, from a
+   * sample of random item sets drawn by the item frequencies, how many sets
+   * of each size reach each support (a Poisson model).  Much faster than
+   * generating the spectrum.
+   *
+   * @param tracts the transactions, one {@code int[]} of item values each
+   * @param wgts   the transaction weights, or null for 1 each
+   * @param target {@link #FREQUENT} only
+   * @param zmin   minimum size of an item set
+   * @param zmax   maximum size of an item set; negative for no limit
+   * @param report as for {@link #genpsp}
+   * @param equiv  number of surrogate data sets the estimate stands for
+   *               (counts are rounded at this resolution; at least 1)
+   * @param smpls  number of sampled item sets per size
+   * @param seed   seed of the random numbers; 0 or negative: the current time
+   * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
+   * @param factor dispersion of the item probabilities around 1/n: 1 uses the
+   *               item frequencies as they are, above 1 spreads them, below 1
+   *               pulls them together; 0 or negative: all items equally
+   *               likely, without sampling
+   * @return the spectrum cells, or null when no item is frequent
+   * @throws NullPointerException     if {@code tracts}, a transaction or {@code report} is null
+   * @throws IllegalArgumentException "invalid target type", "zmin must be &gt;= 0",
+   *         "zmax must be &gt;= zmin", "smpls must be &gt; 0", "invalid
+   *         dispersion factor" (not finite), then messages about {@code wgts}
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native Object[] estpsp(int[][] tracts, int[] wgts, int target,
+      int zmin, int zmax, String report, int equiv, int smpls, int seed,
+      double supp, double factor)
+      throws InterruptedException;
 }

@@ -20,6 +20,8 @@ import java.util.Locale;
  * <pre>
  * java -jar tarvo.jar [mine] [OPTIONS] INPUT [OUTPUT]
  * java -jar tarvo.jar generate [OPTIONS] [OUTPUT]
+ * java -jar tarvo.jar spectrum [OPTIONS] INPUT [OUTPUT]
+ * java -jar tarvo.jar significant [OPTIONS] INPUT [OUTPUT]
  * </pre>
  */
 public final class Main {
@@ -59,6 +61,10 @@ public final class Main {
   public static int run(String[] argv, PrintStream stdout, PrintStream stderr) {
     try {
       if (argv.length > 0 && argv[0].equals("generate")) return generate(argv, stdout, stderr);
+      if (argv.length > 0 && argv[0].equals("spectrum"))
+        return SpectrumCommand.spectrum(argv, stdout, stderr);
+      if (argv.length > 0 && argv[0].equals("significant"))
+        return SpectrumCommand.significant(argv, stdout, stderr);
       int start = argv.length > 0 && argv[0].equals("mine") ? 1 : 0;
       return MineCommand.run(argv, start, stdout, stderr);
     } catch (Args.UsageException e) {

@@ -45,6 +45,10 @@ final class MineCommand {
       "Output (text): item sets as 'a b c (support)', rules as",
       "'head <- body (support, confidence, lift)', with absolute supports and the",
       "confidence in percent; with --report the columns given there.",
+      "",
+      "Other commands (each with --help): generate (synthetic data), spectrum",
+      "(pattern spectrum of surrogate data, text/CSV and SVG), significant (item",
+      "sets the surrogate data rarely reach).",
       "");
 
   /** The settings of one mining run. */
