@@ -339,9 +339,14 @@ int ist_addlvl(ItemSetTree *ist)
   if (h > nitems(ist)) return 1;
   ist->lvls[h] = nullptr;
   IstNode **tail = &ist->lvls[h];
-  int r = 0;
-  for (IstNode **link = &ist->lvls[h - 1]; *link && r == 0; link = &(*link)->succ)
-    r = create_children(ist, link, &tail);
+  int r = 0, poll = 0;
+  for (IstNode **link = &ist->lvls[h - 1]; *link && r == 0; link = &(*link)->succ) {
+    if (--poll < 0) {              /* a large level takes long: an abort */
+      if (sig_aborted()) r = -1;   /* ends it like a failure */
+      poll = 255;
+    }
+    if (r == 0) r = create_children(ist, link, &tail);
+  }
   if (r < 0 || !ist->lvls[h]) {  /* undo: the newest level stays the newest */
     free_list(ist->lvls[h]);
     ist->lvls[h] = nullptr;

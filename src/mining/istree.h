@@ -126,8 +126,8 @@ TARVO_BEGIN_DECLS
 TARVO_API ItemSetTree* ist_create (ItemBase *base, int mode, int smin,
                                    int body, double conf);
 TARVO_API void  ist_delete (ItemSetTree *ist);
-/* next level of candidates: 0 added, 1 no candidate, -1 out of memory
-   (for 1 and -1 the tree is left as it was) */
+/* next level of candidates: 0 added, 1 no candidate, -1 out of memory or
+   the abort flag raised (for 1 and -1 the tree is left as it was) */
 TARVO_API int   ist_addlvl (ItemSetTree *ist);
 TARVO_API void  ist_countb (ItemSetTree *ist, const TransactionBag *bag);
 TARVO_API void  ist_countx (ItemSetTree *ist, const TransactionTree *tree);

@@ -448,8 +448,9 @@ TEST(Apriori, AbortFlagStopsMining) {
     }
 }
 
-/* Counting a level stops when the flag is raised, with the bag as with
-   the transaction tree: the level's counters stay as they were. */
+/* Building and counting a level stop when the flag is raised: no level is
+   added, and with the bag as with the transaction tree the level's
+   counters stay as they were. */
 TEST(Apriori, CountingPollsTheAbortFlag) {
   std::vector<std::vector<int>> t;
   for (int k = 0; k < 5000; k++) t.push_back({k % 7, 7 + k % 5, 12 + k % 3});
@@ -458,6 +459,15 @@ TEST(Apriori, CountingPollsTheAbortFlag) {
   tbg_itsort(bag, +1, 0); tbg_sort(bag, +1, 0); tbg_reduce(bag, 0);
   TransactionTree *tt = tat_create(bag);
   ASSERT_NE(tt, nullptr);
+  {                                     /* a level is not built either */
+    ItemSetTree *ist = ist_create(tbg_base(bag), 0, 1, 1, 1);
+    sig_abort(1);
+    EXPECT_EQ(ist_addlvl(ist), -1);
+    sig_abort(0);
+    EXPECT_EQ(ist_height(ist), 1);
+    EXPECT_EQ(ist_addlvl(ist), 0);
+    ist_delete(ist);
+  }
   for (bool tree : { false, true }) {
     ItemSetTree *ist = ist_create(tbg_base(bag), 0, 1, 1, 1);
     ASSERT_EQ(ist_addlvl(ist), 0);
