@@ -68,6 +68,13 @@ int main(int argc, char **argv)
     std::fputs(&r == SURROGATES ? "\n    " : ", ", f);
     str(f, r.tool);
   }
+  std::fputs("\n  };\n\n"
+             "  /** Cover similarity names of jim: element i is the library's code i. */\n"
+             "  static final String[] SIMILARITIES = {", f);
+  for (const SimilarityRow &r : SIMILARITIES) {
+    std::fputs(&r == SIMILARITIES ? "\n    " : ", ", f);
+    str(f, r.tool);
+  }
   std::fputs("\n  };\n}\n", f);
   return std::fclose(f) == 0 ? 0 : 1;
 }

@@ -24,6 +24,7 @@
 #include "mining/apriori.h"
 #include "mining/fpgrowth/fpgrowth.h"
 #include "mining/istree.h"
+#include "mining/jim.h"
 #include "patspec/surrogates.h"
 #include "report/report.h"
 #include "report/ruleval.h"
@@ -172,21 +173,6 @@ constexpr int apr_java_mode(int flags)
 /* apriacc's flag: a rule whose support is not above the one expected under
    independence gets the worst p-value (the tree's IST_INVBXS) */
 inline constexpr ValueRow ACC_FLAGS[] = { { "INVBXS", 0x40 } };
-/* the statistics apriacc accepts: the measures with p-values, and none */
-inline constexpr int ACC_STATISTICS[] = {
-  RE_NONE, RE_CHI2PVAL, RE_YATESPVAL, RE_INFOPVAL, RE_FETPROB, RE_FETCHI2,
-  RE_FETINFO, RE_FETSUPP };
-
-/* the measure number of a Java statistic index (a Java measure index), -1
-   for the indices that name none of ACC_STATISTICS */
-constexpr int java_statistic(int stat)
-{
-  if (stat < 0 || stat >= static_cast<int>(sizeof(MEASURES) / sizeof(*MEASURES))) return -1;
-  for (int m : ACC_STATISTICS)
-    if (MEASURES[stat].measure == m) return m;
-  return -1;
-}
-
 /* --- report letters: the columns of the array results ------------------- */
 /* what a column is computed from: s the support of the set (of a rule:
    body and head), n the total weight, b and h the body and head supports
@@ -307,6 +293,53 @@ inline constexpr SurrogateRow SURROGATES[] = {
 inline constexpr unsigned SPECTRUM_TARGETS =
     target_bit(TARGET_FREQUENT) | target_bit(TARGET_CLOSED) | target_bit(TARGET_MAXIMAL);
 
+/* --- JIM and Accretion ------------------------------------------------- */
+/* cover similarities of jim: row i is the Java code i (the index into
+   simfns, jim.h) */
+struct SimilarityRow {
+  const char *java;    /* JNITARVO constant */
+  int code;            /* measure code of jim_create */
+  const char *tool;    /* the tool's name (--similarity) */
+};
+inline constexpr SimilarityRow SIMILARITIES[] = {
+  { "SIM_CONSTANT",        JIM_CONSTANT,        "constant" },
+  { "SIM_RUSSEL_RAO",      JIM_RUSSEL_RAO,      "russel_rao" },
+  { "SIM_KULCZYNSKI",      JIM_KULCZYNSKI,      "kulczynski" },
+  { "SIM_JACCARD",         JIM_JACCARD,         "jaccard" },
+  { "SIM_DICE",            JIM_DICE,            "dice" },
+  { "SIM_SOKAL_SNEATH_1",  JIM_SOKAL_SNEATH_1,  "sokal_sneath_1" },
+  { "SIM_SOKAL_MICHENER",  JIM_SOKAL_MICHENER,  "sokal_michener" },
+  { "SIM_FAITH",           JIM_FAITH,           "faith" },
+  { "SIM_ROGERS_TANIMOTO", JIM_ROGERS_TANIMOTO, "rogers_tanimoto" },
+  { "SIM_SOKAL_SNEATH_2",  JIM_SOKAL_SNEATH_2,  "sokal_sneath_2" },
+  { "SIM_SOKAL_SNEATH_3",  JIM_SOKAL_SNEATH_3,  "sokal_sneath_3" },
+  { "SIM_BARONI_BUSER",    JIM_BARONI_BUSER,    "baroni_buser" },
+  { "SIM_GENERIC",         JIM_GENERIC,         "generic" },
+};
+/* the evaluations jim accepts: Java index -> the miner's setting (the
+   size-weighted similarity has an index of its own, after the measures) */
+struct JimEvalRow {
+  const char *java;    /* JNITARVO constant */
+  int index;           /* the Java eval argument */
+  int setting;         /* evaluation of jim_create */
+};
+inline constexpr JimEvalRow JIM_EVALS[] = {
+  { "NONE",    0,  JIM_EVAL_NONE },
+  { "LDRATIO", 23, JIM_EVAL_LOGRATIO },
+  { "SIZEWGT", 24, JIM_EVAL_SIZEWGT },
+};
+/* the Java measure indices that are statistics (p-values) for accretion
+   (and apriacc); every other index is "invalid statistic" */
+inline constexpr int STATISTICS[] = { 0, 14, 16, 18, 19, 20, 21, 22 };
+
+/* the measure number of a Java statistic index, or -1 */
+constexpr int java_statistic(int stat)
+{
+  for (int i : STATISTICS)
+    if (i == stat) return MEASURES[i].measure;
+  return -1;
+}
+
 template <class T, size_t N> constexpr int count(const T (&)[N]) { return static_cast<int>(N); }
 
 /* Every int constant of JNITARVO with its value: f(name, value).  A table
@@ -328,6 +361,9 @@ template <class F> void for_each_java_int(F f)
   }
   for (const ValueRow &v : ACC_FLAGS) f(v.java, v.value);
   for (const SurrogateRow &r : SURROGATES) f(r.java, r.method);
+  for (const SimilarityRow &r : SIMILARITIES) f(r.java, r.code);
+  for (const JimEvalRow &r : JIM_EVALS)
+    if (r.index >= count(MEASURES)) f(r.java, r.index);   /* (the others are measures) */
 }
 
 }  // namespace tarvo::binding

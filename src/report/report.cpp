@@ -406,6 +406,9 @@ int isr_setup(ItemSetReporter *rep)
   return 0;
 }
 
+void isr_setwgt0(ItemSetReporter *rep, double wgt)
+{ rep->wgts[0] = wgt; }
+
 /* --- the current set --- */
 
 int isr_add(ItemSetReporter *rep, int item, int supp)

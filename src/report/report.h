@@ -222,6 +222,9 @@ TARVO_API PatternSpectrum* isr_rempsp(ItemSetReporter *rep, int delpsp);
 /* Prepare for mining (exploration limit, empty current set, text buffer):
    0, or -1 if memory runs out. */
 TARVO_API int  isr_setup  (ItemSetReporter *rep);
+/* Set the weight of the empty set (level 0; the total weight by default),
+   the reference of the relative weight letters r and R. */
+TARVO_API void isr_setwgt0(ItemSetReporter *rep, double wgt);
 
 /* --- the current set --- */
 /* Push an item with the support of the extended set: 1 added, 0 refused

@@ -25,6 +25,8 @@ std::vector<std::vector<std::string>> table_rows() {
     rows.push_back({"measure", m.java, std::to_string(&m - MEASURES), m.tool});
   for (const SurrogateRow &r : SURROGATES)
     rows.push_back({"surrogate", r.java, std::to_string(r.method), r.tool});
+  for (const SimilarityRow &r : SIMILARITIES)
+    rows.push_back({"similarity", r.java, std::to_string(r.code), r.tool});
   for_each_java_int([&](const char *java, int value) {
     rows.push_back({"value", java, std::to_string(value)});
   });

@@ -382,6 +382,203 @@ public final class JNITARVO {
       double supp, double conf, double thresh)
       throws InterruptedException;
 
+  // ---- JIM and Accretion ---------------------------------------------------
+  /** JIM evaluation: the set's size times its similarity. */
+  public static final int SIZEWGT = 24;
+  /** JIM similarity: constant 0 (no similarity pruning). */
+  public static final int SIM_CONSTANT = 0;
+  /** JIM similarity: Russel-Rao s/n. */
+  public static final int SIM_RUSSEL_RAO = 1;
+  /** JIM similarity: Kulczynski s/(c-s). */
+  public static final int SIM_KULCZYNSKI = 2;
+  /** JIM similarity: Jaccard s/c. */
+  public static final int SIM_JACCARD = 3;
+  /** JIM similarity: Dice 2s/(s+c). */
+  public static final int SIM_DICE = 4;
+  /** JIM similarity: Sokal-Sneath 1 s/(2c-s). */
+  public static final int SIM_SOKAL_SNEATH_1 = 5;
+  /** JIM similarity: Sokal-Michener (s+n-c)/n. */
+  public static final int SIM_SOKAL_MICHENER = 6;
+  /** JIM similarity: Faith (s+(n-c)/2)/n. */
+  public static final int SIM_FAITH = 7;
+  /** JIM similarity: Rogers-Tanimoto (n-c+s)/(n+c-s). */
+  public static final int SIM_ROGERS_TANIMOTO = 8;
+  /** JIM similarity: Sokal-Sneath 2 2(s+n-c)/(n+s+n-c). */
+  public static final int SIM_SOKAL_SNEATH_2 = 9;
+  /** JIM similarity: Sokal-Sneath 3 (n-c+s)/(c-s). */
+  public static final int SIM_SOKAL_SNEATH_3 = 10;
+  /** JIM similarity: Baroni-Urbani-Buser (s+r)/(c+r), r = sqrt(s(n-c)). */
+  public static final int SIM_BARONI_BUSER = 11;
+  /** JIM similarity: generic measure with eight coefficients. */
+  public static final int SIM_GENERIC = 12;
+
+  /**
+   * Mines item sets whose items have similar covers (JIM). For a set with
+   * support s (weight of the transactions containing all its items), cover
+   * c (weight of those containing at least one) and total weight n, the
+   * measure {@code simidx} ({@link #SIM_CONSTANT} to {@link #SIM_GENERIC})
+   * gives the similarity; a frequent set is found when its similarity is at
+   * least {@code simthr} percent and the two sets it is combined from (the
+   * set without its last and without its last but one item in the miner's
+   * order) were found. For every measure but the generic one this is
+   * simply every frequent set that meets the minimum. Infinite similarities
+   * (Kulczynski and Sokal-Sneath 3 for s = c, a vanishing denominator of the
+   * generic measure) meet every minimum, a value that is not a number none.
+   * The generic measure is (g0 s + g1 d + g2 n + g3 sqrt(sc)) / (g4 s + g5 d
+   * + g6 n + g7 sqrt(sc)) with d = n - c; without {@code coeffs} it is s/c.
+   * {@link #CLOSED} and {@link #MAXIMAL} are decided among the sets found:
+   * a set is closed if no found superset has its support, maximal if no
+   * superset is found; a superset that fails the similarity does not count.
+   * The similarity is the set's weight (report character {@code w}); the
+   * empty set is never reported.
+   *
+   * @param tracts the transactions, one {@code int[]} of item values each
+   * @param wgts   the transaction weights, or null for 1 each
+   * @param target {@link #FREQUENT}, {@link #CLOSED} or {@link #MAXIMAL}
+   * @param zmin   minimum number of items of a set, at least 0
+   * @param zmax   maximum number of items; negative for no limit
+   * @param report the report format ({@code w}: the similarity)
+   * @param eval   {@link #NONE}, {@link #LDRATIO} or {@link #SIZEWGT}
+   * @param simidx similarity measure, {@link #SIM_CONSTANT} to {@link #SIM_GENERIC}
+   * @param coeffs with {@link #SIM_GENERIC}: up to eight coefficients g0, g1, ...
+   *               (missing ones 0), or null for s/c; ignored otherwise
+   * @param algo   variant, 0 or 1 (no effect)
+   * @param mode   mode flags: {@link #NOPERFECT}
+   * @param border minimum absolute support per set size, or null
+   * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
+   * @param thresh threshold of the evaluation, in percent
+   * @param simthr minimum similarity, in percent
+   * @return the item sets with their report columns, or null when no item is frequent
+   * @throws NullPointerException     if {@code tracts}, a transaction or {@code report} is null
+   * @throws IllegalArgumentException in this order: "invalid target type",
+   *         "zmin must be >= 0", "zmax must be >= zmin", "invalid evaluation
+   *         measure", "invalid cover similarity", "invalid similarity
+   *         threshold" (negative or not a number), "invalid JIM algorithm
+   *         variant"; then messages about {@code wgts}
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native Object[] jim(int[][] tracts, int[] wgts, int target, int zmin,
+      int zmax, String report, int eval, int simidx, double[] coeffs, int algo, int mode,
+      int[] border, double supp, double thresh, double simthr)
+      throws InterruptedException;
+
+  /**
+   * Mines like {@link #jim} and writes the item sets straight to a text
+   * file, as {@link #fpgrowthToFile} does ({@code %w} in {@code info}
+   * writes the similarity).
+   *
+   * @param tracts the transactions
+   * @param wgts   the transaction weights, or null
+   * @param target as for {@link #jim}
+   * @param zmin   as for {@link #jim}
+   * @param zmax   as for {@link #jim}
+   * @param eval   as for {@link #jim}
+   * @param simidx as for {@link #jim}
+   * @param coeffs as for {@link #jim}
+   * @param algo   as for {@link #jim}
+   * @param mode   as for {@link #jim}
+   * @param border as for {@link #jim}
+   * @param supp   as for {@link #jim}
+   * @param thresh as for {@link #jim}
+   * @param simthr as for {@link #jim}
+   * @param file   as for {@link #fpgrowthToFile}
+   * @param names  as for {@link #fpgrowthToFile}
+   * @param first  as for {@link #fpgrowthToFile}
+   * @param title  as for {@link #fpgrowthToFile}
+   * @param header as for {@link #fpgrowthToFile}
+   * @param sep    as for {@link #fpgrowthToFile}
+   * @param imp    as for {@link #fpgrowthToFile}
+   * @param info   as for {@link #fpgrowthToFile}
+   * @return the number of item sets written (0 when no item is frequent)
+   * @throws NullPointerException     if {@code tracts} or a transaction is null
+   * @throws IllegalArgumentException as for {@link #jim}
+   * @throws java.io.IOException      when the file cannot be created or written
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native long jimToFile(int[][] tracts, int[] wgts, int target, int zmin,
+      int zmax, int eval, int simidx, double[] coeffs, int algo, int mode, int[] border,
+      double supp, double thresh, double simthr, String file, String[] names, int first,
+      String title, String header, String sep, String imp, String info)
+      throws InterruptedException, java.io.IOException;
+
+  /**
+   * Grows item sets by statistically significant extensions (Accretion).
+   * Every frequent item is a start; a set S is extended by the items u with
+   * a frequent S + u, tested as the rule S -> u with the statistic
+   * {@code stat}, in the order of ascending p-value (ties: descending
+   * support), at most {@code maxext} of them, and only as long as the
+   * p-value is at most {@code siglvl} percent. The result holds the maximal
+   * grown sets (those from which no extension was tried), each once, with
+   * the smallest p-value by which it was grown as its evaluation (report
+   * character {@code e}; single items 0, the empty set 1). Sets are grown
+   * to {@code zmax} + 1 items, so that a set of {@code zmax} items with a
+   * significant extension is not reported as maximal.
+   *
+   * @param tracts the transactions, one {@code int[]} of item values each
+   * @param wgts   the transaction weights, or null for 1 each
+   * @param zmin   minimum number of items of a set, at least 0
+   * @param zmax   maximum number of items; negative for no limit
+   * @param report the report format ({@code e}: the p-value)
+   * @param stat   the test: {@link #NONE} (every extension passes),
+   *               {@link #CHI2PVAL}, {@link #YATESPVAL}, {@link #INFOPVAL},
+   *               {@link #FETPROB}, {@link #FETCHI2}, {@link #FETINFO} or
+   *               {@link #FETSUPP}
+   * @param maxext extensions tried per set (0 counts as 1); negative for no
+   *               limit, which may take long with strongly correlated items
+   * @param mode   no effect
+   * @param border minimum absolute support per set size, or null
+   * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
+   * @param siglvl the significance level (maximum p-value), in percent
+   * @return the item sets with their report columns, or null when no item is frequent
+   * @throws NullPointerException     if {@code tracts}, a transaction or {@code report} is null
+   * @throws IllegalArgumentException in this order: "zmin must be >= 0",
+   *         "zmax must be >= zmin", "invalid statistic", "siglvl must be > 0";
+   *         then messages about {@code wgts}
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native Object[] accretion(int[][] tracts, int[] wgts, int zmin, int zmax,
+      String report, int stat, int maxext, int mode, int[] border, double supp, double siglvl)
+      throws InterruptedException;
+
+  /**
+   * Mines like {@link #accretion} and writes the item sets straight to a
+   * text file, as {@link #fpgrowthToFile} does ({@code %e} in {@code info}
+   * writes the p-value).
+   *
+   * @param tracts the transactions
+   * @param wgts   the transaction weights, or null
+   * @param zmin   as for {@link #accretion}
+   * @param zmax   as for {@link #accretion}
+   * @param stat   as for {@link #accretion}
+   * @param maxext as for {@link #accretion}
+   * @param mode   as for {@link #accretion}
+   * @param border as for {@link #accretion}
+   * @param supp   as for {@link #accretion}
+   * @param siglvl as for {@link #accretion}
+   * @param file   as for {@link #fpgrowthToFile}
+   * @param names  as for {@link #fpgrowthToFile}
+   * @param first  as for {@link #fpgrowthToFile}
+   * @param title  as for {@link #fpgrowthToFile}
+   * @param header as for {@link #fpgrowthToFile}
+   * @param sep    as for {@link #fpgrowthToFile}
+   * @param imp    as for {@link #fpgrowthToFile}
+   * @param info   as for {@link #fpgrowthToFile}
+   * @return the number of item sets written (0 when no item is frequent)
+   * @throws NullPointerException     if {@code tracts} or a transaction is null
+   * @throws IllegalArgumentException as for {@link #accretion}
+   * @throws java.io.IOException      when the file cannot be created or written
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native long accretionToFile(int[][] tracts, int[] wgts, int zmin, int zmax,
+      int stat, int maxext, int mode, int[] border, double supp, double siglvl, String file,
+      String[] names, int first, String title, String header, String sep, String imp,
+      String info)
+      throws InterruptedException, java.io.IOException;
+
   // ---- Apriori -------------------------------------------------------------
 
   /** Apriori variant: the default (the miner has one procedure). */

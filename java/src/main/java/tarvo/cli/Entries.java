@@ -13,8 +13,8 @@ import tarvo.JNITARVO;
  * run of the tool.
  */
 final class Entries {
-  private static final List<String> NAMES =
-      List.of("fpgrowth", "arules", "tarvo", "xtarvo", "apriori", "apriacc");
+  private static final List<String> NAMES = List.of("fpgrowth", "arules", "tarvo", "xtarvo", "jim",
+      "accretion", "apriori", "apriacc");
 
   private Entries() {}
 
@@ -47,6 +47,12 @@ final class Entries {
       case "apriacc":
         return JNITARVO.apriacc(t, w, r.zmin, r.zmax, report, r.stat, 0, 0, null, r.support,
             r.siglvl);
+      case "jim":
+        return JNITARVO.jim(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.similarity,
+            r.coeffs, 0, 0, null, r.support, r.threshold, r.minSimilarity);
+      case "accretion":
+        return JNITARVO.accretion(t, w, r.zmin, r.zmax, report, r.stat, r.maxExt, 0, null,
+            r.support, r.siglvl);
       default:
         throw new IllegalArgumentException("unknown algorithm '" + r.entry + "'");
     }
@@ -54,7 +60,8 @@ final class Entries {
 
   /** @return whether the request's entry can write the text itself */
   static boolean writesFiles(MineCommand.Request r) {
-    return r.entry.equals("fpgrowth") || r.entry.equals("apriori") || r.entry.equals("apriacc");
+    return r.entry.equals("fpgrowth") || r.entry.equals("jim") || r.entry.equals("accretion")
+        || r.entry.equals("apriori") || r.entry.equals("apriacc");
   }
 
   /**
@@ -74,6 +81,13 @@ final class Entries {
     if (r.entry.equals("apriacc"))
       return JNITARVO.apriaccToFile(t, w, r.zmin, r.zmax, r.stat, 0, 0, null, r.support,
           r.siglvl, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
+    if (r.entry.equals("jim"))
+      return JNITARVO.jimToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.similarity, r.coeffs,
+          0, 0, null, r.support, r.threshold, r.minSimilarity, file, l.names, l.first, l.title,
+          l.header, l.sep, l.imp, l.info);
+    if (r.entry.equals("accretion"))
+      return JNITARVO.accretionToFile(t, w, r.zmin, r.zmax, r.stat, r.maxExt, 0, null,
+          r.support, r.siglvl, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
     return JNITARVO.fpgrowthToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
         Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold, file,
         l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);

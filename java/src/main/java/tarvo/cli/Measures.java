@@ -22,18 +22,6 @@ final class Measures {
     return b.toString();
   }
 
-  /** @return the Java measure index of a statistic given by name or index */
-  static int statistic(String v) throws Args.UsageException {
-    int i;
-    try {
-      i = index(v);
-    } catch (Args.UsageException e) {
-      i = -1;
-    }
-    for (int s : STATISTICS) if (s == i) return i;
-    throw new Args.UsageException("unknown statistic '" + v + "' (one of " + statisticNames() + ")");
-  }
-
   static int index(String v) throws Args.UsageException {
     String s = v.toLowerCase(Locale.ROOT);
     for (int i = 0; i < NAMES.length; i++) if (NAMES[i].equals(s)) return i;

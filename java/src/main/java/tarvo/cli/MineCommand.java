@@ -30,11 +30,16 @@ final class MineCommand {
       "  -d, --threshold T       threshold of the evaluation measure in percent (default 10)",
       "      --agg N             aggregation of the evaluation: 0 last item as head,",
       "                          1 minimum, 2 maximum, 3 average (default 0)",
-      "      --stat NAME         statistic of apriacc: " + Measures.statisticNames(),
-      "                          (default chi2pval)",
-      "      --siglvl P          significance level of the statistic in percent",
-      "                          (default 1)",
       "  -R, --report CHARS      report columns as library format characters (e.g. aS)",
+      "      --similarity NAME   jim: cover similarity, a name or number: " + Similarity.names(),
+      "                          (default jaccard)",
+      "      --min-similarity P  jim: minimum similarity in percent (default 10)",
+      "      --coeffs a,b,...    jim: coefficients of --similarity generic (up to 8)",
+      "      --stat NAME         statistic of apriacc and accretion: " + Measures.statisticNames(),
+      "                          (default chi2pval)",
+      "      --siglvl P          significance level in percent (default 1)",
+      "      --max-ext N         accretion: extensions tried per set, negative: no limit",
+      "                          (default 2)",
       "  -w, --weights first|last  the column of each line holding its integer weight",
       "  -f, --format F          text (default), csv or json (JSON lines)",
       "  -o, --output FILE       write to FILE (same as the OUTPUT operand)",
@@ -64,8 +69,14 @@ final class MineCommand {
     int agg;
     double threshold = 10;
     String report;
-    int stat = JNITARVO.CHI2PVAL;  // --stat: Java measure index of the statistic
-    double siglvl = 1;             // --siglvl: significance level in percent
+    // jim and accretion
+    int similarity = JNITARVO.SIM_JACCARD;
+    double minSimilarity = 10;
+    double[] coeffs;
+    int maxExt = 2;
+    // the statistic and significance level (apriacc, accretion)
+    int stat = JNITARVO.CHI2PVAL;
+    double siglvl = 1;
     boolean rules() { return target == JNITARVO.RULES; }
   }
 
@@ -98,14 +109,20 @@ final class MineCommand {
         case "-d": case "--threshold": r.threshold = a.doubleValue(); break;
         case "--agg": r.agg = a.intValue(); break;
         case "-R": case "--report": r.report = a.value(); break;
+        case "--similarity": r.similarity = Similarity.index(a.value()); break;
+        case "--min-similarity": r.minSimilarity = a.doubleValue(); break;
+        case "--coeffs": r.coeffs = Similarity.coeffs(a.value()); break;
+        case "--max-ext": r.maxExt = a.intValue(); break;
+        // the statistic and significance level (apriacc, accretion)
+        case "--stat": r.stat = Measures.index(a.value()); break;
+        case "--siglvl": r.siglvl = a.doubleValue(); break;
         case "-w": case "--weights": weights = weightColumn(a.value()); break;
         case "-f": case "--format": format = format(a.value()); break;
         case "-o": case "--output": output = a.value(); break;
         case "-q": case "--quiet": a.noValue(); quiet = true; break;
         case "-h": case "--help": stdout.print(HELP); return Main.EXIT_OK;
         case "-V": case "--version": stdout.println("tarvo " + Main.VERSION); return Main.EXIT_OK;
-        default:
-          if (!statOption(o, a, r)) throw new Args.UsageException("unknown option " + o);
+        default: throw new Args.UsageException("unknown option " + o);
       }
     }
     if (r.entry.equals("arules")) r.target = JNITARVO.RULES;
@@ -211,19 +228,6 @@ final class MineCommand {
     if (r.zmin < 0) throw new Args.UsageException("zmin must be >= 0");
     if (r.zmax >= 0 && r.zmax < r.zmin) throw new Args.UsageException("zmax must be >= zmin");
     if (r.agg < 0 || r.agg > 3) throw new Args.UsageException("aggregation must be 0 to 3");
-  }
-
-  /** The options of the statistical entries: whether o was one of them. */
-  private static boolean statOption(String o, Args a, Request r) throws Args.UsageException {
-    switch (o) {
-      case "--stat": r.stat = Measures.statistic(a.value()); return true;
-      case "--siglvl": {
-        r.siglvl = a.doubleValue();
-        if (!(r.siglvl > 0)) throw new Args.UsageException("--siglvl must be > 0");
-        return true;
-      }
-      default: return false;
-    }
   }
 
   static int target(String t) throws Args.UsageException {
