@@ -21,23 +21,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "bench/benchclock.h"
 #include "bench/benchdata.h"
 #include "mining/fpgrowth/fpgrowth.h"
 #include "mining/apriori.h"
 
 namespace {
 
-double now() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
-
-long peak_kib() {
-  rusage ru;
-  getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_maxrss;
-}
+using benchclock::now;
+using benchclock::peak_kib;
 
 // The callback a user would install: reads every item of the set.
 volatile long sink;

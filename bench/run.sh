@@ -14,6 +14,9 @@
 #   cli       the command line tool through the JVM, writing the sets as text
 #   java      the fpgrowth entry called in one JVM (warm-up, then the reps),
 #             results as Java arrays; time of the call alone
+#   sam, relim  the srfim program with SaM or RElim (the entries' variant, 16
+#             items packed), count only, whole process
+#   cli-sam, cli-relim  the command line tool with -a sam or -a relim
 #   weka      Weka's FPGrowth (Debian package weka, not installed by the
 #             project's setup) on the same data in sparse ARFF, frequent sets
 #             only, cut off after WEKA_TIMEOUT seconds (default 120)
@@ -45,7 +48,7 @@ while [ $# -gt 0 ]; do
     --data) data=$2; shift ;;
     --scale) scale=$2; shift ;;
     --algo) algo=$2; shift ;;
-    -h|--help) sed -n '2,29p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,30p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -108,6 +111,17 @@ measure() {
     java)
       java -Xmx16g -Djava.library.path="$b" -cp "$b/tarvo.jar:$(javabench "$b")" \
         tarvo.bench.JavaBench "$file" "$supp" "$target" 1 || echo "-1 0 0"
+      ;;
+    sam|relim)
+      line=$("$b/bench/srfim" -A "$run" -t "$target" -s "$supp" "$file") || { echo "-1 0 0"; return; }
+      echo "$line" | awk '{for(i=1;i<=NF;i++){split($i,kv,"=");v[kv[1]]=kv[2]} print v["sets"], v["total"], v["peak_kib"]}'
+      ;;
+    cli-sam|cli-relim)
+      out=$(mktemp)
+      line=$( { /usr/bin/time -f '%e %M' java -jar "$b/tarvo.jar" -a "${run#cli-}" -s "$supp" \
+                -t "$target" -q "$file" "$out" 2>&1 >/dev/null; } | tail -n 1) || { rm -f "$out"; echo "-1 0 0"; return; }
+      echo "$(wc -l <"$out") $line"
+      rm -f "$out"
       ;;
     weka)
       # Weka mines the frequent sets as the first step of its rule search;

@@ -25,6 +25,8 @@
 #include "mining/fpgrowth/fpgrowth.h"
 #include "mining/istree.h"
 #include "mining/jim.h"
+#include "mining/relim.h"
+#include "mining/sam.h"
 #include "patspec/surrogates.h"
 #include "report/report.h"
 #include "report/ruleval.h"
@@ -277,6 +279,26 @@ constexpr const LetterRow &letter(int c)
   return UNKNOWN_LETTER;
 }
 
+/* --- SaM, RElim and fault-tolerant mining -------------------------------- */
+/* row i is the Java variant code i: 0 automatic (the binary-search merge) */
+inline constexpr VariantRow SAM_VARIANTS[] = {
+  { "SAM_AUTO",    SAM_OPTIM },
+  { "SAM_BASIC",   SAM_BASIC },
+  { "SAM_BSEARCH", SAM_OPTIM },
+  { "SAM_DOUBLE",  SAM_DOUBLE },
+  { "SAM_TREE",    SAM_TREE },
+};
+inline constexpr VariantRow RELIM_VARIANTS[] = {
+  { "RELIM_BASIC", RELIM_BASIC },
+  { "RELIM_TREE",  RELIM_TREE },
+};
+/* the miner of the fault-tolerant entries (0 SaM, 1 RElim) */
+inline constexpr ValueRow FT_ALGORITHMS[] = { { "FT_SAM", 0 }, { "FT_RELIM", 1 } };
+/* t-norm codes (sam.h) */
+inline constexpr ValueRow TNORMS[] = {
+  { "T_MIN", T_MIN }, { "T_NILP", T_NILP }, { "T_PROD", T_PROD },
+  { "T_LUKA", T_LUKA }, { "T_HAMA", T_HAMA },
+};
 /* --- surrogate methods of genpsp: row i is the Java code i (sur_tab) ---- */
 struct SurrogateRow {
   const char *java;    /* JNITARVO constant */
@@ -360,6 +382,10 @@ template <class F> void for_each_java_int(F f)
     if (!shared) f(r.java, r.flag);
   }
   for (const ValueRow &v : ACC_FLAGS) f(v.java, v.value);
+  for (int i = 0; i < count(SAM_VARIANTS); i++) f(SAM_VARIANTS[i].java, i);
+  for (int i = 0; i < count(RELIM_VARIANTS); i++) f(RELIM_VARIANTS[i].java, i);
+  for (const ValueRow &v : FT_ALGORITHMS) f(v.java, v.value);
+  for (const ValueRow &v : TNORMS) f(v.java, v.value);
   for (const SurrogateRow &r : SURROGATES) f(r.java, r.method);
   for (const SimilarityRow &r : SIMILARITIES) f(r.java, r.code);
   for (const JimEvalRow &r : JIM_EVALS)

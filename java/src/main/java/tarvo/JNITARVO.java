@@ -579,6 +579,185 @@ public final class JNITARVO {
       String info)
       throws InterruptedException, java.io.IOException;
 
+  // ---- SaM and RElim ------------------------------------------------------
+  /** SaM variant: automatic choice (the optimised merge). */
+  public static final int SAM_AUTO = 0;
+  /** SaM variant: basic split and merge. */
+  public static final int SAM_BASIC = 1;
+  /** SaM variant: merge of small blocks by binary search. */
+  public static final int SAM_BSEARCH = 2;
+  /** SaM variant: double source buffering. */
+  public static final int SAM_DOUBLE = 3;
+  /** SaM variant: prefix tree. */
+  public static final int SAM_TREE = 4;
+  /** RElim variant: transaction lists. */
+  public static final int RELIM_BASIC = 0;
+  /** RElim variant: prefix tree. */
+  public static final int RELIM_TREE = 1;
+  /** Fault-tolerant mining with SaM. */
+  public static final int FT_SAM = 0;
+  /** Fault-tolerant mining with RElim. */
+  public static final int FT_RELIM = 1;
+  /** T-norm: minimum. */
+  public static final int T_MIN = 0;
+  /** T-norm: nilpotent minimum (0 where the arguments sum to at most 1). */
+  public static final int T_NILP = 1;
+  /** T-norm: product. */
+  public static final int T_PROD = 2;
+  /** T-norm: Lukasiewicz ({@code max(a + b - 1, 0)}). */
+  public static final int T_LUKA = 3;
+  /** T-norm: Hamacher product ({@code ab / (a + b - ab)}). */
+  public static final int T_HAMA = 4;
+
+  /**
+   * Finds frequent, closed or maximal item sets with SaM (split and merge):
+   * the transactions as one sorted array, the leading item split off with
+   * its transactions, which are merged back into the rest.
+   *
+   * @param tracts the transactions, one {@code int[]} of item values each
+   * @param wgts   the transaction weights, or null for 1 each
+   * @param target {@link #FREQUENT}, {@link #CLOSED} or {@link #MAXIMAL}
+   * @param zmin   minimum number of items of a set, at least 0
+   * @param zmax   maximum number of items; negative for no limit
+   * @param report the report format
+   * @param eval   {@link #NONE} or {@link #LDRATIO}
+   * @param algo   variant, {@link #SAM_AUTO} to {@link #SAM_TREE}
+   * @param mode   mode flags: {@link #NOPACK}, {@link #NOPERFECT}
+   * @param border minimum absolute support per set size, or null
+   * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
+   * @param thresh threshold of the evaluation, in percent
+   * @return item sets with their report columns, or null when no item is frequent
+   * @throws NullPointerException     if {@code tracts}, a transaction or {@code report} is null
+   * @throws IllegalArgumentException in this order: "invalid target type",
+   *         "zmin must be >= 0", "zmax must be >= zmin", "invalid evaluation
+   *         measure", "invalid SaM algorithm variant"; then messages about
+   *         {@code wgts}
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native Object[] sam(int[][] tracts, int[] wgts, int target, int zmin,
+      int zmax, String report, int eval, int algo, int mode, int[] border, double supp,
+      double thresh)
+      throws InterruptedException;
+
+  /**
+   * Mines like {@link #sam} and writes the item sets to a text file, with
+   * the names and line formats of {@link #fpgrowthToFile}.
+   *
+   * @return the number of item sets written (0 when no item is frequent)
+   * @throws IllegalArgumentException as for {@link #sam}
+   * @throws java.io.IOException      when the file cannot be created or written
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native long samToFile(int[][] tracts, int[] wgts, int target, int zmin,
+      int zmax, int eval, int algo, int mode, int[] border, double supp, double thresh,
+      String file, String[] names, int first, String title, String header, String sep,
+      String imp, String info)
+      throws InterruptedException, java.io.IOException;
+
+  /**
+   * Finds frequent, closed or maximal item sets with RElim (recursive
+   * elimination): one list of transactions per leading item, each list
+   * redistributed by the next items to form the conditional database and
+   * then to eliminate its item.
+   *
+   * @param algo   variant: {@link #RELIM_BASIC} or {@link #RELIM_TREE}
+   * @return item sets with their report columns, or null when no item is frequent
+   * @throws IllegalArgumentException as for {@link #sam}, with "invalid RElim
+   *         algorithm variant"
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   * @see #sam for the other parameters
+   */
+  public static native Object[] relim(int[][] tracts, int[] wgts, int target, int zmin,
+      int zmax, String report, int eval, int algo, int mode, int[] border, double supp,
+      double thresh)
+      throws InterruptedException;
+
+  /**
+   * Mines like {@link #relim} and writes the item sets to a text file, as
+   * {@link #samToFile} does.
+   *
+   * @return the number of item sets written (0 when no item is frequent)
+   * @throws IllegalArgumentException as for {@link #relim}
+   * @throws java.io.IOException      when the file cannot be created or written
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native long relimToFile(int[][] tracts, int[] wgts, int target, int zmin,
+      int zmax, int eval, int algo, int mode, int[] border, double supp, double thresh,
+      String file, String[] names, int first, String title, String header, String sep,
+      String imp, String info)
+      throws InterruptedException, java.io.IOException;
+
+  /**
+   * Finds fault-tolerant item sets with SaM or RElim: a transaction that
+   * lacks some items of a set still counts, with the factor obtained by
+   * combining the insertion penalties of the missing items with the t-norm
+   * ({@code T(...T(1, p1)..., pk)}; an item with penalty 0 cannot be
+   * inserted). A set qualifies when its exact support (the weight of the
+   * transactions containing it) reaches {@code supp} and its weighted
+   * support (the sum of weight times factor over all transactions) reaches
+   * {@code wsupp}; the support columns report the exact support, the
+   * weight column ({@code 'w'}) the weighted support. Closed and maximal
+   * refer to the qualifying sets: closed if no qualifying superset has the
+   * same exact support, maximal if no superset qualifies. With every
+   * penalty 0 the result is that of exact mining.
+   *
+   * @param tracts the transactions, one {@code int[]} of item values each
+   * @param wgts   the transaction weights, or null for 1 each
+   * @param target {@link #FREQUENT}, {@link #CLOSED} or {@link #MAXIMAL}
+   * @param zmin   minimum number of items of a set, at least 0
+   * @param zmax   maximum number of items; negative for no limit
+   * @param report the report format
+   * @param eval   {@link #NONE} or {@link #LDRATIO}
+   * @param algo   {@link #FT_SAM} or {@link #FT_RELIM} (the same results)
+   * @param tnorm  {@link #T_MIN} to {@link #T_HAMA}
+   * @param mode   mode flags: {@link #NOPERFECT}
+   * @param border minimum absolute (exact) support per set size, or null
+   * @param items  item values with their own penalty, or null
+   * @param pens   the penalties of {@code items} (0 to 1), or null
+   * @param supp   minimum exact support: percent if {@code >= 0}, absolute if negative
+   * @param wsupp  minimum weighted support, the same convention (not rounded)
+   * @param limit  insertion limit: 0 for none, else the smallest factor that
+   *               still counts (up to 1)
+   * @param pen    the penalty of every item not in {@code items} (0 to 1)
+   * @param thresh threshold of the evaluation, in percent
+   * @return item sets with their report columns, or null when no item is frequent
+   * @throws NullPointerException     if {@code tracts}, a transaction or {@code report} is null
+   * @throws IllegalArgumentException in this order: "invalid target type",
+   *         "zmin must be >= 0", "zmax must be >= zmin", "invalid evaluation
+   *         measure", "invalid fault-tolerant algorithm", "invalid t-norm",
+   *         "invalid insertion limit", "invalid insertion penalty", "items
+   *         and penalties differ in length", "invalid insertion penalty"
+   *         (for an element of {@code pens}); then messages about {@code wgts}
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native Object[] faulttol(int[][] tracts, int[] wgts, int target, int zmin,
+      int zmax, String report, int eval, int algo, int tnorm, int mode, int[] border,
+      int[] items, double[] pens, double supp, double wsupp, double limit, double pen,
+      double thresh)
+      throws InterruptedException;
+
+  /**
+   * Mines like {@link #faulttol} and writes the item sets to a text file, as
+   * {@link #samToFile} does.
+   *
+   * @return the number of item sets written (0 when no item is frequent)
+   * @throws IllegalArgumentException as for {@link #faulttol}
+   * @throws java.io.IOException      when the file cannot be created or written
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native long faulttolToFile(int[][] tracts, int[] wgts, int target, int zmin,
+      int zmax, int eval, int algo, int tnorm, int mode, int[] border, int[] items,
+      double[] pens, double supp, double wsupp, double limit, double pen, double thresh,
+      String file, String[] names, int first, String title, String header, String sep,
+      String imp, String info)
+      throws InterruptedException, java.io.IOException;
+
   // ---- Apriori -------------------------------------------------------------
 
   /** Apriori variant: the default (the miner has one procedure). */

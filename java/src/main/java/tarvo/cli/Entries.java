@@ -14,7 +14,7 @@ import tarvo.JNITARVO;
  */
 final class Entries {
   private static final List<String> NAMES = List.of("fpgrowth", "arules", "tarvo", "xtarvo", "jim",
-      "accretion", "apriori", "apriacc");
+      "accretion", "sam", "relim", "apriori", "apriacc");
 
   private Entries() {}
 
@@ -53,14 +53,29 @@ final class Entries {
       case "accretion":
         return JNITARVO.accretion(t, w, r.zmin, r.zmax, report, r.stat, r.maxExt, 0, null,
             r.support, r.siglvl);
+      case "sam": case "relim":
+        if (r.faultTolerant())
+          return JNITARVO.faulttol(t, w, r.target, r.zmin, r.zmax, report, r.eval, ftAlgo(r),
+              r.tnorm, 0, null, r.penItems, r.penValues, r.support, r.minWeighted(),
+              r.insertLimit, r.penalty, r.threshold);
+        if (r.entry.equals("sam"))
+          return JNITARVO.sam(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.variant, 0, null,
+              r.support, r.threshold);
+        return JNITARVO.relim(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.variant, 0, null,
+            r.support, r.threshold);
       default:
         throw new IllegalArgumentException("unknown algorithm '" + r.entry + "'");
     }
   }
 
+  private static int ftAlgo(MineCommand.Request r) {
+    return r.entry.equals("relim") ? JNITARVO.FT_RELIM : JNITARVO.FT_SAM;
+  }
+
   /** @return whether the request's entry can write the text itself */
   static boolean writesFiles(MineCommand.Request r) {
     return r.entry.equals("fpgrowth") || r.entry.equals("jim") || r.entry.equals("accretion")
+        || r.entry.equals("sam") || r.entry.equals("relim")
         || r.entry.equals("apriori") || r.entry.equals("apriacc");
   }
 
@@ -88,6 +103,16 @@ final class Entries {
     if (r.entry.equals("accretion"))
       return JNITARVO.accretionToFile(t, w, r.zmin, r.zmax, r.stat, r.maxExt, 0, null,
           r.support, r.siglvl, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
+    if (r.faultTolerant())
+      return JNITARVO.faulttolToFile(t, w, r.target, r.zmin, r.zmax, r.eval, ftAlgo(r), r.tnorm,
+          0, null, r.penItems, r.penValues, r.support, r.minWeighted(), r.insertLimit, r.penalty,
+          r.threshold, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
+    if (r.entry.equals("sam"))
+      return JNITARVO.samToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.variant, 0, null,
+          r.support, r.threshold, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
+    if (r.entry.equals("relim"))
+      return JNITARVO.relimToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.variant, 0, null,
+          r.support, r.threshold, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
     return JNITARVO.fpgrowthToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
         Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold, file,
         l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);

@@ -44,6 +44,16 @@ final class MineCommand {
       "  -f, --format F          text (default), csv or json (JSON lines)",
       "  -o, --output FILE       write to FILE (same as the OUTPUT operand)",
       "  -q, --quiet             no summary and no progress on standard error",
+      "Fault-tolerant mining (-a sam or -a relim): a transaction lacking items of a set",
+      "counts with the t-norm of their insertion penalties; a set needs the minimum",
+      "support exactly and the minimum weighted support with insertions.",
+      "      --insert-penalty P  penalty of inserting any item (0 to 1; default 0)",
+      "      --penalties FILE    lines 'ITEM PENALTY': penalties of single items",
+      "      --tnorm NAME        min, nilp, prod, luka or hama (default min)",
+      "      --min-weighted S    minimum weighted support in percent, negative:",
+      "                          absolute (default: the minimum support)",
+      "      --insert-limit F    smallest penalty factor that still counts (0 to 1;",
+      "                          default 0: no limit)",
       "  -h, --help              show this help",
       "  -V, --version           show the version",
       "",
@@ -77,7 +87,18 @@ final class MineCommand {
     // the statistic and significance level (apriacc, accretion)
     int stat = JNITARVO.CHI2PVAL;
     double siglvl = 1;
+    // sam and relim: fault-tolerant mining
+    double penalty;               // default penalty
+    String penaltyFile;           // ... per-item penalties
+    int[] penItems;               // ... read from it
+    double[] penValues;
+    int tnorm;
+    Double minWeighted;
+    double insertLimit;
+    boolean ft;                   // a fault-tolerant option was given
     boolean rules() { return target == JNITARVO.RULES; }
+    boolean faultTolerant() { return ft; }
+    double minWeighted() { return minWeighted != null ? minWeighted : support; }
   }
 
   private MineCommand() {}
@@ -120,6 +141,11 @@ final class MineCommand {
         case "-f": case "--format": format = format(a.value()); break;
         case "-o": case "--output": output = a.value(); break;
         case "-q": case "--quiet": a.noValue(); quiet = true; break;
+        case "--insert-penalty": r.penalty = a.doubleValue(); r.ft = true; break;
+        case "--penalties": r.penaltyFile = a.value(); r.ft = true; break;
+        case "--tnorm": r.tnorm = Penalties.tnorm(a.value()); r.ft = true; break;
+        case "--min-weighted": r.minWeighted = a.doubleValue(); r.ft = true; break;
+        case "--insert-limit": r.insertLimit = a.doubleValue(); r.ft = true; break;
         case "-h": case "--help": stdout.print(HELP); return Main.EXIT_OK;
         case "-V": case "--version": stdout.println("tarvo " + Main.VERSION); return Main.EXIT_OK;
         default: throw new Args.UsageException("unknown option " + o);
@@ -150,6 +176,17 @@ final class MineCommand {
     } catch (TransactionFile.FormatException e) {
       stderr.println("tarvo: " + input + ": " + e.getMessage());
       return Main.EXIT_FAILURE;
+    }
+    if (r.penaltyFile != null) {
+      try {
+        Penalties.read(r, r.penaltyFile, data);
+      } catch (IOException e) {
+        stderr.println("tarvo: " + Main.describe(e, r.penaltyFile));
+        return Main.EXIT_FAILURE;
+      } catch (Args.UsageException e) {
+        stderr.println("tarvo: " + e.getMessage());
+        return Main.EXIT_USAGE;
+      }
     }
     long t1 = System.nanoTime();
     int[][] tracts = data.transactions();
@@ -228,6 +265,8 @@ final class MineCommand {
     if (r.zmin < 0) throw new Args.UsageException("zmin must be >= 0");
     if (r.zmax >= 0 && r.zmax < r.zmin) throw new Args.UsageException("zmax must be >= zmin");
     if (r.agg < 0 || r.agg > 3) throw new Args.UsageException("aggregation must be 0 to 3");
+    if (r.ft && !r.entry.equals("sam") && !r.entry.equals("relim"))
+      throw new Args.UsageException("fault-tolerant mining needs -a sam or -a relim");
   }
 
   static int target(String t) throws Args.UsageException {

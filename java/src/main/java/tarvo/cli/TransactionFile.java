@@ -66,6 +66,15 @@ public final class TransactionFile {
     return n != null ? n : Integer.toString(item);
   }
 
+  /**
+   * @param token an item as written in the file: an integer or a name
+   * @return its item value, or null for a name the file does not hold
+   */
+  public Integer value(String token) {
+    Integer v = parseInt(token);
+    return v != null ? v : ids.get(token);
+  }
+
   /** @return whether the value stands for a named item */
   public boolean isNamed(int item) { return names.containsKey(item); }
 
