@@ -1,7 +1,8 @@
 /* fim: one native mining run as a C program would make it, timed.
 
    fim [-A fpgrowth|apriori] [-t s|c|m|g|r] [-s SUPP] [-c CONF] [-a VARIANT]
-       [-M MODE] [-z ZMIN] [-Z ZMAX] [-k COPIES] [-o count|callback] FILE
+       [-M MODE] [-z ZMIN] [-Z ZMAX] [-k COPIES] [-o count|callback] [-j THREADS]
+       FILE
 
    Reads FILE (plain or .gz), mines it with FP-growth through the native
    interface (fpg_create, fpg_data, isr_createx, fpg_report, isr_setup,
@@ -10,10 +11,11 @@
    With -A apriori the miner is Apriori (apriori_create ... apriori_mine, the
    entries' filtering factor 0.01; MODE then holds Apriori's mode bits,
    default perfect extensions and transaction tree), and the line also
-   gives the number of shrinking passes (filters=).
+   gives the number of shrinking passes (filters=); it runs on one thread.
    SUPP is a percentage, or negated an absolute support, as the library
    takes it.  In count mode the reporter has no callback and only counts;
-   in callback mode every set goes to a function that touches its items. */
+   in callback mode every set goes to a function that touches its items.
+   THREADS (default 1; 0: every core) is set with fpg_setthreads. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -52,8 +54,8 @@ int target_code(const char *t) {
 
 int usage() {
   fputs("usage: fim [-A fpgrowth|apriori] [-t s|c|m|g|r] [-s SUPP] [-c CONF]"
-        " [-a VARIANT] [-M MODE]"
-        " [-z ZMIN] [-Z ZMAX] [-k COPIES] [-o count|callback] FILE\n", stderr);
+        " [-a VARIANT] [-M MODE] [-z ZMIN] [-Z ZMAX] [-k COPIES] [-o count|callback]"
+        " [-j THREADS] FILE\n", stderr);
   return 2;
 }
 
@@ -94,9 +96,9 @@ int run_apriori(TransactionBag *bag, int tc, double supp, double conf, int zmin,
 int main(int argc, char **argv) {
   const char *target = "s", *output = "count";
   double supp = 10, conf = 80;
-  int variant = 0, mode = -1, zmin = 1, zmax = -1, copies = 1;
+  int variant = 0, mode = -1, zmin = 1, zmax = -1, copies = 1, threads = 1;
   bool apriori = false;
-  for (int opt; (opt = getopt(argc, argv, "A:t:s:c:a:M:z:Z:k:o:")) != -1;) {
+  for (int opt; (opt = getopt(argc, argv, "A:t:s:c:a:M:z:Z:k:o:j:")) != -1;) {
     switch (opt) {
       case 'A': apriori = strcmp(optarg, "apriori") == 0;
                 if (!apriori && strcmp(optarg, "fpgrowth") != 0) return usage();
@@ -110,6 +112,7 @@ int main(int argc, char **argv) {
       case 'Z': zmax = atoi(optarg); break;
       case 'k': copies = atoi(optarg); break;
       case 'o': output = optarg; break;
+      case 'j': threads = atoi(optarg); if (threads <= 0) threads = fpg_cores(); break;
       default: return usage();
     }
   }
@@ -128,6 +131,7 @@ int main(int argc, char **argv) {
   if (mode < 0) mode = FPG_DEFAULT;
   FpGrowthMiner *fpg = fpg_create(tc, supp, 100, conf, zmin, zmax, 0, 0, 0, variant, mode);
   if (!fpg) { tbg_delete(bag, 1); fputs("fim: out of memory\n", stderr); return 1; }
+  fpg_setthreads(fpg, threads);
   int r = fpg_data(fpg, bag, 0, 2);
   double t2 = now();
   uint64_t sets = 0;

@@ -30,6 +30,8 @@ final class MineCommand {
       "  -d, --threshold T       threshold of the evaluation measure in percent (default 10)",
       "      --agg N             aggregation of the evaluation: 0 last item as head,",
       "                          1 minimum, 2 maximum, 3 average (default 0)",
+      "      --threads N         threads of the fpgrowth entry, 0 = one per processor",
+      "                          (default 0)",
       "  -R, --report CHARS      report columns as library format characters (e.g. aS)",
       "      --similarity NAME   jim: cover similarity, a name or number: " + Similarity.names(),
       "                          (default jaccard)",
@@ -79,6 +81,7 @@ final class MineCommand {
     int agg;
     double threshold = 10;
     String report;
+    int threads;
     // jim and accretion
     int similarity = JNITARVO.SIM_JACCARD;
     double minSimilarity = 10;
@@ -129,6 +132,7 @@ final class MineCommand {
         case "-e": case "--eval": r.eval = Measures.index(a.value()); break;
         case "-d": case "--threshold": r.threshold = a.doubleValue(); break;
         case "--agg": r.agg = a.intValue(); break;
+        case "--threads": r.threads = a.intValue(); break;
         case "-R": case "--report": r.report = a.value(); break;
         case "--similarity": r.similarity = Similarity.index(a.value()); break;
         case "--min-similarity": r.minSimilarity = a.doubleValue(); break;
