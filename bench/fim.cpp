@@ -1,21 +1,22 @@
 /* fim: one native mining run as a C program would make it, timed.
 
-   fim [-A fpgrowth|apriori] [-t s|c|m|g|r] [-s SUPP] [-c CONF] [-a VARIANT]
-       [-M MODE] [-z ZMIN] [-Z ZMAX] [-k COPIES] [-o count|callback] [-j THREADS]
-       FILE
+   fim [-A fpgrowth|eclat|apriori] [-t s|c|m|g|r] [-s SUPP] [-c CONF] [-a VARIANT]
+       [-M MODE] [-z ZMIN] [-Z ZMAX] [-k COPIES] [-o count|callback]
+       [-j THREADS] FILE
 
-   Reads FILE (plain or .gz), mines it with FP-growth through the native
-   interface (fpg_create, fpg_data, isr_createx, fpg_report, isr_setup,
-   fpg_mine) and prints one line of key=value pairs: sets, the times of
+   Reads FILE (plain or .gz), mines it with FP-growth (or Eclat with -A
+   eclat; VARIANT is then the miner's own index, 8 the automatic choice)
+   through the native interface (fpg_create, fpg_data, isr_createx,
+   fpg_report, isr_setup, fpg_mine and their Eclat twins) and prints one line of key=value pairs: sets, the times of
    reading, preparation (fpg_data) and mining, and the peak resident memory.
-   With -A apriori the miner is Apriori (apriori_create ... apriori_mine, the
-   entries' filtering factor 0.01; MODE then holds Apriori's mode bits,
-   default perfect extensions and transaction tree), and the line also
-   gives the number of shrinking passes (filters=); it runs on one thread.
    SUPP is a percentage, or negated an absolute support, as the library
    takes it.  In count mode the reporter has no callback and only counts;
    in callback mode every set goes to a function that touches its items.
-   THREADS (default 1; 0: every core) is set with fpg_setthreads. */
+   THREADS (default 1; 0: every core) is set with fpg_setthreads.
+   With -A apriori the miner is Apriori (apriori_create ... apriori_mine
+   with the entries' filtering factor 0.01, on one thread; MODE then holds
+   Apriori's mode bits, default perfect extensions and transaction tree),
+   and the line also gives the number of shrinking passes (filters=). */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -26,6 +27,7 @@
 #include "bench/benchclock.h"
 #include "bench/benchdata.h"
 #include "mining/fpgrowth/fpgrowth.h"
+#include "mining/eclat/eclat.h"
 #include "mining/apriori.h"
 
 namespace {
@@ -52,43 +54,56 @@ int target_code(const char *t) {
   }
 }
 
-int usage() {
-  fputs("usage: fim [-A fpgrowth|apriori] [-t s|c|m|g|r] [-s SUPP] [-c CONF]"
-        " [-a VARIANT] [-M MODE] [-z ZMIN] [-Z ZMAX] [-k COPIES] [-o count|callback]"
-        " [-j THREADS] FILE\n", stderr);
-  return 2;
-}
+/* the life cycle calls of the miners, their default mode and, where they
+   shrink their data, the number of shrinking passes */
+struct Miner {
+  void *(*create)(int, double, double, int, int, int, int);
+  int (*data)(void *, TransactionBag *);
+  int (*report)(void *, ItemSetReporter *);
+  int (*mine)(void *);
+  ItemSetReporter *(*reporter)(void *);
+  void (*destroy)(void *);
+  int defmode;
+  int (*passes)(void *);
+};
 
-/* the same run with Apriori */
-int run_apriori(TransactionBag *bag, int tc, double supp, double conf, int zmin,
-                int zmax, int mode, const char *output, double t0, double t1) {
-  int tracts = tbg_cnt(bag);
-  AprioriMiner *apr = apriori_create(tc, zmin, zmax, 0, 0, 0, supp, 100, conf, 0, mode);
-  if (!apr) { tbg_delete(bag, 1); fputs("fim: out of memory\n", stderr); return 1; }
-  int r = apriori_data(apr, bag, 0, 2);
-  double t2 = now();
-  uint64_t sets = 0;
-  if (r == 0) {
-    ItemSetReporter *rep = isr_createx(tbg_base(bag), 0);
-    if (!rep || apriori_report(apr, rep) != 0) r = -1;
-    if (r == 0 && strcmp(output, "callback") == 0) {
-      if (tc == TARGET_RULES) r = -1;
-      else isr_setrepo(rep, touch, nullptr);
-    }
-    if (r == 0 && isr_setup(rep) < 0) r = -1;
-    if (r == 0) r = apriori_mine(apr, INT_MIN, 0, 0.01);
-    if (rep) sets = isr_repcnt(rep);
-    if (rep && !apriori_reporter(apr)) isr_delete(rep, 0);
-  }
-  double t3 = now();
-  int filters = apriori_filters(apr);
-  apriori_delete(apr, 1);
-  if (r == -15) sets = 0;
-  else if (r < 0) { fputs("fim: mining failed\n", stderr); return 1; }
-  printf("tracts=%d sets=%llu read=%.4f prep=%.4f mine=%.4f total=%.4f peak_kib=%ld filters=%d\n",
-         tracts, (unsigned long long)sets, t1 - t0, t2 - t1, t3 - t2, t3 - t0, peak_kib(),
-         filters);
-  return 0;
+const Miner FPG = {
+  [](int t, double s, double c, int z, int Z, int v, int m) -> void * {
+    return fpg_create(t, s, 100, c, z, Z, 0, 0, 0, v, m); },
+  [](void *f, TransactionBag *b) { return fpg_data((FpGrowthMiner *)f, b, 0, 2); },
+  [](void *f, ItemSetReporter *r) { return fpg_report((FpGrowthMiner *)f, r); },
+  [](void *f) { return fpg_mine((FpGrowthMiner *)f, INT_MIN, 0); },
+  [](void *f) { return fpg_reporter((FpGrowthMiner *)f); },
+  [](void *f) { fpg_delete((FpGrowthMiner *)f, 1); },
+  FPG_DEFAULT, nullptr,
+};
+
+const Miner ECLAT = {
+  [](int t, double s, double c, int z, int Z, int v, int m) -> void * {
+    return eclat_create(t, s, 100, c, z, Z, 0, 0, 0, v, m); },
+  [](void *e, TransactionBag *b) { return eclat_data((EclatMiner *)e, b, 0, 2); },
+  [](void *e, ItemSetReporter *r) { return eclat_report((EclatMiner *)e, r); },
+  [](void *e) { return eclat_mine((EclatMiner *)e, INT_MIN, 0); },
+  [](void *e) { return eclat_reporter((EclatMiner *)e); },
+  [](void *e) { eclat_delete((EclatMiner *)e, 1); },
+  FPG_DEFAULT, nullptr,
+};
+
+const Miner APRIORI = {
+  [](int t, double s, double c, int z, int Z, int, int m) -> void * {
+    return apriori_create(t, z, Z, 0, 0, 0, s, 100, c, 0, m); },
+  [](void *a, TransactionBag *b) { return apriori_data((AprioriMiner *)a, b, 0, 2); },
+  [](void *a, ItemSetReporter *r) { return apriori_report((AprioriMiner *)a, r); },
+  [](void *a) { return apriori_mine((AprioriMiner *)a, INT_MIN, 0, 0.01); },
+  [](void *a) { return apriori_reporter((AprioriMiner *)a); },
+  [](void *a) { apriori_delete((AprioriMiner *)a, 1); },
+  APR_DEFAULT, [](void *a) { return apriori_filters((AprioriMiner *)a); },
+};
+
+int usage() {
+  fputs("usage: fim [-A fpgrowth|eclat|apriori] [-t s|c|m|g|r] [-s SUPP] [-c CONF] [-a VARIANT] [-M MODE]"
+        " [-z ZMIN] [-Z ZMAX] [-k COPIES] [-o count|callback] [-j THREADS] FILE\n", stderr);
+  return 2;
 }
 
 }  // namespace
@@ -97,12 +112,14 @@ int main(int argc, char **argv) {
   const char *target = "s", *output = "count";
   double supp = 10, conf = 80;
   int variant = 0, mode = -1, zmin = 1, zmax = -1, copies = 1, threads = 1;
-  bool apriori = false;
+  const Miner *miner = &FPG;
   for (int opt; (opt = getopt(argc, argv, "A:t:s:c:a:M:z:Z:k:o:j:")) != -1;) {
     switch (opt) {
-      case 'A': apriori = strcmp(optarg, "apriori") == 0;
-                if (!apriori && strcmp(optarg, "fpgrowth") != 0) return usage();
-                break;
+      case 'A':
+        if (strcmp(optarg, "eclat") == 0) miner = &ECLAT;
+        else if (strcmp(optarg, "apriori") == 0) miner = &APRIORI;
+        else if (strcmp(optarg, "fpgrowth") != 0) return usage();
+        break;
       case 't': target = optarg; break;
       case 's': supp = atof(optarg); break;
       case 'c': conf = atof(optarg); break;
@@ -126,32 +143,33 @@ int main(int argc, char **argv) {
   int tracts = tbg_cnt(bag);
   double t1 = now();
   if (zmax < 0) zmax = INT_MAX;
-  if (apriori) return run_apriori(bag, tc, supp, conf, zmin, zmax,
-                                  (mode < 0) ? APR_DEFAULT : mode, output, t0, t1);
-  if (mode < 0) mode = FPG_DEFAULT;
-  FpGrowthMiner *fpg = fpg_create(tc, supp, 100, conf, zmin, zmax, 0, 0, 0, variant, mode);
+  if (mode < 0) mode = miner->defmode;
+  void *fpg = miner->create(tc, supp, conf, zmin, zmax, variant, mode);
   if (!fpg) { tbg_delete(bag, 1); fputs("fim: out of memory\n", stderr); return 1; }
-  fpg_setthreads(fpg, threads);
-  int r = fpg_data(fpg, bag, 0, 2);
+  if (miner == &FPG) fpg_setthreads(static_cast<FpGrowthMiner *>(fpg), threads);
+  int r = miner->data(fpg, bag);
   double t2 = now();
   uint64_t sets = 0;
   if (r == 0) {
     ItemSetReporter *rep = isr_createx(tbg_base(bag), 0);
-    if (!rep || fpg_report(fpg, rep) != 0) r = -1;
+    if (!rep || miner->report(fpg, rep) != 0) r = -1;
     if (r == 0 && strcmp(output, "callback") == 0) {
       if (tc == TARGET_RULES) r = -1;   /* rules have their own callback */
       else isr_setrepo(rep, touch, nullptr);
     }
     if (r == 0 && isr_setup(rep) < 0) r = -1;
-    if (r == 0) r = fpg_mine(fpg, INT_MIN, 0);
+    if (r == 0) r = miner->mine(fpg);
     if (rep) sets = rep->report_count;
-    if (rep && !fpg_reporter(fpg)) isr_delete(rep, 0);
+    if (rep && !miner->reporter(fpg)) isr_delete(rep, 0);
   }
   double t3 = now();
-  fpg_delete(fpg, 1);
+  int passes = miner->passes ? miner->passes(fpg) : -1;
+  miner->destroy(fpg);
   if (r == -15) sets = 0;
   else if (r < 0) { fputs("fim: mining failed\n", stderr); return 1; }
-  printf("tracts=%d sets=%llu read=%.4f prep=%.4f mine=%.4f total=%.4f peak_kib=%ld\n",
+  printf("tracts=%d sets=%llu read=%.4f prep=%.4f mine=%.4f total=%.4f peak_kib=%ld",
          tracts, (unsigned long long)sets, t1 - t0, t2 - t1, t3 - t2, t3 - t0, peak_kib());
+  if (passes >= 0) printf(" filters=%d", passes);
+  putchar('\n');
   return 0;
 }

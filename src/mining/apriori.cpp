@@ -6,16 +6,15 @@
 #include <climits>
 #include <ctime>
 
-#include "mining/params.h"
+#include "mining/minerutil.h"
 #include "util/alloc.h"
 #include "util/sigint.h"
 
 namespace {
 
-using namespace tarvo::supp;
+using namespace tarvo::mining;
 
 int measure(const AprioriMiner *apr) { return apr->eval & APR_EVAL_MASK; }
-bool tree_measure(int m) { return (m >= 1) && (m <= 25); }
 
 /* processor time in seconds */
 double cpu_time() { return (double)std::clock() / CLOCKS_PER_SEC; }
@@ -124,7 +123,7 @@ int apriori_data(AprioriMiner *apr, TransactionBag *bag, int prep, int sort)
   apr->body = abs_min(apr->smin, tbg_wgt(bag));
   apr->supp = apr->body;
   if ((apr->target == TARGET_RULES) && !(apr->mode & APR_ORIGSUPP))
-    apr->supp = rule_min(apr->body, apr->conf);
+    apr->supp = body_supp(apr->body, apr->conf);
   if (!(prep & APR_NORECODE)) {
     int n = tbg_recode(bag, apr->supp, -1, -1, sort);
     if (n < 0)  return -1;
