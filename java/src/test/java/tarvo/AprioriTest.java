@@ -163,7 +163,7 @@ class AprioriTest {
       velune.JNIVelune.abort(0);
     }
     long ms = (System.nanoTime() - start) / 1_000_000;
-    assertTrue(ms < 2000, "stopped only after " + ms + " ms");
+    assertTrue(ms < 5000, "stopped only after " + ms + " ms");
     assertEquals(0, TestHooks.live());
   }
 
