@@ -3,7 +3,7 @@ JOBS  ?= $(shell nproc)
 JAVA_HOME ?= $(firstword $(wildcard /usr/lib/jvm/java-17-openjdk-amd64 /usr/lib/jvm/java-17-openjdk))
 export JAVA_HOME
 
-.PHONY: all setup build test test-native test-asan test-tsan demo clean
+.PHONY: all setup build test test-native test-asan test-tsan demo clean fuzz
 
 all: build
 
@@ -23,13 +23,17 @@ build: setup
 # only Java calls reach, is checked too).
 test: test-native test-asan test-tsan
 
+# Each ctest run ends with one line naming what was skipped and why (the
+# tests that need ../shared/data report skips, not passes, without it).
 test-native: build
-	cd build && ctest --output-on-failure -j $(JOBS)
+	cd build && { ctest --output-on-failure -j $(JOBS); rc=$$?; \
+	  sh ../tests/skips.sh Testing/Temporary/LastTest.log; exit $$rc; }
 
 test-asan: setup
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_SANITIZE=ON -DTARVO_JAVA=ON -DTARVO_TESTS=ON
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS)
+	cd build-asan && { ctest --output-on-failure -j $(JOBS); rc=$$?; \
+	  sh ../tests/skips.sh Testing/Temporary/LastTest.log; exit $$rc; }
 
 # The threaded tests (spectrum generation on worker threads) under
 # ThreadSanitizer; only those tests and the library are built.
@@ -53,5 +57,22 @@ demo: build
 	@echo "--- first rules (head <- body (support, confidence %, lift)):"
 	@head -n 10 $(DEMO)/rules.txt
 
+# The differential fuzz check for longer than the test suite runs it
+# (FUZZ_SECONDS, default 600): with clang a libFuzzer target under the
+# sanitizers, its corpus kept in build-fuzz/corpus; without clang the
+# seeded random driver of the release build.
+FUZZ_SECONDS ?= 600
+fuzz: setup
+	@TARVO_FUZZ=1 bash .ci/setup
+	@if command -v clang++ >/dev/null; then \
+	  cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_SANITIZE=ON -DTARVO_LIBFUZZER=ON \
+	    -DTARVO_JAVA=OFF -DTARVO_TESTS=ON && \
+	  cmake --build build-fuzz -j $(JOBS) --target tarvo_fuzz && mkdir -p build-fuzz/corpus && \
+	  build-fuzz/tests/tarvo_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build-fuzz/corpus; \
+	else \
+	  $(MAKE) build && build/tests/tarvo_fuzz --seconds $(FUZZ_SECONDS); \
+	fi
+
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz

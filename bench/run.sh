@@ -26,7 +26,9 @@
 # --algo NAME mines the cells without a sixth column with another entry:
 # fpgrowth (the default) or apriori (fim -A apriori, the tool's -a apriori).
 # --short runs the cells marked "short", once each, native only, and fails
-# when a count differs from the expected one: the quick check of CI.
+# when a count differs from the expected one: the quick check of CI.  When
+# cells had to be left out (data set missing) and none failed, it exits with
+# 77, which ctest reports as a skip, and names them on a "skipped:" line.
 # --compare runs every measurement alternately in both builds, so that drift
 # of a noisy machine hits both alike, and prints time(DIR2)/time(DIR).
 # --scale NAME prints the scaling table of one data set instead: 1, 2, 4 and
@@ -43,8 +45,9 @@ data=$top/../shared/data
 for d in "$top" "$top/.." "$top/../.." "$top/../../.."; do
   [ -d "$d/shared/data" ] && { data=$d/shared/data; break; }
 done
+data=${TARVO_DATA:-$data}        # another folder (or none, to see the skips)
 build=$top/build compare="" reps=3 runs=native,callback,cli threads=1 th=1 defalgo=fpgrowth
-only="" short=0 scale=""
+only="" short=0 scale="" skipped=""
 while [ $# -gt 0 ]; do
   case $1 in
     --short) short=1; reps=1; runs=native ;;
@@ -57,7 +60,7 @@ while [ $# -gt 0 ]; do
     --scale) scale=$2; shift ;;
     --threads) threads=$2; shift ;;
     --algo) defalgo=$2; shift ;;
-    -h|--help) sed -n '2,38p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,40p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -226,10 +229,18 @@ while read -r name supp target expect mark algo; do
   case $name in ''|'#'*) continue ;; esac
   [ "$short" = 1 ] && [ "$mark" != short ] && continue
   [ -n "$only" ] && ! [[ "$name $supp $target" =~ $only ]] && continue
-  available "$name" || { echo "run.sh: $name missing, skipped" >&2; continue; }
+  if ! available "$name"; then
+    echo "run.sh: $name missing, skipped" >&2
+    skipped="$skipped $name"
+    continue
+  fi
   for run in ${runs//,/ }; do
     if [ "$threads" != 1 ]; then threadrows "$name" "$supp" "$target" "$run" "$expect" "${algo:-$defalgo}"
     else row "$name" "$supp" "$target" "$run" "$expect" "${algo:-$defalgo}"; fi
   done
 done <"$top/bench/cells.txt"
+if [ "$failed" = 0 ] && [ -n "$skipped" ] && [ "$short" = 1 ]; then
+  echo "skipped: benchmark cells of$(echo "$skipped" | tr ' ' '\n' | sort -u | tr '\n' ' ')(no such data set in $data)"
+  exit 77
+fi
 exit $failed

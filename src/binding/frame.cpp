@@ -6,6 +6,7 @@
 #include "binding/jni_util.h"
 #include "binding/jtables.h"
 #include "util/sigint.h"
+#include "util/sigint_int.h"
 #include "util/status.h"
 
 using namespace tarvo::jni;
@@ -14,9 +15,10 @@ namespace tarvo::binding {
 
 namespace {
 
-/* Calls that overlap in time share one SIGINT installation (SigintScope). */
+/* Calls that overlap in time share one SIGINT installation and the abort
+   flag (SigintScope): the running calls, newest first. */
 std::mutex sigint_lock;
-int sigint_users = 0;
+SigintScope *sigint_calls = nullptr;
 
 /* Collector buffers, freed when the frame is left. */
 class Collector {
@@ -31,16 +33,13 @@ class Collector {
 };
 
 /* The Java outcome of a failed step (r < 0), by the one rule of
-   util/status.h: while the abort flag is set the run was aborted
-   (InterruptedException, flag reset), else -1 is out of memory; no frequent
-   item throws nothing and gives a null result.  Returns 1. */
-int failure(JNIEnv *env, int r) {
-  if (sig_aborted()) {
-    sig_abort(0);
-    jthrow(env, INTR, "user abort");
-  } else if (r != TV_NOFREQ) {
-    nomem(env);
-  }
+   util/status.h: when an abort reached the call it was aborted
+   (InterruptedException; the scope resets the flag once every call it
+   stopped has ended), else -1 is out of memory; no frequent item throws
+   nothing and gives a null result.  Returns 1. */
+int failure(JNIEnv *env, const SigintScope &sigint, int r) {
+  if (sigint.aborted()) jthrow(env, INTR, "user abort");
+  else if (r != TV_NOFREQ) nomem(env);
   return 1;
 }
 
@@ -48,12 +47,29 @@ int failure(JNIEnv *env, int r) {
 
 SigintScope::SigintScope() {
   std::lock_guard<std::mutex> lock(sigint_lock);
-  if (sigint_users++ == 0) sig_install();
+  if (!sigint_calls) sig_install();
+  next_ = sigint_calls;
+  sigint_calls = this;
+  start_ = sig_requests();
+  flagged_ = sig_aborted() != 0;
 }
 
 SigintScope::~SigintScope() {
   std::lock_guard<std::mutex> lock(sigint_lock);
-  if (--sigint_users == 0) sig_remove();
+  SigintScope **p = &sigint_calls;
+  while (*p != this) p = &(*p)->next_;
+  *p = next_;
+  if (!sigint_calls) sig_remove();
+  if (!sig_aborted()) return;
+  /* clear the flag once every call running at the latest request is done */
+  unsigned now = sig_requests();
+  for (SigintScope *c = sigint_calls; c; c = c->next_)
+    if (c->start_ != now) return;
+  sig_clear(now);
+}
+
+bool SigintScope::aborted() const {
+  return flagged_ || sig_aborted() != 0 || sig_requests() != start_;
 }
 
 const char *check_target(int target, unsigned allowed) {
@@ -69,6 +85,11 @@ const char *check_sizes(int zmin, int *zmax) {
 
 const char *check_conf(double conf) {
   return (conf >= 0 && conf <= 100) ? nullptr : "invalid confidence";
+}
+
+/* A NaN support would compare false with every count and mine nothing. */
+const char *check_supp(double supp) {
+  return (supp == supp) ? nullptr : "invalid support";
 }
 
 int java_measure(int eval) {
@@ -93,7 +114,7 @@ int run_frame(JNIEnv *env, const EntryInput &in, const Algorithm &algo,
   int r = algo.data(miner, bag);               /* the miner owns the bag */
   if (r != TV_OK) {
     algo.destroy(miner);
-    return failure(env, r);
+    return failure(env, sigint, r);
   }
   ItemSetReporter *rep = isr_createx(tbg_base(bag), 0);
   if (!rep
@@ -109,7 +130,8 @@ int run_frame(JNIEnv *env, const EntryInput &in, const Algorithm &algo,
   r = algo.mine(miner, args);
   if (r >= 0) r = sink.finish(env, sink.self, rep);
   algo.destroy(miner);
-  if (r < 0 || sig_aborted()) return failure(env, r < 0 ? r : TV_ABORTED);
+  if (r < 0 || sigint.aborted())
+    return failure(env, sigint, r < 0 ? r : TV_ABORTED);
   return r;             /* 1 with a pending exception */
 }
 

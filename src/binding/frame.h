@@ -80,29 +80,48 @@ struct TextOutput {
 jlong run_file_entry(JNIEnv *env, const EntryInput &in, const TextOutput &out,
                      const Algorithm &algo, const void *args);
 
-/* The SIGINT handler for the duration of a call (run_entry holds one; an
-   entry with a flow of its own, such as the spectrum entries, declares one
-   after its argument checks).  The previous action is restored when the
-   scope ends, before the Java exception or result reaches the caller.
+/* The SIGINT handler and the abort bookkeeping for the duration of a call
+   (run_frame holds one; an entry with a flow of its own, such as the
+   spectrum entries, declares one after its argument checks and asks
+   aborted() before it maps a failure to an exception; it never clears the
+   flag itself).  The previous action is restored when the scope ends,
+   before the Java exception or result reaches the caller.
+
    Calls that overlap in time (several Java threads mining at once) share
    one installation: the first to start installs the handler and saves the
    action in force, the last to finish restores it.  Installing and
    removing per call instead would let interleaved calls save each other's
    handler and leave it installed for good, taking the virtual machine's
-   own SIGINT handling away. */
+   own SIGINT handling away.
+
+   They share the abort flag too: an abort stops every call running when it
+   arrives.  So the flag is cleared only when the last call that was
+   running at the latest abort request has ended; clearing it at the first
+   aborted call's end would let the others run on, or report their abort as
+   a failure.  Calls that start later do not hold it up (a thread that
+   mines in a loop cannot keep the flag set for good), but a call that
+   starts while the flag is set counts as aborted. */
 class SigintScope {
  public:
   SigintScope();
   ~SigintScope();
   SigintScope(const SigintScope &) = delete;
   SigintScope &operator=(const SigintScope &) = delete;
+  /* Whether an abort reached this call: the flag was set when it started,
+     is set now, or an abort was requested meanwhile. */
+  bool aborted() const;
+ private:
+  SigintScope *next_;     /* the running calls, guarded by one lock */
+  unsigned start_;        /* abort requests seen when the call started */
+  bool flagged_;          /* the flag was set when the call started */
 };
 
 /* Argument checks: each returns null when the argument is fine, else the
    message of the IllegalArgumentException. */
 const char *check_target(int target, unsigned allowed);  /* bit mask of codes */
 const char *check_sizes(int zmin, int *zmax);   /* zmax < 0: no limit */
-const char *check_conf(double conf);
+const char *check_conf(double conf);         /* also rejects NaN */
+const char *check_supp(double supp);         /* NaN: "invalid support" */
 
 /* The Java measure index (a row of MEASURES, jtables.h) as a measure
    number, or -1. */

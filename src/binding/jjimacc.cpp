@@ -71,6 +71,7 @@ const char *jim_params(JNIEnv *env, JimArgs *a, int target, int zmin, int zmax,
     msg = "invalid cover similarity";
   if (!msg && !(simthr >= 0)) msg = "invalid similarity threshold";   /* also NaN */
   if (!msg && static_cast<unsigned>(algo) > 1) msg = "invalid JIM algorithm variant";
+  if (!msg) msg = check_supp(supp);
   if (msg) return msg;
   *a = {target, zmin, zmax, setting, SIMILARITIES[simidx].code, {1, 0, 0, 0, 0, -1, 1, 0},
         supp, thresh, simthr, (mode & NOPERFECT_FLAG) ? 0 : JIM_PERFECT};
@@ -114,6 +115,7 @@ const char *acc_params(AccArgs *a, int zmin, int zmax, int stat, int maxext,
   int measure = java_statistic(stat);
   if (!msg && measure < 0) msg = "invalid statistic";
   if (!msg && !(siglvl > 0)) msg = "siglvl must be > 0";   /* also NaN */
+  if (!msg) msg = check_supp(supp);
   if (msg) return msg;
   *a = {zmin, zmax, measure, supp, siglvl, (maxext < 0) ? INT_MAX : maxext};
   return nullptr;

@@ -63,6 +63,7 @@ const char *tarvo::binding::fpg_params(FpgArgs *a, int target, int zmin, int zma
                        double conf, double thresh) {
   const char *msg = check_target(target, ALL_TARGETS);
   if (!msg) msg = check_conf(conf);
+  if (!msg) msg = check_supp(supp);
   if (!msg) msg = check_sizes(zmin, &zmax);
   int measure = java_measure(eval);
   if (!msg && measure < 0) msg = "invalid evaluation measure";
@@ -88,6 +89,7 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_tarvo(
   if (!tracts) return null_tracts(env);
   const char *msg = check_target(target, ITEMSETS);
   if (!msg) msg = check_sizes(zmin, &zmax);
+  if (!msg) msg = check_supp(supp);
   if (msg) return bad_argument(env, msg);
   FpgArgs a{.target = target, .supp = supp, .zmin = zmin, .zmax = zmax};
   return mine_fpg(env, {tracts, wgts, nullptr, report, border, target}, a);
@@ -105,6 +107,7 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_xtarvo(
   int measure = java_measure(eval);
   if (!msg && measure < 0) msg = "invalid evaluation measure";
   if (!msg) msg = check_agg(agg);
+  if (!msg) msg = check_supp(supp);
   if (msg) return bad_argument(env, msg);
   FpgArgs a{.target = target, .supp = supp, .zmin = zmin, .zmax = zmax,
             .eval = measure, .agg = agg, .thresh = thresh};
@@ -163,6 +166,7 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_arules(
   if (!msg && zmax < zmin) msg = "zmax must be >= zmin";
   int measure = java_measure(eval);
   if (!msg && measure < 0) msg = "invalid evaluation measure";
+  if (!msg) msg = check_supp(supp);
   if (msg) return bad_argument(env, msg);
   FpgArgs a{.target = TARGET_RULES, .supp = supp, .conf = conf, .zmin = zmin,
             .zmax = zmax, .eval = measure, .thresh = thresh, .algo = FPG_SINGLE,

@@ -60,15 +60,14 @@ int report_char(JNIEnv *env, jstring report)
 /* The result of a spectrum function: null spectrum → null (no frequent
    item), the abort exception or the out-of-memory one; else the spectrum
    in its Java form.  Deletes the spectrum and the bag. */
-jobject finish(JNIEnv *env, PatternSpectrum *psp, int err, TransactionBag *bag,
-               double scale, int fmt)
+jobject finish(JNIEnv *env, const SigintScope &sigint, PatternSpectrum *psp, int err,
+               TransactionBag *bag, double scale, int fmt)
 {
   jobject res = nullptr;
-  if (psp && !sig_aborted()) res = psp_toJObj(env, psp, scale, fmt);
+  if (psp && !sigint.aborted()) res = psp_toJObj(env, psp, scale, fmt);
   if (psp) psp_delete(psp);
   tbg_delete(bag, 1);
-  if (sig_aborted()) {
-    sig_abort(0);
+  if (sigint.aborted()) {               /* the scope resets the flag */
     if (res) env->DeleteLocalRef(res);
     return jthrow(env, INTR, "user abort");
   }
@@ -89,6 +88,7 @@ JNIEXPORT jobject JNICALL Java_tarvo_JNITARVO_genpsp(
   if (!msg) msg = check_sizes(zmin, &zmax);
   if (!msg && static_cast<unsigned>(surr) >= static_cast<unsigned>(count(SURROGATES)))
     msg = "invalid surrogate method";
+  if (!msg) msg = check_supp(supp);
   if (msg) return bad_argument(env, msg);
   if (!report) return jthrow(env, NPE, "report");
   SigintScope sigint;
@@ -105,7 +105,7 @@ JNIEXPORT jobject JNICALL Java_tarvo_JNITARVO_genpsp(
   int err = 0;
   PatternSpectrum *psp = fpg_genpsp(bag, target, zmin, zmax, FPG_SIMPLE, FPG_DEFAULT,
                                     supp, m, method, seed, threads, progress_fn, &p, &err);
-  return finish(env, psp, err, bag, 1.0 / (double)m, report_char(env, report));
+  return finish(env, sigint, psp, err, bag, 1.0 / (double)m, report_char(env, report));
 }
 
 JNIEXPORT jobject JNICALL Java_tarvo_JNITARVO_estpsp(
@@ -117,6 +117,7 @@ JNIEXPORT jobject JNICALL Java_tarvo_JNITARVO_estpsp(
   if (!msg) msg = check_sizes(zmin, &zmax);
   if (!msg && smpls <= 0) msg = "smpls must be > 0";
   if (!msg && !std::isfinite(factor)) msg = "invalid dispersion factor";
+  if (!msg) msg = check_supp(supp);
   if (msg) return bad_argument(env, msg);
   if (!report) return jthrow(env, NPE, "report");
   SigintScope sigint;
@@ -126,7 +127,7 @@ JNIEXPORT jobject JNICALL Java_tarvo_JNITARVO_estpsp(
   int err = 0;
   PatternSpectrum *psp = fpg_estpsp(bag, 0, zmin, zmax, e, smpls, supp, factor,
                                     seed, &err);
-  return finish(env, psp, err, bag, 1.0 / (double)e, report_char(env, report));
+  return finish(env, sigint, psp, err, bag, 1.0 / (double)e, report_char(env, report));
 }
 
 }  // extern "C"

@@ -123,6 +123,7 @@ const char *sr_params(SrArgs *a, bool relim, int target, int zmin, int zmax,
   int n = relim ? count(RELIM_VARIANTS) : count(SAM_VARIANTS);
   if (!msg && static_cast<unsigned>(algo) >= static_cast<unsigned>(n))
     msg = relim ? "invalid RElim algorithm variant" : "invalid SaM algorithm variant";
+  if (!msg) msg = check_supp(supp);
   if (msg) return msg;
   /* relim: algo 1 selects the prefix tree variant */
   int variant = relim ? RELIM_VARIANTS[algo].variant : SAM_VARIANTS[algo].variant;
@@ -145,6 +146,8 @@ const char *ft_params(JNIEnv *env, SrArgs *a, Penalties *pen, int target, int zm
     msg = "invalid t-norm";
   if (!msg && !(limit >= 0 && limit <= 1)) msg = "invalid insertion limit";
   if (!msg && !(dflt >= 0 && dflt <= 1)) msg = "invalid insertion penalty";
+  if (!msg) msg = check_supp(supp);
+  if (!msg && wsupp != wsupp) msg = "invalid support";
   jsize n = items ? env->GetArrayLength(items) : 0;
   if (!msg && (!items != !pens || (pens && env->GetArrayLength(pens) != n)))
     msg = "items and penalties differ in length";

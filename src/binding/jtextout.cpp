@@ -1,5 +1,6 @@
 /* jtextout.cpp: the text file output of the file entries: Java strings into
-   UTF-8, the file opened before the run and handed to the reporter, item
+   UTF-8 (the unpaired surrogates U+DC80 to U+DCFF as the single bytes 0x80
+   to 0xff, so names that were not UTF-8 come out as they came in), the file opened before the run and handed to the reporter, item
    names per item code, the count of written lines, write errors as
    java/io/IOException. */
 #include <errno.h>
@@ -43,6 +44,10 @@ struct Text {
       unsigned c = u[i];
       if (c >= 0xd800 && c < 0xdc00 && i + 1 < len && u[i + 1] >= 0xdc00 && u[i + 1] < 0xe000)
         c = 0x10000 + ((c - 0xd800) << 10) + (u[++i] - 0xdc00);
+      else if (c >= 0xdc80 && c < 0xdd00) {
+        p[n++] = (char)(c & 0xff);      /* a byte that is not UTF-8, as */
+        continue;                       /* the tool's reader keeps it */
+      }
       else if (c >= 0xd800 && c < 0xe000)
         c = 0xfffd;                     /* an unpaired surrogate */
       if      (c < 0x80)    { p[n++] = (char)c; }

@@ -1,6 +1,9 @@
 /* jtract.cpp: Java transactions into a transaction bag (tbg_fromJObj). */
+#include <climits>
+
 #include "binding/jbinding.h"
 #include "binding/jni_util.h"
+#include "util/sigint.h"
 #include "util/symtab.h"
 
 using namespace tarvo::jni;
@@ -60,6 +63,10 @@ int add_tracts(JNIEnv *env, TransactionBag *bag, jobjectArray tracts,
   if (!w.ok()) return nomem(env), -1;
   jsize n = env->GetArrayLength(tracts);
   for (jsize i = 0; i < n; i++) {
+    if ((i & 4095) == 0 && sig_aborted()) {     /* large inputs take a while */
+      w.release();
+      return jthrow(env, INTR, "user abort"), -1;
+    }
     ib_clear(base);
     LocalRef t(env, env->GetObjectArrayElement(tracts, i));
     if (!t) { w.release(); return jthrow(env, NPE, "null transaction in tracts"), -1; }
@@ -78,12 +85,34 @@ int add_tracts(JNIEnv *env, TransactionBag *bag, jobjectArray tracts,
   return 0;
 }
 
+/* Checks the weights before anything is built: none negative (the
+   transaction tree marks merged transactions by negating weights), and a
+   total that fits the support counters, so that no support can overflow.
+   Returns 0, or -1 after throwing. */
+int check_wgts(JNIEnv *env, jintArray wgts) {
+  PinnedInts w(env, wgts);
+  if (!w.ok()) return nomem(env), -1;
+  long long total = 0;
+  for (jsize i = 0; i < w.size(); i++) {
+    if (w[i] < 0) {
+      w.release();
+      return jthrow(env, IAE, "negative transaction weight"), -1;
+    }
+    total += w[i];
+  }
+  w.release();
+  if (total > INT_MAX)
+    return jthrow(env, IAE, "total transaction weight exceeds 2147483647"), -1;
+  return 0;
+}
+
 }  // namespace
 
 extern "C" TransactionBag *tbg_fromJObj(JNIEnv *env, jobjectArray tracts,
                                         jintArray wgts, jobjectArray appear) {
   if (wgts && env->GetArrayLength(wgts) != env->GetArrayLength(tracts))
     return jthrow(env, IAE, "tracts and wgts must have same length"), nullptr;
+  if (wgts && check_wgts(env, wgts) < 0) return nullptr;
   ItemBase *base = ib_create(IB_OBJNAMES, 0, st_inthash, st_intcmp,
                              nullptr, nullptr);
   if (!base) return nomem(env), nullptr;

@@ -1,4 +1,5 @@
 /* tract_ib.cpp: the item base (item dictionary and transaction buffer). */
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -195,7 +196,10 @@ void ib_finta(ItemBase *base, int wgt)
     for (int k = 0; k < n; k++) {
       ItemData *itd = ib_item(base, L::item(t->items[k]));
       itd->frq += wgt;
-      itd->xfq += wgt * n;
+      /* saturated: large weights of long transactions exceed an int, and
+         the extended frequency only orders the items */
+      long long x = itd->xfq + (long long)wgt * n;
+      itd->xfq = (x > INT_MAX) ? INT_MAX : (x < INT_MIN) ? INT_MIN : (int)x;
       if (itd->frq > base->max) base->max = itd->frq;
     }
   });

@@ -88,6 +88,7 @@ int create_children(ItemSetTree *ist, IstNode **link, IstNode ***tail)
   IstNode **first = *tail;      /* where this node's children begin */
   int cnt = 0, lo = 0, hi = 0;
   for (int i = 0; i < node->size; i++) {
+    if (sig_aborted()) return -1;       /* a large node: size^2 checks */
     int ci = node->cnts[i];
     if (ci < ist->smin || ci >= u) continue;
     int e = item_at(node, i), app = ib_getapp(ist->base, e);
@@ -215,7 +216,7 @@ int item_count(const int *items)
    it) into an item set tree node with d levels still to descend */
 void count_tree(IstNode *node, const TaTreeNode *tn, int d)
 {
-  if ((node->chcnt & MARK) || tan_max(tn) < d) return;
+  if ((node->chcnt & MARK) || tan_max(tn) < d || sig_aborted()) return;
   int size = tan_size(tn);
   if (size < 0) { count_rec(node, tan_items(tn), -size, tan_wgt(tn), d); return; }
   if (sig_aborted()) return;      /* (the caller sees the flag) */
@@ -339,14 +340,9 @@ int ist_addlvl(ItemSetTree *ist)
   if (h > nitems(ist)) return 1;
   ist->lvls[h] = nullptr;
   IstNode **tail = &ist->lvls[h];
-  int r = 0, poll = 0;
-  for (IstNode **link = &ist->lvls[h - 1]; *link && r == 0; link = &(*link)->succ) {
-    if (--poll < 0) {              /* a large level takes long: an abort */
-      if (sig_aborted()) r = -1;   /* ends it like a failure */
-      poll = 255;
-    }
-    if (r == 0) r = create_children(ist, link, &tail);
-  }
+  int r = 0;
+  for (IstNode **link = &ist->lvls[h - 1]; *link && r == 0; link = &(*link)->succ)
+    r = sig_aborted() ? -1 : create_children(ist, link, &tail);
   if (r < 0 || !ist->lvls[h]) {  /* undo: the newest level stays the newest */
     free_list(ist->lvls[h]);
     ist->lvls[h] = nullptr;
@@ -375,11 +371,8 @@ void ist_countt(ItemSetTree *ist, const Transaction *t)
 void ist_countb(ItemSetTree *ist, const TransactionBag *bag)
 {
   if (ist->height < 2 || tbg_max(bag) < ist->height) return;
-  for (int i = tbg_cnt(bag), poll = 0; --i >= 0; ) {
-    if (--poll < 0) {                     /* every 1024 transactions */
-      if (sig_aborted()) return;          /* (the caller sees the flag) */
-      poll = 1023;
-    }
+  for (int i = tbg_cnt(bag); --i >= 0; ) {
+    if (sig_aborted()) return;          /* the caller polls after the pass */
     ist_countt(ist, tbg_tract(bag, i));
   }
 }

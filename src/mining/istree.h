@@ -126,8 +126,14 @@ TARVO_BEGIN_DECLS
 TARVO_API ItemSetTree* ist_create (ItemBase *base, int mode, int smin,
                                    int body, double conf);
 TARVO_API void  ist_delete (ItemSetTree *ist);
+/* Abort: building a level or children, the counting passes, the
+   closed/maximal marking and the reporting poll the abort flag
+   (sig_aborted).  ist_addlvl, ist_addchn and ist_report then return -1;
+   the counting and marking passes stop early, leaving incomplete counts
+   and marks, so a caller that counts polls the flag after each pass and
+   gives up (its next ist_report would too). */
 /* next level of candidates: 0 added, 1 no candidate, -1 out of memory or
-   the abort flag raised (for 1 and -1 the tree is left as it was) */
+   aborted (for 1 and -1 the tree is left as it was) */
 TARVO_API int   ist_addlvl (ItemSetTree *ist);
 TARVO_API void  ist_countb (ItemSetTree *ist, const TransactionBag *bag);
 TARVO_API void  ist_countx (ItemSetTree *ist, const TransactionTree *tree);
@@ -177,7 +183,8 @@ TARVO_API void  ist_clomax (ItemSetTree *ist, int flags);
 /* order 0: recursive reporting; < 0 / > 0: iteration by descending /
    ascending size */
 TARVO_API void  ist_init   (ItemSetTree *ist, int order);
-/* target bit 8 (rules) or item sets: 0, or -1 on a reporter failure */
+/* target bit 8 (rules) or item sets: 0, or -1 on a reporter failure or an
+   abort */
 TARVO_API int   ist_report (ItemSetTree *ist, ItemSetReporter *rep, int target);
 /* iteration: the next set (its items, support and value) or rule (head
    first, then the body; rule, body and head support, value) of the current

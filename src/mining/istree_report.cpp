@@ -3,17 +3,19 @@
 #include "mining/istree.h"
 
 #include "mining/istree_node.h"
+#include "util/sigint.h"
 
 namespace {
 
 /*--------------------------------------------------------------------------
   Walking the levels
 --------------------------------------------------------------------------*/
-/* calls f(node, counter index) for every counter of the nodes of level l */
+/* calls f(node, counter index) for every counter of the nodes of level l;
+   stops early on an abort (the reporting that follows polls too) */
 template <class F>
 void each_counter(ItemSetTree *ist, int l, F f)
 {
-  for (IstNode *n = ist->lvls[l]; n; n = n->succ)
+  for (IstNode *n = ist->lvls[l]; n && !sig_aborted(); n = n->succ)
     for (int i = 0; i < n->size; i++) f(n, i);
 }
 
@@ -176,6 +178,7 @@ int report_rules(ItemSetTree *ist, ItemSetReporter *rep, IstNode *node)
 {
   int size = set_size(node);
   for (int i = 0; i < node->size; i++) {
+    if (sig_aborted()) return -1;
     int s = node->cnts[i] & MASK;
     if (s < ist->smin) continue;
     int e = item_at(node, i);
@@ -207,6 +210,7 @@ int report_isets(ItemSetTree *ist, ItemSetReporter *rep, IstNode *node,
   }
   if (sw >= 0 && passes(ist, v) && isr_reportv(rep, v) < 0) return -1;
   for (int i = 0; i < node->size; i++) {
+    if (sig_aborted()) return -1;
     int c = node->cnts[i], s = c & MASK;
     if (s < ist->smin || s >= bound) continue;
     int e = item_at(node, i);
@@ -399,10 +403,10 @@ int ist_report(ItemSetTree *ist, ItemSetReporter *rep, int target)
   double v;
   if (target & 8) {
     while ((n = ist_rule(ist, items, &s, &b, &h, &v)) >= 0)
-      if (isr_rule(rep, items, n, s, b, h, v) < 0) return -1;
+      if (sig_aborted() || isr_rule(rep, items, n, s, b, h, v) < 0) return -1;
   } else {
     while ((n = ist_iset(ist, items, &s, &v)) >= 0)
-      if (isr_iset(rep, items, n, s, v, v) < 0) return -1;
+      if (sig_aborted() || isr_iset(rep, items, n, s, v, v) < 0) return -1;
   }
   return 0;
 }

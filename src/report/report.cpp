@@ -15,6 +15,7 @@
 
 #include "report/report_int.h"
 #include "util/alloc.h"
+#include "util/sigint.h"
 
 using namespace tarvo::report;
 
@@ -131,9 +132,12 @@ void emit(ItemSetReporter *rep)
    perfect extensions, supersets before their subsets. */
 void enumerate(ItemSetReporter *rep, int n)
 {
-  for (int k = n - 1; k >= 0; k--) {
+  if (sig_aborted()) return;            /* 2^n sets: isr_report tells */
+  /* at zmax no extension fits: looping over them anyway made a set with
+     many perfect extensions cost their number squared */
+  for (int k = n - 1; k >= 0 && rep->cnt < rep->zmax; k--) {
     rep->items[rep->cnt++] = rep->pex_stack[k];
-    if (rep->cnt + k >= rep->zmin && rep->cnt <= rep->zmax)
+    if (rep->cnt + k >= rep->zmin)
       enumerate(rep, k);
     rep->cnt--;
     lower_prefix(rep);
@@ -509,7 +513,10 @@ static int report_current(ItemSetReporter *rep)
   if (s < rep->smin || s > rep->smax || c > rep->zmax || c + p < rep->zmin)
     return 0;
   if (rep->output_mode < 0) return count_only(rep, s, p);
-  if (rep->output_mode > 0) fast_report(rep, p);
+  if (rep->output_mode > 0) {
+    fast_report(rep, p);
+    if (p > 0 && sig_aborted()) return -1;
+  }
   else if (rep->mode & REPORT_NO_EXPAND) {   /* only the full set */
     if (c + p > rep->zmax) return 0;
     rep->supps[c + p] = s;
@@ -526,6 +533,7 @@ static int report_current(ItemSetReporter *rep)
       rep->wgts [c + k] = rep->wgts[c];
     }
     enumerate(rep, p);
+    if (p > 0 && sig_aborted()) return -1;
   }
   return (rep->psp && psp_error(rep->psp)) ? -1 : 0;
 }

@@ -21,6 +21,7 @@
 
 #include "report/report_int.h"
 #include "util/alloc.h"
+#include "util/sigint.h"
 
 using namespace tarvo::report;
 
@@ -372,6 +373,7 @@ void write_tids(ItemSetReporter *rep)
 void fast_enum(ItemSetReporter *rep, int n, int supp, const char *info,
                size_t ilen)
 {
+  if (sig_aborted()) return;            /* 2^n lines: isr_report tells */
   for (int k = n - 1; k >= 0; k--) {
     rep->items[rep->cnt++] = rep->pex_stack[k];
     fast_enum(rep, k, supp, info, ilen);
@@ -786,6 +788,9 @@ int isr_prefmt(ItemSetReporter *rep, int min, int max)
   if (max < 0) return 0;
   if (min < 0) min = 0;
   if (min > max) return 0;
+  /* at most 2^20 texts (about 11 MB): with large weights the supports run
+     into the billions, and numbers beyond the table are formatted anyway */
+  if ((long long)max - min >= (1 << 20)) max = min + (1 << 20) - 1;
   size_t n = (size_t)max - (size_t)min + 1, chars = 0;
   for (long long v = 1, d = 1; v <= max; v *= 10, d++) {
     long long lo = (v > min) ? v : min, hi = v * 10 - 1;

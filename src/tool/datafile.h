@@ -7,7 +7,8 @@
    trailing blank is fine).  Files ending in ".gz" are decompressed by a gzip
    child process that gets the path as an argument, never through a shell.
    The gzip data sets live in shared/data of the nearest directory above
-   this file that has one (../shared/data from the repository). */
+   this file that has one (../shared/data from the repository), or in the
+   folder named by the environment variable TARVO_DATA. */
 #ifndef TARVO_DATAFILE_H
 #define TARVO_DATAFILE_H
 
@@ -27,6 +28,7 @@ namespace datafile {
 inline std::string datadir()
 {
   namespace fs = std::filesystem;
+  if (const char *d = std::getenv("TARVO_DATA")) return d;   /* another folder */
   for (fs::path p = fs::path(__FILE__).parent_path(); !p.empty(); p = p.parent_path()) {
     if (fs::is_directory(p / "shared" / "data")) return (p / "shared" / "data").string();
     if (p == p.root_path()) break;

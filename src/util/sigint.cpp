@@ -1,5 +1,6 @@
 /* sigint.cpp: the abort flag and the SIGINT handler that sets it. */
 #include "util/sigint.h"
+#include "util/sigint_int.h"
 
 #include <atomic>
 #include <csignal>
@@ -12,6 +13,12 @@ namespace {
 std::atomic<int> aborted{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
+// Counts the abort requests (SIGINT and non-zero states): a call that
+// remembers the count it started with knows it was aborted even when the
+// flag was cleared again before it looked.
+std::atomic<unsigned> requests{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free);
+
 struct sigaction signew;   // the action sig_install puts in force
 struct sigaction sigold;   // the action it replaced
 
@@ -20,7 +27,9 @@ struct sigaction sigold;   // the action it replaced
 extern "C" {
 
 void sighandler(int type) {
-  if (type == SIGINT) aborted.store(-1, std::memory_order_relaxed);
+  if (type != SIGINT) return;
+  aborted.store(-1, std::memory_order_relaxed);
+  requests.fetch_add(1, std::memory_order_relaxed);
 }
 
 int sig_install(void) {
@@ -32,8 +41,19 @@ int sig_install(void) {
 
 int sig_remove(void) { return sigaction(SIGINT, &sigold, nullptr); }
 
-void sig_abort(int state) { aborted.store(state, std::memory_order_relaxed); }
+void sig_abort(int state) {
+  aborted.store(state, std::memory_order_relaxed);
+  if (state != 0) requests.fetch_add(1, std::memory_order_relaxed);
+}
 
 int sig_aborted(void) { return aborted.load(std::memory_order_relaxed); }
+
+unsigned sig_requests(void) { return requests.load(std::memory_order_relaxed); }
+
+void sig_clear(unsigned seen) {
+  aborted.store(0, std::memory_order_relaxed);
+  if (requests.load(std::memory_order_relaxed) != seen)
+    aborted.store(-1, std::memory_order_relaxed);
+}
 
 }  // extern "C"

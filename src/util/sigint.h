@@ -4,8 +4,9 @@
    mining function polls sig_aborted() on entry and unwinds with -1.  The flag
    is set by SIGINT while the handler installed by sig_install() is in force
    (value -1), or by sig_abort() with a non-zero state at any time, from any
-   thread (the Java abort method).  Only an entry that reports the
-   interruption resets it (sig_abort(0)).
+   thread (the Java abort method).  The entry frame resets it once every
+   call that was running at the latest abort request has ended (a program
+   of its own may reset it with sig_abort(0)).
 
    State (the only state that outlives a call): the flag, a lock-free atomic
    int accessed with relaxed loads and stores, initially 0; the SIGINT action
@@ -15,7 +16,8 @@
    Calling order in an entry: sig_install after the argument checks,
    sig_remove on every later exit right before returning or throwing.  Calls
    that overlap in time share the flag and the saved action; the previous
-   action is restored correctly only if they are serialised. */
+   action is restored correctly only if they are serialised (the Java
+   entries share one installation among overlapping calls). */
 #ifndef TARVO_SIGINT_H
 #define TARVO_SIGINT_H
 

@@ -352,7 +352,7 @@ void count_real(const RealCase &c, const std::vector<int> &variants)
   std::string path = datafile::datadir() + "/" + c.file;
   for (int variant : variants) {
     TransactionBag *bag = datafile::read_bag(path);
-    if (!bag) GTEST_SKIP() << path << " not found";
+    if (!bag) GTEST_SKIP() << "skipped: real-data counts (no " << path << ")";
     Job r = job(c.target, c.supp);
     r.variant = variant; r.mode = FPG_DEFAULT; r.count_only = true;
     Outcome o = mine(bag, r);

@@ -4,6 +4,7 @@
    their conditional support (FPG_REORDER).  A conditional database of at
    most 16 items goes to the 16-items machine instead of becoming a tree. */
 #include <climits>
+#include <cstring>
 
 #include "mining/fpgrowth/fpg_cmplx.h"
 #include "util/alloc.h"
@@ -45,8 +46,13 @@ int add_cmplx(FpComplexTree *tree, const int *list, int n, int wgt,
 }
 
 /* Selects the headers of the conditional database of header i (counters
-   in the work area's cnts, map in its map) into cond's header array; with reordering
-   by descending conditional support.  The number of headers. */
+   in the work area's cnts, map in its map) into cond's header array; with
+   reordering by descending conditional support.  The number of headers.
+   Only the headers of the ancestors are looked at (a scan of all headers
+   below i made a tree with many headers cost their number squared): they
+   are collected, ascending, in the work area's items, each marked by the
+   high bit of its counter on first sight.  The counters are 0 on entry and
+   on return. */
 int select_cond(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
                 FpComplexTree *cond)
 {
@@ -54,17 +60,22 @@ int select_cond(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
   const FpComplexHeader *hdrs = tree->hdrs;
   WorkArea w = work_area(fpg);
   int *cnts = w.cnts, *map = w.map, *list = w.items;
-  for (int j = 0; j < i; j++) cnts[j] = 0;
+  int n = 0;
   for (const FpComplexNode *node = hdrs[i].list; node; node = node->succ)
-    for (const FpComplexNode *anc = node->parent; anc != &tree->root; anc = anc->parent)
-      cnts[anc->item] += node->supp;
+    for (const FpComplexNode *anc = node->parent; anc != &tree->root; anc = anc->parent) {
+      int a = anc->item;
+      if (cnts[a] == 0) { cnts[a] = INT_MIN; list[n++] = a; }
+      cnts[a] += node->supp;            /* the sum stays below 2^31 */
+    }
+  int_qsort(list, (size_t)n, +1);
   int pex = (fpg->mode & FPG_PERFECT) ? hdrs[i].supp : INT_MAX;
   int m = 0;
-  for (int j = 0; j < i; j++) {
-    int c = cnts[j];
+  for (int x = 0; x < n; x++) {
+    int j = list[x], c = cnts[j] - INT_MIN;
+    cnts[j] = 0;
     map[j] = -1;
     if      (c < fpg->supp) ;
-    else if (c < pex) list[m++] = j;
+    else if (c < pex) { cnts[j] = c; list[m++] = j; }
     else              isr_addpex(rep, hdrs[j].item);
   }
   if (fpg->mode & FPG_REORDER) i2i_qsort(list, (size_t)m, -1, cnts);
@@ -72,6 +83,7 @@ int select_cond(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
     int j = list[k];
     map[j] = k;
     cond->hdrs[k] = FpComplexHeader{ hdrs[j].item, cnts[j], nullptr };
+    cnts[j] = 0;
   }
   return m;
 }
@@ -94,25 +106,26 @@ int mine_m16(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
 }
 
 /* Builds the conditional tree of header i (m headers selected); the paths
-   are inserted with their items in ascending new index, read from flags in
-   the work area's items.  0, or -1 when memory runs out. */
+   are inserted with their items in ascending new index, sorted per path in
+   the work area's cnts (cleared again behind).  0, or -1 when memory runs
+   out. */
 int build_cond(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
                FpComplexTree *cond, int m)
 {
   WorkArea w = work_area(fpg);
-  int *flags = w.items, *map = w.map, *list = w.cnts;
+  int *map = w.map, *list = w.cnts, used = 0, r = 0;
   cond->cnt = m;
   reset_root(cond);
-  for (int k = 0; k < m; k++) flags[k] = 0;
-  for (const FpComplexNode *node = tree->hdrs[i].list; node; node = node->succ) {
-    for (const FpComplexNode *anc = node->parent; anc != &tree->root; anc = anc->parent)
-      if (map[anc->item] >= 0) flags[map[anc->item]] = 1;
+  for (const FpComplexNode *node = tree->hdrs[i].list; node && r >= 0; node = node->succ) {
     int n = 0;
-    for (int k = 0; k < m; k++)
-      if (flags[k]) { flags[k] = 0; list[n++] = k; }
-    if (add_cmplx(cond, list, n, node->supp) < 0) return -1;
+    for (const FpComplexNode *anc = node->parent; anc != &tree->root; anc = anc->parent)
+      if (map[anc->item] >= 0) list[n++] = map[anc->item];
+    int_qsort(list, (size_t)n, +1);
+    if (n > used) used = n;
+    r = add_cmplx(cond, list, n, node->supp);
   }
-  return 0;
+  memset(list, 0, (size_t)used * sizeof(int));
+  return r < 0 ? -1 : 0;
 }
 
 int rec_cmplx(FpGrowthMiner *fpg, FpComplexTree *tree);
@@ -191,12 +204,14 @@ FpComplexTree *tarvo::fpg::cmplx_tree(FpGrowthMiner *fpg, int h, size_t *nodes)
   if (!tree) return nullptr;
   if (!(tree->mem = ms_create(sizeof(FpComplexNode), BLKSIZE))) {
     tv_free(tree); return nullptr; }
+  memset(w.cnts, 0, (size_t)h * sizeof(int));   /* see select_cond */
   tree->cnt = h;
   reset_root(tree);
   for (int i = 0; i < h; i++)
     tree->hdrs[i] = FpComplexHeader{ w.items[i], frqs[w.items[i]], nullptr };
   int *list = w.items;                  /* the header items are copied */
   for (int k = tbg_cnt(bag); --k >= 0; ) {
+    if ((k & 1023) == 0 && sig_aborted()) { cmplx_delete(tree); return nullptr; }
     const Transaction *t = tbg_tract(bag, k);
     if (add_cmplx(tree, list, map_tract(w.map, t, list), ta_wgt(t), nodes) < 0) {
       cmplx_delete(tree); return nullptr; }

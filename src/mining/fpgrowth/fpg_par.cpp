@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <pthread.h>
 #include <unistd.h>
@@ -239,6 +240,7 @@ int init_worker(Worker *w, Shared *sh, int n)
   if (!w->fpg.buf) return -1;
   w->fpg.map  = w->fpg.buf + n;
   w->fpg.cnts = w->fpg.buf + 2 * (size_t)n;
+  memset(w->fpg.cnts, 0, (size_t)n * sizeof(int));   /* select_cond needs 0s */
   int cap = isr_capacity(main);
   w->items = (int*)tv_malloc(2 * ((size_t)cap + 1) * sizeof(int));
   if (!w->items) return -1;

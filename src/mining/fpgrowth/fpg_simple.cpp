@@ -6,9 +6,11 @@
    so that the packed items it finds infrequent or perfect are cut from all
    deeper paths; with direction -1 it is fed from header 0 and mined last. */
 #include <climits>
+#include <cstring>
 
 #include "mining/fpgrowth/fptree.h"
 #include "util/alloc.h"
+#include "util/arrays.h"
 #include "util/sigint.h"
 
 using namespace tarvo::fpg;
@@ -70,14 +72,26 @@ int build_cond(FpGrowthMiner *fpg, const FpTree *tree, int i, FpTree *cond,
   WorkArea w = work_area(fpg);
   int *cnts = w.cnts, *map = w.map;
   int first = tree->fim ? 1 : 0;        /* header 0: the packed items */
-  for (int j = first; j < i; j++) cnts[j] = 0;
-  ptrdiff_t used = count_paths(tree, i, cnts);
+  ptrdiff_t used = count_paths(tree, i, cnts);   /* cnts are 0 on entry */
   if (used < 0) return -1;
+  /* Only the headers on the paths are looked at, in ascending order: a
+     scan of all headers below i made a tree with many headers cost their
+     number squared.  The distinct path items are collected behind the
+     paths, each marked by the high bit of its counter, which is cleared
+     again with the counter, so that all counters are 0 for the next call. */
+  PathBuf *pb = tree->paths;
+  if (!reserve(pb, (size_t)used, (size_t)i)) return -1;
+  int *list = pb->data + used, k = 0;
+  for (const int *rec = pb->data, *end = rec + used; rec < end; rec += 2 + rec[1])
+    for (const int *a = rec + 2, *e = a + rec[1]; a < e; a++)
+      if (*a >= 0 && cnts[*a] >= 0) { cnts[*a] |= INT_MIN; list[k++] = *a; }
+  int_qsort(list, (size_t)k, +1);
   int pex = (fpg->mode & FPG_PERFECT) ? hdrs[i].supp : INT_MAX;
   int m = 0;
   if (first) cond->hdrs[m++] = FpHeader{ PACKED, 0, nullptr };
-  for (int j = first; j < i; j++) {
-    int c = cnts[j];
+  for (int x = 0; x < k; x++) {
+    int j = list[x], c = cnts[j] & INT_MAX;
+    cnts[j] = 0;
     if      (c < fpg->supp) map[j] = -1;
     else if (c < pex)     { map[j] = m; cond->hdrs[m++] = FpHeader{ hdrs[j].item, c, nullptr }; }
     else                  { map[j] = -1; isr_addpex(rep, hdrs[j].item); }
@@ -157,6 +171,7 @@ int mine_simple(FpGrowthMiner *fpg, FpTree *tree)
 {
   PathBuf pb = { nullptr, 0 };
   tree->paths = &pb;
+  memset(work_area(fpg).cnts, 0, (size_t)tree->cnt * sizeof(int));  /* see build_cond */
   int r = rec_simple(fpg, tree);
   tree->paths = nullptr;
   tv_free(pb.data);

@@ -7,9 +7,11 @@
    database of an item is a copy of its subtree restricted to the frequent,
    not perfect, items. */
 #include <climits>
+#include <cstring>
 
 #include "mining/fpgrowth/fptree.h"
 #include "util/alloc.h"
+#include "util/arrays.h"
 #include "util/sigint.h"
 
 using namespace tarvo::fpg;
@@ -93,12 +95,15 @@ FpTopDownNode *copy(const FpTopDownNode *list, const int *map, MemorySystem *mem
 }
 
 /* Adds the support of every node of the lists and their subtrees to the
-   counter of its index. */
-void getsupp(const FpTopDownNode *list, int *cnts)
+   counter of its index; an index seen first (counter 0) is appended to
+   seen and its counter marked by the high bit. */
+void getsupp(const FpTopDownNode *list, int *cnts, int *seen, int *n)
 {
   for ( ; list; list = list->sibling) {
-    cnts[list->item] += list->supp;
-    getsupp(list->children, cnts);
+    int a = list->item;
+    if (cnts[a] == 0) { cnts[a] = INT_MIN; seen[(*n)++] = a; }
+    cnts[a] += list->supp;              /* the sum stays below 2^31 */
+    getsupp(list->children, cnts, seen, n);
   }
 }
 
@@ -122,15 +127,21 @@ int rec_topdn(FpGrowthMiner *fpg, FpTopDownTree *tree)
   WorkArea w = work_area(fpg);
   int *cnts = w.cnts, *map = w.map, r = 0;
   while (FpTopDownNode *x = tree->top) {
+    if (sig_aborted()) { r = -1; break; }
     r = isr_add(rep, tree->items[x->item], x->supp);
     if (r < 0) break;
     if (r > 0) {
       if (cond && x->children) {
-        for (int j = 0; j < x->item; j++) cnts[j] = 0;
-        getsupp(x->children, cnts);
+        /* only the indices below x are looked at, ascending (a scan of
+           all indices below made many items cost their number squared);
+           the counters are 0 again afterwards */
+        int n = 0, *seen = w.items;
+        getsupp(x->children, cnts, seen, &n);
+        int_qsort(seen, (size_t)n, +1);
         int pex = (fpg->mode & FPG_PERFECT) ? x->supp : INT_MAX, m = 0;
-        for (int j = 0; j < x->item; j++) {
-          int c = cnts[j];
+        for (int s = 0; s < n; s++) {
+          int j = seen[s], c = cnts[j] - INT_MIN;
+          cnts[j] = 0;
           if      (c < fpg->supp) map[j] = -1;
           else if (c < pex)     { map[j] = m; cond->items[m++] = tree->items[j]; }
           else                  { map[j] = -1; isr_addpex(rep, tree->items[j]); }
@@ -167,6 +178,7 @@ extern "C" int fpg_topdn(FpGrowthMiner *fpg)
     tv_free(tree); tree = nullptr; }
   r = -1;
   if (tree) {
+    memset(work_area(fpg).cnts, 0, (size_t)h * sizeof(int));   /* see rec_topdn */
     tree->cnt = h;
     tree->top = nullptr;
     WorkArea w = work_area(fpg);
@@ -174,6 +186,7 @@ extern "C" int fpg_topdn(FpGrowthMiner *fpg)
     int *list = w.items;                /* the item table is copied */
     r = 0;
     for (int k = tbg_cnt(bag); --k >= 0 && r >= 0; ) {
+      if ((k & 255) == 0 && sig_aborted()) { r = -1; break; }   /* long sibling lists */
       const Transaction *t = tbg_tract(bag, k);
       r = add_topdn(tree, list, map_tract(w.map, t, list), ta_wgt(t));
     }

@@ -5,6 +5,7 @@
 
 #include "mining/fpgrowth/fptree.h"
 #include "util/alloc.h"
+#include "util/sigint.h"
 
 namespace tarvo::fpg {
 
@@ -67,6 +68,7 @@ int tree_fill(FpGrowthMiner *fpg, FpTree *tree)
   int *list = w.items;                  /* the header items are copied */
   for (int k = tbg_cnt(bag); --k >= 0; ) {
     if (k >= AHEAD) __builtin_prefetch(tbg_tract(bag, k - AHEAD));
+    if ((k & 1023) == 0 && sig_aborted()) return -1;
     const Transaction *t = tbg_tract(bag, k);
     int n = map_tract(w.map, t, list);
     if (add_smp16(tree, list, n, ta_wgt(t)) < 0) return -1;

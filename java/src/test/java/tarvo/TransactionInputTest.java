@@ -99,6 +99,10 @@ class TransactionInputTest {
           "invalid item appearance indicator"),
       iae("appear of other types", t, null, new Object[] { "1", new int[] {1} },
           "elements of 'appear' must be int arrays"),
+      iae("negative weight", t, new int[] {1, -1}, null, "negative transaction weight"),
+      iae("total above an int", new int[][] { {1}, {1}, {2}, {2} },
+          new int[] {Integer.MAX_VALUE, Integer.MAX_VALUE, Integer.MAX_VALUE, Integer.MAX_VALUE},
+          null, "total transaction weight exceeds 2147483647"),
       new Bad("null transaction", new int[][] { {1}, null }, null, null,
               NullPointerException.class, "null transaction in tracts")
     ).map(c -> DynamicTest.dynamicTest(c.name(), () -> {

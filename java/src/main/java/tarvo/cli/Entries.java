@@ -32,11 +32,11 @@ final class Entries {
     switch (r.entry) {
       case "fpgrowth":
         return JNITARVO.fpgrowthThreads(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg,
-            Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold,
+            Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold,
             r.threads);
       case "arules":
         return JNITARVO.arules(t, w, Math.max(1, r.zmin), r.zmax < 0 ? 0 : r.zmax, report, r.eval,
-            0, null, r.support, r.confidence, r.threshold);
+            r.mode, null, r.support, r.confidence, r.threshold);
       case "tarvo":
         return JNITARVO.tarvo(t, w, r.target, r.zmin, r.zmax, report, null, r.support);
       case "xtarvo":
@@ -44,7 +44,7 @@ final class Entries {
             r.support, r.threshold);
       case "apriori":
         return JNITARVO.apriori(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg,
-            Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold);
+            Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold);
       case "apriacc":
         return JNITARVO.apriacc(t, w, r.zmin, r.zmax, report, r.stat, 0, 0, null, r.support,
             r.siglvl);
@@ -66,7 +66,7 @@ final class Entries {
             r.support, r.threshold);
       case "eclat":
         return JNITARVO.eclat(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg,
-            Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold);
+            Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold);
       case "carpenter":
         return JNITARVO.carpenter(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.variant, 0,
             null, r.support, r.threshold);
@@ -108,11 +108,11 @@ final class Entries {
           r.support, r.threshold, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
     if (r.entry.equals("eclat"))
       return JNITARVO.eclatToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
-          Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold, file,
+          Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold, file,
           l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
     if (r.entry.equals("apriori"))
       return JNITARVO.aprioriToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
-          Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold, file,
+          Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold, file,
           l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
     if (r.entry.equals("apriacc"))
       return JNITARVO.apriaccToFile(t, w, r.zmin, r.zmax, r.stat, 0, 0, null, r.support,
@@ -135,7 +135,7 @@ final class Entries {
       return JNITARVO.relimToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.variant, 0, null,
           r.support, r.threshold, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
     return JNITARVO.fpgrowthThreadsToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
-        Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold,
+        Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold,
         r.threads, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
   }
 }

@@ -1,10 +1,8 @@
 package tarvo.cli;
 
-import java.io.BufferedWriter;
 import java.io.FileNotFoundException;
 import java.io.IOException;
 import java.io.InputStream;
-import java.io.OutputStreamWriter;
 import java.io.PrintStream;
 import java.io.Writer;
 import java.nio.charset.StandardCharsets;
@@ -26,11 +24,13 @@ import java.util.Locale;
  */
 public final class Main {
   /** Version of the tool and the library. */
-  public static final String VERSION = "0.1.0";
+  public static final String VERSION = tarvo.Version.VERSION;
 
   static final int EXIT_OK = 0;
   static final int EXIT_FAILURE = 1;
   static final int EXIT_USAGE = 2;
+  /** Stopped by SIGINT (or an abort), as shell tools report it: 128 + 2. */
+  static final int EXIT_INTERRUPTED = 130;
 
   private Main() {}
 
@@ -150,14 +150,14 @@ public final class Main {
   /** Opens a file for writing, or wraps standard output when the name is null or "-". */
   static Writer openOutput(String name, PrintStream stdout) throws IOException {
     if (name == null || name.equals("-")) {
-      return new BufferedWriter(new OutputStreamWriter(new java.io.FilterOutputStream(stdout) {
+      return new ByteWriter(new java.io.FilterOutputStream(stdout) {
         @Override public void close() throws IOException { flush(); }
         @Override public void write(byte[] b, int off, int len) throws IOException {
           out.write(b, off, len);
         }
-      }, StandardCharsets.UTF_8), 1 << 16);
+      });
     }
-    return Files.newBufferedWriter(Path.of(name), StandardCharsets.UTF_8);
+    return new ByteWriter(Files.newOutputStream(Path.of(name)));
   }
 
   /** Opens a file for reading, or standard input for "-". */

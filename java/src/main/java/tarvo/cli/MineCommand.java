@@ -8,6 +8,47 @@ import tarvo.JNITARVO;
 
 /** The mining command of the tool: reads a file, mines it, writes the results. */
 final class MineCommand {
+  /**
+   * The options each entry does not use; giving one is a usage error rather
+   * than silently dropped. An entry without a row uses all of them.
+   */
+  private static final java.util.List<String> JIM_ACCRETION = java.util.List.of(
+      "--similarity", "--min-similarity", "--coeffs", "--max-ext", "--stat", "--siglvl");
+  /* ... and the options only fpgrowth uses */
+  private static final java.util.List<String> NOT_FPGROWTH = with(JIM_ACCRETION, "--threads");
+  private static final java.util.Map<String, java.util.List<String>> IGNORED = with(java.util.Map.of(
+      "tarvo", with(NOT_FPGROWTH, "--variant", "--confidence", "--eval", "--threshold", "--agg",
+                    "--rule-support"),
+      "xtarvo", with(NOT_FPGROWTH, "--variant", "--confidence", "--rule-support"),
+      "arules", with(NOT_FPGROWTH, "--variant", "--agg"),
+      "fpgrowth", JIM_ACCRETION,
+      "eclat", NOT_FPGROWTH,
+      "jim", java.util.List.of("--variant", "--confidence", "--agg", "--rule-support", "--max-ext",
+                               "--stat", "--siglvl", "--threads"),
+      "accretion", java.util.List.of("--variant", "--target", "--confidence", "--eval",
+                                     "--threshold", "--agg", "--rule-support", "--similarity",
+                                     "--min-similarity", "--coeffs", "--threads"),
+      "sam", with(NOT_FPGROWTH, "--confidence", "--agg", "--rule-support"),
+      "relim", with(NOT_FPGROWTH, "--confidence", "--agg", "--rule-support")),
+      java.util.Map.of(
+      "apriori", NOT_FPGROWTH,
+      "apriacc", java.util.List.of("--variant", "--target", "--confidence", "--eval",
+                                   "--threshold", "--agg", "--rule-support", "--similarity",
+                                   "--min-similarity", "--coeffs", "--max-ext", "--threads")));
+
+  private static java.util.Map<String, java.util.List<String>> with(
+      java.util.Map<String, java.util.List<String>> a, java.util.Map<String, java.util.List<String>> b) {
+    java.util.Map<String, java.util.List<String>> m = new java.util.HashMap<>(a);
+    m.putAll(b);
+    return java.util.Map.copyOf(m);
+  }
+
+  private static java.util.List<String> with(java.util.List<String> l, String... more) {
+    java.util.List<String> r = new java.util.ArrayList<>(java.util.List.of(more));
+    r.addAll(l);
+    return java.util.List.copyOf(r);
+  }
+
   static final String HELP = String.join("\n",
       "Usage: tarvo [mine] [OPTIONS] INPUT [OUTPUT]",
       "Mines the transactions in INPUT ('-' for standard input) and writes the item",
@@ -28,7 +69,9 @@ final class MineCommand {
       "  -t, --target T          frequent, closed, maximal, generators or rules",
       "                          (or s, c, m, g, r; default frequent)",
       "  -s, --support S         minimum support in percent of the total weight,",
-      "                          negative: absolute (default 10)",
+      "                          negative: absolute (default 10); for rules the",
+      "                          support of the body (the whole rule's support",
+      "                          may be lower and is printed)",
       "      --abs N             minimum support as an absolute number",
       "  -c, --confidence C      minimum confidence of rules in percent (default 80)",
       "  -m, --zmin N            minimum number of items (default 1)",
@@ -37,6 +80,8 @@ final class MineCommand {
       "  -d, --threshold T       threshold of the evaluation measure in percent (default 10)",
       "      --agg N             aggregation of the evaluation: 0 last item as head,",
       "                          1 minimum, 2 maximum, 3 average (default 0)",
+      "      --rule-support body|both  the support -s bounds for rules: the body's",
+      "                          (default) or that of body and head together",
       "      --threads N         threads of the fpgrowth entry, 0 = one per processor",
       "                          (default 0)",
       "  -R, --report CHARS      report columns as library format characters (e.g. aS)",
@@ -66,6 +111,13 @@ final class MineCommand {
       "  -h, --help              show this help",
       "  -V, --version           show the version",
       "",
+      "INPUT may be compressed with gzip. Item names are bytes: they are written",
+      "back exactly as read.",
+      "",
+      "Options an entry does not use are refused:" + ignoredHelp(),
+      "Exit status: 0 done, 1 input or mining failed, 2 usage error, 130 interrupted",
+      "(SIGINT); an interrupted or failed run removes the output file it began.",
+      "",
       "Output (text): item sets as 'a b c (support)', rules as",
       "'head <- body (support, confidence, lift)', with absolute supports and the",
       "confidence in percent; with --report the columns given there.",
@@ -88,6 +140,7 @@ final class MineCommand {
     int agg;
     double threshold = 10;
     String report;
+    int mode;           // library mode flags: 0x80 rule support of body and head
     int threads;
     // jim and accretion
     int similarity = JNITARVO.SIM_JACCARD;
@@ -121,7 +174,9 @@ final class MineCommand {
     String output = null;
     boolean quiet = false, zminGiven = false;
     Args a = new Args(argv, start);
+    java.util.Set<String> given = new java.util.HashSet<>();
     for (String o; (o = a.next()) != null; ) {
+      given.add(LONG.getOrDefault(o, o));
       switch (o) {
         case "-a": case "--algorithm": r.entry = a.value().toLowerCase(Locale.ROOT); break;
         case "--variant": r.variant = a.intValue(); break;
@@ -141,6 +196,7 @@ final class MineCommand {
         case "--agg": r.agg = a.intValue(); break;
         case "--threads": r.threads = a.intValue(); break;
         case "-R": case "--report": r.report = a.value(); break;
+        case "--rule-support": r.mode = ruleSupport(a.value()); break;
         case "--similarity": r.similarity = Similarity.index(a.value()); break;
         case "--min-similarity": r.minSimilarity = a.doubleValue(); break;
         case "--coeffs": r.coeffs = Similarity.coeffs(a.value()); break;
@@ -162,16 +218,69 @@ final class MineCommand {
         default: throw new Args.UsageException("unknown option " + o);
       }
     }
-    if (r.entry.equals("arules")) r.target = JNITARVO.RULES;
+    if (r.entry.equals("arules")) {
+      if (given.contains("--target") && r.target != JNITARVO.RULES)
+        throw new Args.UsageException("the arules entry mines rules only (--target)");
+      r.target = JNITARVO.RULES;
+    }
     if (r.entry.equals("apriacc")) r.target = JNITARVO.MAXIMAL;
     if (r.rules() && !zminGiven) r.zmin = 1;
     check(r);
+    refuseIgnored(r, given);
     java.util.List<String> ops = a.operands();
     if (ops.isEmpty()) throw new Args.UsageException("no input file");
     if (ops.size() > 2 || (ops.size() == 2 && output != null))
       throw new Args.UsageException("too many operands");
     if (ops.size() == 2) output = ops.get(1);
+    if (sameFile(ops.get(0), output))
+      throw new Args.UsageException("the output file is the input file");
     return mine(r, ops.get(0), output, weights, format, quiet, stdout, stderr);
+  }
+
+  /** Short options by their long names, so that both spellings count alike. */
+  private static final java.util.Map<String, String> LONG = java.util.Map.ofEntries(
+      java.util.Map.entry("-a", "--algorithm"), java.util.Map.entry("-t", "--target"),
+      java.util.Map.entry("-s", "--support"), java.util.Map.entry("-c", "--confidence"),
+      java.util.Map.entry("-m", "--zmin"), java.util.Map.entry("-n", "--zmax"),
+      java.util.Map.entry("-e", "--eval"), java.util.Map.entry("-d", "--threshold"),
+      java.util.Map.entry("-R", "--report"), java.util.Map.entry("-w", "--weights"),
+      java.util.Map.entry("-f", "--format"), java.util.Map.entry("-o", "--output"),
+      java.util.Map.entry("-q", "--quiet"));
+
+  private static String ignoredHelp() {
+    StringBuilder b = new StringBuilder();
+    for (String e : new java.util.TreeSet<>(IGNORED.keySet())) {
+      StringBuilder line = new StringBuilder("  " + e + ":");
+      for (String o : IGNORED.get(e)) {
+        if (line.length() + o.length() > 77) { b.append('\n').append(line); line.setLength(0); line.append("   "); }
+        line.append(' ').append(o);
+      }
+      b.append('\n').append(line);
+    }
+    return b.append("\n  every entry: --confidence and --rule-support without rules").toString();
+  }
+
+  private static void refuseIgnored(Request r, java.util.Set<String> given)
+      throws Args.UsageException {
+    for (String o : IGNORED.getOrDefault(r.entry, java.util.List.of()))
+      if (given.contains(o))
+        throw new Args.UsageException("the " + r.entry + " entry does not use " + o);
+    if (!r.rules() && given.contains("--rule-support"))
+      throw new Args.UsageException("--rule-support applies to rules only (--target rules)");
+    if (!r.rules() && given.contains("--confidence"))
+      throw new Args.UsageException("--confidence applies to rules only (--target rules)");
+  }
+
+  /** @return whether the output names the input file (also through other paths) */
+  static boolean sameFile(String input, String output) {
+    if (output == null || output.equals("-") || input.equals("-")) return false;
+    java.nio.file.Path in = java.nio.file.Path.of(input), out = java.nio.file.Path.of(output);
+    try {
+      if (java.nio.file.Files.exists(out)) return java.nio.file.Files.isSameFile(in, out);
+    } catch (IOException e) {
+      // cannot tell: compare the names
+    }
+    return in.toAbsolutePath().normalize().equals(out.toAbsolutePath().normalize());
   }
 
   private static int mine(Request r, String input, String output,
@@ -208,19 +317,24 @@ final class MineCommand {
     Progress progress = quiet ? null : Progress.start(stderr, "mining " + data.size() + " transactions");
     Object[] result = null;
     long n = 0;
+    PartialOutput partial = new PartialOutput(output);
     try {
-      if (lines != null) n = writeNatively(r, tracts, data.weights(), lines, output, stdout);
-      else result = Entries.mine(r, tracts, data.weights());
+      if (lines != null) {
+        partial.begin();                  // the library creates the file
+        n = writeNatively(r, tracts, data.weights(), lines, output, stdout);
+      } else {
+        result = Entries.mine(r, tracts, data.weights());
+      }
     } catch (IllegalArgumentException e) {
+      partial.refused();
       stderr.println("tarvo: " + e.getMessage());
       return Main.EXIT_USAGE;
     } catch (InterruptedException e) {
+      partial.close(false);
       stderr.println("tarvo: interrupted");
-      return Main.EXIT_FAILURE;
-    } catch (OutOfMemoryError e) {
-      stderr.println("tarvo: " + e.getMessage());
-      return Main.EXIT_FAILURE;
-    } catch (IOException e) {
+      return Main.EXIT_INTERRUPTED;
+    } catch (OutOfMemoryError | IOException e) {
+      partial.close(false);
       stderr.println("tarvo: " + e.getMessage());
       return Main.EXIT_FAILURE;
     } finally {
@@ -228,13 +342,16 @@ final class MineCommand {
     }
     long t2 = System.nanoTime();
     if (lines == null) {
+      partial.begin();
       try (Writer w = Main.openOutput(output, stdout)) {
         n = Results.write(result, r, new Output(w, format, data));
       } catch (IOException e) {
+        partial.close(false);
         stderr.println("tarvo: " + Main.describe(e, output));
         return Main.EXIT_FAILURE;
       }
     }
+    partial.close(true);
     long t3 = System.nanoTime();
     if (!quiet) {
       stderr.println("tarvo: " + n + (r.rules() ? " rules" : " item sets") + " in "
@@ -267,6 +384,53 @@ final class MineCommand {
     }
   }
 
+  /**
+   * The output file while it is being written: removed when the run fails
+   * or is interrupted, also by a SIGINT that reaches the virtual machine
+   * (outside a library call), through a shutdown hook. A file is only
+   * removed once this run has begun writing it.
+   */
+  private static final class PartialOutput {
+    private final java.nio.file.Path file;
+    private Thread hook;
+    private boolean existed;
+
+    PartialOutput(String output) {
+      file = (output == null || output.equals("-")) ? null : java.nio.file.Path.of(output);
+    }
+
+    void begin() {
+      if (file == null || hook != null) return;
+      existed = java.nio.file.Files.exists(file);
+      hook = new Thread(this::remove, "tarvo-partial-output");
+      Runtime.getRuntime().addShutdownHook(hook);
+    }
+
+    /** Ends the run: keep (done), remove, or (refused arguments) remove only a file it created. */
+    void close(boolean keep) { close(keep ? 1 : 0); }
+
+    void refused() { close(existed ? 1 : 0); }
+
+    private void close(int keep) {
+      if (hook == null) return;
+      try {
+        Runtime.getRuntime().removeShutdownHook(hook);
+      } catch (IllegalStateException e) {
+        return;                         // shutting down: the hook removes it
+      }
+      hook = null;
+      if (keep == 0) remove();
+    }
+
+    private void remove() {
+      try {
+        java.nio.file.Files.deleteIfExists(file);
+      } catch (IOException e) {
+        // nothing more to do
+      }
+    }
+  }
+
   private static void check(Request r) throws Args.UsageException {
     if (!Entries.names().contains(r.entry))
       throw new Args.UsageException("unknown algorithm '" + r.entry + "'");
@@ -288,6 +452,14 @@ final class MineCommand {
       case "g": case "generators": return JNITARVO.GENERATORS;
       case "r": case "rules": return JNITARVO.RULES;
       default: throw new Args.UsageException("unknown target '" + t + "'");
+    }
+  }
+
+  private static int ruleSupport(String v) throws Args.UsageException {
+    switch (v.toLowerCase(Locale.ROOT)) {
+      case "body": return 0;
+      case "both": return tarvo.JNITARVO.ORIGSUPP;
+      default: throw new Args.UsageException("--rule-support must be body or both");
     }
   }
 

@@ -54,6 +54,24 @@ final class Output {
     out.write(line.append('\n').toString());
   }
 
+  /** Writes the header line of a pattern spectrum (CSV only). */
+  void spectrumHeader(String[] columns) throws IOException {
+    if (format == Format.CSV) out.write(String.join(",", columns) + "\n");
+  }
+
+  /** Writes one (size, support, count) line of a pattern spectrum. */
+  void spectrumLine(String[] columns, int size, int supp, double count) throws IOException {
+    line.setLength(0);
+    Object[] v = {size, supp, count};
+    for (int k = 0; k < v.length; k++) {
+      if (format == Format.JSON) line.append(k == 0 ? "{\"" : ",\"").append(columns[k]).append("\":");
+      else if (k > 0) line.append(format == Format.CSV ? "," : " ");
+      number(v[k]);
+    }
+    if (format == Format.JSON) line.append('}');
+    out.write(line.append('\n').toString());
+  }
+
   private void text(Integer head, int[] items, Object[] values) {
     if (head != null) {
       line.append(names.name(head)).append(" <-");

@@ -20,6 +20,8 @@ final class Results {
    */
   static long write(Object[] result, MineCommand.Request r, Output out) throws IOException {
     String report = report(r);
+    if (!report.isEmpty() && "#|-=".indexOf(report.charAt(0)) >= 0)
+      return spectrum(result, out);
     String[] columns = columnNames(report, r.rules());
     out.header(r.rules(), columns);
     if (result == null) return 0;
@@ -35,6 +37,29 @@ final class Results {
       out.write(heads != null ? heads[i] : null, sets[i], columns, values);
     }
     return sets.length;
+  }
+
+  /**
+   * Writes a pattern spectrum (report '#' or '|': three arrays; '-' or
+   * '=': PatSpecElem objects) as one line per (size, support) pair with its
+   * count; returns the number of lines.
+   */
+  private static long spectrum(Object[] result, Output out) throws IOException {
+    String[] columns = {"size", "support", "count"};
+    out.spectrumHeader(columns);
+    if (result == null) return 0;
+    if (result.length == 3 && result[0] instanceof int[]) {
+      int[] sizes = (int[]) result[0], supps = (int[]) result[1];
+      double[] counts = (double[]) result[2];
+      for (int i = 0; i < sizes.length; i++)
+        out.spectrumLine(columns, sizes[i], supps[i], counts[i]);
+      return sizes.length;
+    }
+    for (Object o : result) {
+      tarvo.PatSpecElem e = (tarvo.PatSpecElem) o;
+      out.spectrumLine(columns, e.getSize(), e.getSupport(), e.getFrequency());
+    }
+    return result.length;
   }
 
   static String[] columnNames(String report, boolean rules) {

@@ -14,7 +14,13 @@ import java.util.Map;
  * separated by white space or commas, optionally a weight column. Tokens that
  * are decimal integers are used as item values as they are; any other token
  * is a name, mapped to an integer not used by any integer token, and mapped
- * back by {@link #name(int)}.
+ * back by {@link #name(int)}. Names are bytes: a name that is valid UTF-8 is
+ * decoded as such; every byte of a name that is not part of a valid UTF-8
+ * sequence becomes the lone surrogate U+DC80 to U+DCFF ({@link #rawByte}),
+ * so different byte strings stay different names, and the tool's writers
+ * turn those characters back into the original bytes. A name holding a NUL
+ * byte is refused. Input compressed with gzip is recognised by its first
+ * two bytes and read as the text it holds.
  */
 public final class TransactionFile {
   /** Where the weight column stands on a line. */
@@ -89,7 +95,48 @@ public final class TransactionFile {
    */
   public static TransactionFile read(InputStream in, WeightColumn weightColumn)
       throws IOException, FormatException {
-    return new Parser(in.readAllBytes(), weightColumn).parse();
+    return new Parser(gunzip(in).readAllBytes(), weightColumn).parse();
+  }
+
+  /** @return the stream itself, or the text inside it when it starts with gzip's magic bytes */
+  static InputStream gunzip(InputStream in) throws IOException {
+    java.io.BufferedInputStream b = new java.io.BufferedInputStream(in, 1 << 16);
+    b.mark(2);
+    int m0 = b.read(), m1 = b.read();
+    b.reset();
+    return (m0 == 0x1f && m1 == 0x8b) ? new java.util.zip.GZIPInputStream(b, 1 << 16) : b;
+  }
+
+  /** @return whether the character stands for a byte of a name that is not UTF-8 */
+  public static boolean rawByte(char c) { return c >= 0xdc80 && c <= 0xdcff; }
+
+  /**
+   * Decodes name bytes: valid UTF-8 sequences as such, every other byte b
+   * as the character 0xdc00 + b.
+   */
+  static String decodeName(byte[] text, int from, int to) {
+    boolean ascii = true;
+    for (int i = from; i < to && ascii; i++) ascii = text[i] >= 0;
+    if (ascii) return new String(text, from, to - from, StandardCharsets.ISO_8859_1);
+    StringBuilder b = new StringBuilder(to - from);
+    for (int i = from; i < to; ) {
+      int c = text[i] & 0xff, n = c < 0x80 ? 0 : c >= 0xc2 && c < 0xe0 ? 1
+            : c >= 0xe0 && c < 0xf0 ? 2 : c >= 0xf0 && c < 0xf5 ? 3 : -1;
+      int cp = n == 1 ? c & 0x1f : n == 2 ? c & 0x0f : c & 0x07;
+      boolean ok = n >= 0 && i + n < to;
+      for (int k = 1; ok && k <= n; k++) {
+        int d = text[i + k] & 0xff;
+        ok = (d & 0xc0) == 0x80;
+        cp = cp << 6 | (d & 0x3f);
+      }
+      if (n == 0) cp = c;
+      ok &= n != 2 || (cp >= 0x800 && (cp < 0xd800 || cp > 0xdfff));
+      ok &= n != 3 || (cp >= 0x10000 && cp <= 0x10ffff);
+      if (!ok) { b.append((char) (0xdc00 | c)); i++; continue; }
+      b.appendCodePoint(cp);
+      i += n + 1;
+    }
+    return b.toString();
   }
 
   /**
@@ -109,6 +156,7 @@ public final class TransactionFile {
     private int count;
     private long maxInt = -1;
     private long lineNo;
+    private long total;
 
     Parser(byte[] text, WeightColumn weightColumn) {
       this.text = text;
@@ -161,6 +209,9 @@ public final class TransactionFile {
         if (isName[k] || items[k] < 0)
           throw new FormatException(lineNo, "invalid weight '" + tokenText(k) + "'");
         weight = items[k];
+        total += weight;
+        if (total > Integer.MAX_VALUE)
+          throw new FormatException(lineNo, "total weight exceeds " + Integer.MAX_VALUE);
         if (k == 0) {
           System.arraycopy(items, 1, items, 0, count - 1);
           System.arraycopy(isName, 1, isName, 0, count - 1);
@@ -169,6 +220,8 @@ public final class TransactionFile {
         names = false;
         for (int q = 0; q < count; q++) names |= isName[q];
       }
+      for (int q = 0; q < count; q++)     // the weight is no item
+        if (!isName[q] && items[q] > maxInt) maxInt = items[q];
       f.tracts.add(Arrays.copyOf(items, count));
       nameMarks.add(names ? Arrays.copyOf(isName, count) : null);
       f.weights.add(weight);
@@ -179,7 +232,7 @@ public final class TransactionFile {
     }
 
     /** Stores the token text[i..j) as an item; returns whether it is a name. */
-    private boolean token(int i, int j) {
+    private boolean token(int i, int j) throws FormatException {
       if (count == items.length) {
         items = Arrays.copyOf(items, 2 * count);
         isName = Arrays.copyOf(isName, 2 * count);
@@ -188,10 +241,11 @@ public final class TransactionFile {
       if (v != Long.MIN_VALUE) {
         items[count] = (int) v;
         isName[count++] = false;
-        if (v > maxInt) maxInt = v;
         return false;
       }
-      String name = new String(text, i, j - i, StandardCharsets.UTF_8);
+      for (int k = i; k < j; k++)
+        if (text[k] == 0) throw new FormatException(lineNo, "NUL byte in an item name");
+      String name = decodeName(text, i, j);
       Integer idx = f.ids.get(name);
       if (idx == null) {
         idx = nameList.size();

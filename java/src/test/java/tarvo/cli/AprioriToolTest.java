@@ -22,10 +22,13 @@ class AprioriToolTest {
     String in = input().toString();
     for (String t : new String[] {"s", "c", "m", "g", "r"})
       for (String f : new String[] {"text", "csv"}) {
-        ToolTest.Run a = ToolTest.run("-a", "apriori", "-t", t, "-f", f, "-s", "40", "-c", "50",
-                                      "-q", in);
-        ToolTest.Run b = ToolTest.run("-a", "fpgrowth", "-t", t, "-f", f, "-s", "40", "-c", "50",
-                                      "-q", in);
+        String c = t.equals("r") ? "50" : null;   // (a confidence only for rules)
+        ToolTest.Run a = c == null
+            ? ToolTest.run("-a", "apriori", "-t", t, "-f", f, "-s", "40", "-q", in)
+            : ToolTest.run("-a", "apriori", "-t", t, "-f", f, "-s", "40", "-c", c, "-q", in);
+        ToolTest.Run b = c == null
+            ? ToolTest.run("-a", "fpgrowth", "-t", t, "-f", f, "-s", "40", "-q", in)
+            : ToolTest.run("-a", "fpgrowth", "-t", t, "-f", f, "-s", "40", "-c", c, "-q", in);
         assertEquals(0, a.status(), a.err());
         assertEquals(sortedLines(b.out()), sortedLines(a.out()), "target " + t + " " + f);
       }
