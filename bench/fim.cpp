@@ -1,7 +1,7 @@
 /* fim: one native mining run as a C program would make it, timed.
 
    fim [-t s|c|m|g|r] [-s SUPP] [-c CONF] [-a VARIANT] [-M MODE] [-z ZMIN]
-       [-Z ZMAX] [-k COPIES] [-o count|callback] FILE
+       [-Z ZMAX] [-k COPIES] [-o count|callback] [-j THREADS] FILE
 
    Reads FILE (plain or .gz), mines it with FP-growth through the native
    interface (fpg_create, fpg_data, isr_createx, fpg_report, isr_setup,
@@ -9,7 +9,8 @@
    reading, preparation (fpg_data) and mining, and the peak resident memory.
    SUPP is a percentage, or negated an absolute support, as the library
    takes it.  In count mode the reporter has no callback and only counts;
-   in callback mode every set goes to a function that touches its items. */
+   in callback mode every set goes to a function that touches its items.
+   THREADS (default 1; 0: every core) is set with fpg_setthreads. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -47,7 +48,7 @@ int target_code(const char *t) {
 
 int usage() {
   fputs("usage: fim [-t s|c|m|g|r] [-s SUPP] [-c CONF] [-a VARIANT] [-M MODE]"
-        " [-z ZMIN] [-Z ZMAX] [-k COPIES] [-o count|callback] FILE\n", stderr);
+        " [-z ZMIN] [-Z ZMAX] [-k COPIES] [-o count|callback] [-j THREADS] FILE\n", stderr);
   return 2;
 }
 
@@ -56,8 +57,8 @@ int usage() {
 int main(int argc, char **argv) {
   const char *target = "s", *output = "count";
   double supp = 10, conf = 80;
-  int variant = 0, mode = FPG_DEFAULT, zmin = 1, zmax = -1, copies = 1;
-  for (int opt; (opt = getopt(argc, argv, "t:s:c:a:M:z:Z:k:o:")) != -1;) {
+  int variant = 0, mode = FPG_DEFAULT, zmin = 1, zmax = -1, copies = 1, threads = 1;
+  for (int opt; (opt = getopt(argc, argv, "t:s:c:a:M:z:Z:k:o:j:")) != -1;) {
     switch (opt) {
       case 't': target = optarg; break;
       case 's': supp = atof(optarg); break;
@@ -68,6 +69,7 @@ int main(int argc, char **argv) {
       case 'Z': zmax = atoi(optarg); break;
       case 'k': copies = atoi(optarg); break;
       case 'o': output = optarg; break;
+      case 'j': threads = atoi(optarg); if (threads <= 0) threads = fpg_cores(); break;
       default: return usage();
     }
   }
@@ -83,6 +85,7 @@ int main(int argc, char **argv) {
   if (zmax < 0) zmax = INT_MAX;
   FpGrowthMiner *fpg = fpg_create(tc, supp, 100, conf, zmin, zmax, 0, 0, 0, variant, mode);
   if (!fpg) { tbg_delete(bag, 1); fputs("fim: out of memory\n", stderr); return 1; }
+  fpg_setthreads(fpg, threads);
   int r = fpg_data(fpg, bag, 0, 2);
   double t2 = now();
   uint64_t sets = 0;

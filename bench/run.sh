@@ -6,6 +6,7 @@
 #
 #   bench/run.sh [--short] [--reps N] [--runs LIST] [--only REGEX]
 #                [--build DIR] [--compare DIR2] [--data DIR] [--scale NAME]
+#                [--threads LIST]
 #
 # Runs (--runs, comma-separated; default native,callback,cli):
 #   native    the fim program, count only (no callback), whole process
@@ -27,6 +28,11 @@
 # of a noisy machine hits both alike, and prints time(DIR2)/time(DIR).
 # --scale NAME prints the scaling table of one data set instead: 1, 2, 4 and
 # 8 copies of every transaction at the data set's first support.
+# --threads LIST (comma-separated, default 1; 0: one per processor) runs
+# every cell with each thread count (fim -j, the tool's --threads; the java
+# run stays on one thread), the counts of one cell in turn in every
+# repetition, and prints the count and the speed-up: the median time of
+# the first count over that of this one.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 # the data sets: shared/data in the nearest folder above the repository
@@ -35,7 +41,7 @@ for d in "$top" "$top/.." "$top/../.." "$top/../../.."; do
   [ -d "$d/shared/data" ] && { data=$d/shared/data; break; }
 done
 data=${TARVO_DATA:-$data}        # another folder (or none, to see the skips)
-build=$top/build compare="" reps=3 runs=native,callback,cli
+build=$top/build compare="" reps=3 runs=native,callback,cli threads=1 th=1
 only="" short=0 scale="" skipped=""
 while [ $# -gt 0 ]; do
   case $1 in
@@ -47,7 +53,8 @@ while [ $# -gt 0 ]; do
     --compare) compare=$(cd "$2" && pwd); shift ;;
     --data) data=$2; shift ;;
     --scale) scale=$2; shift ;;
-    -h|--help) sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --threads) threads=$2; shift ;;
+    -h|--help) sed -n '2,33p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -97,12 +104,12 @@ measure() {
   case $run in
     native|callback)
       local o=count; [ "$run" = callback ] && o=callback
-      line=$("$b/bench/fim" -t "$target" -s "$supp" -o "$o" "$file") || { echo "-1 0 0"; return; }
+      line=$("$b/bench/fim" -t "$target" -s "$supp" -o "$o" -j "$th" "$file") || { echo "-1 0 0"; return; }
       echo "$line" | awk '{for(i=1;i<=NF;i++){split($i,kv,"=");v[kv[1]]=kv[2]} print v["sets"], v["total"], v["peak_kib"]}'
       ;;
     cli)
       out=$(mktemp)
-      line=$( { /usr/bin/time -f '%e %M' java -jar "$b/tarvo.jar" -s "$supp" -t "$target" -q \
+      line=$( { /usr/bin/time -f '%e %M' java -jar "$b/tarvo.jar" -s "$supp" -t "$target" --threads "$th" -q \
                 "$file" "$out" 2>&1 >/dev/null; } | tail -n 1) || { rm -f "$out"; echo "-1 0 0"; return; }
       echo "$(wc -l <"$out") $line"
       rm -f "$out"
@@ -159,6 +166,29 @@ row() {   # data supp target run expected
   fi
 }
 
+threadrows() {   # data supp target run expected: one row per thread count
+  local name=$1 supp=$2 target=$3 run=$4 expect=$5 file sets=- r k base=""
+  local -a counts=(${threads//,/ }) times=()
+  file=$(plain "$name")
+  for ((i = 0; i < reps; i++)); do
+    for k in "${!counts[@]}"; do
+      th=${counts[$k]}
+      r=($(measure "$build" "$run" "$file" "$supp" "$target")); sets=${r[0]}
+      times[$k]+="${r[1]}"$'\n'
+    done
+  done
+  for k in "${!counts[@]}"; do
+    local t; t=$(printf '%s' "${times[$k]}" | median)
+    [ -z "$base" ] && base=$t
+    printf '%-11s %7s %-6s %-8s %7s %10s %9.3f %8s\n' "$name" "$supp" "$target" "$run" \
+      "${counts[$k]}" "$sets" "$t" "$(awk -v a="$base" -v b="$t" 'BEGIN{printf "%.2f", (b>0 ? a/b : 0)}')"
+  done
+  if [ "$expect" != - ] && [ "$sets" != - ] && [ "$sets" != "$expect" ]; then
+    echo "  MISMATCH: expected $expect sets" >&2
+    failed=1
+  fi
+}
+
 if [ -n "$scale" ]; then
   read -r _ supp _ < <(grep -v '^#' "$top/bench/cells.txt" | awk -v d="$scale" '$1==d' | head -n 1)
   printf 'scaling of %s at support %s (native, count only, frequent sets)\n' "$scale" "$supp"
@@ -174,8 +204,12 @@ if [ -n "$scale" ]; then
   exit 0
 fi
 
-printf '%-11s %7s %-6s %-8s %10s %9s %9s %10s%s\n' data supp target run sets time peak_MiB us/set \
-  "$([ -n "$compare" ] && echo '   ratio')"
+if [ "$threads" != 1 ]; then
+  printf '%-11s %7s %-6s %-8s %7s %10s %9s %8s\n' data supp target run threads sets time speedup
+else
+  printf '%-11s %7s %-6s %-8s %10s %9s %9s %10s%s\n' data supp target run sets time peak_MiB us/set \
+    "$([ -n "$compare" ] && echo '   ratio')"
+fi
 while read -r name supp target expect mark; do
   case $name in ''|'#'*) continue ;; esac
   [ "$short" = 1 ] && [ "$mark" != short ] && continue
@@ -185,7 +219,10 @@ while read -r name supp target expect mark; do
     skipped="$skipped $name"
     continue
   fi
-  for run in ${runs//,/ }; do row "$name" "$supp" "$target" "$run" "$expect"; done
+  for run in ${runs//,/ }; do
+    if [ "$threads" != 1 ]; then threadrows "$name" "$supp" "$target" "$run" "$expect"
+    else row "$name" "$supp" "$target" "$run" "$expect"; fi
+  done
 done <"$top/bench/cells.txt"
 if [ "$failed" = 0 ] && [ -n "$skipped" ] && [ "$short" = 1 ]; then
   echo "skipped: benchmark cells of$(echo "$skipped" | tr ' ' '\n' | sort -u | tr '\n' ' ')(no such data set in $data)"

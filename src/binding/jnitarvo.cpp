@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "binding/frame.h"
+#include "binding/jfpg.h"
 #include "binding/jtables.h"
 #include "mining/fpgrowth/fpgrowth.h"
 
@@ -13,20 +14,12 @@ using namespace tarvo::binding;
 
 namespace {
 
-/* FP-growth parameters of one call (fpg_create's, then fpg_mine's prune);
-   filled with designated initializers, the defaults below otherwise */
-struct FpgArgs {
-  int target;
-  double supp, smax = 100, conf = 100;
-  int zmin, zmax, eval = 0, agg = 0;
-  double thresh = 0;
-  int algo = FPG_SIMPLE, mode = FPG_JAVA_MODE, prune = INT_MIN;
-};
-
 void *fpg_new(const void *p) {
   const FpgArgs &a = *static_cast<const FpgArgs *>(p);
-  return fpg_create(a.target, a.supp, a.smax, a.conf, a.zmin, a.zmax,
-                    a.eval, a.agg, a.thresh, a.algo, a.mode);
+  FpGrowthMiner *fpg = fpg_create(a.target, a.supp, a.smax, a.conf, a.zmin,
+                                  a.zmax, a.eval, a.agg, a.thresh, a.algo, a.mode);
+  if (fpg) fpg_setthreads(fpg, a.threads);
+  return fpg;
 }
 int fpg_prep(void *m, TransactionBag *bag) {
   return fpg_data(static_cast<FpGrowthMiner *>(m), bag, 0, 2);
@@ -40,7 +33,6 @@ int fpg_run(void *m, const void *p) {
 }
 void fpg_free(void *m) { fpg_delete(static_cast<FpGrowthMiner *>(m), 1); }
 
-constexpr Algorithm FPGROWTH = { fpg_new, fpg_prep, fpg_conf, fpg_run, fpg_free };
 
 constexpr unsigned ITEMSETS = ITEMSET_TARGETS;
 
@@ -55,9 +47,18 @@ const char *check_agg(int agg) {
     ? "invalid aggregation mode" : nullptr;
 }
 
+jobjectArray mine_fpg(JNIEnv *env, const EntryInput &in, const FpgArgs &a) {
+  return run_entry(env, in, FPGROWTH, &a);
+}
+
+}  // namespace
+
+const Algorithm tarvo::binding::FPGROWTH = { fpg_new, fpg_prep, fpg_conf, fpg_run,
+                                             fpg_free };
+
 /* The checks and parameters of the fpgrowth entries: null, or the message
    of the IllegalArgumentException. */
-const char *fpg_params(FpgArgs *a, int target, int zmin, int zmax, int eval,
+const char *tarvo::binding::fpg_params(FpgArgs *a, int target, int zmin, int zmax, int eval,
                        int agg, int prune, int algo, int mode, double supp,
                        double conf, double thresh) {
   const char *msg = check_target(target, ALL_TARGETS);
@@ -77,12 +78,6 @@ const char *fpg_params(FpgArgs *a, int target, int zmin, int zmax, int eval,
         .mode = fpg_java_mode(mode), .prune = measure ? prune : INT_MIN};
   return nullptr;
 }
-
-jobjectArray mine_fpg(JNIEnv *env, const EntryInput &in, const FpgArgs &a) {
-  return run_entry(env, in, FPGROWTH, &a);
-}
-
-}  // namespace
 
 extern "C" {
 

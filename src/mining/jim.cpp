@@ -155,6 +155,7 @@ int recurse(Search &S, Cand *cands, int m)
         for (const int *t = c->xlist; *t >= 0; t++) S.xmark[*t] = 1;
       }
       for (int i = 0; i < h; i++) {
+        if (sig_aborted()) { r = -1; break; }   /* h cover lists per level */
         const Cand *u = cands + i;
         int *sl = arena.room((size_t)std::min(u->slen, c->slen) + (size_t)u->xlen + 2);
         if (!sl) { r = -1; break; }

@@ -67,6 +67,7 @@ int gen_check(ItemSetReporter *rep, int item, int supp)
     for (int j = n; j >= 1; j--) {
       if (j < n) { int t = c[j]; c[j] = out; out = t; }
       if (out == item) continue;        /* the current set itself */
+      if ((rep->mode & REPORT_GENLOCAL) && (out == rep->items[0])) continue;
       const int *s = static_cast<const int*>(st_lookup(rep->gentab, c, 0));
       if (!s || *s == supp) return 0;
     }
@@ -375,6 +376,9 @@ void isr_setrepo(ItemSetReporter *rep, ISR_REPOFN *repofn, void *data)
 void isr_setrule(ItemSetReporter *rep, ISR_RULEFN *rulefn, void *data)
 { rep->rule_callback = rulefn; rep->ruledat = data; }
 
+void isr_setjourn(ItemSetReporter *rep, ISR_JOURNFN *fn, void *data)
+{ rep->journal = fn; rep->journdat = data; }
+
 int isr_addpsp(ItemSetReporter *rep, PatternSpectrum *psp)
 {
   if (rep->psp) return 1;
@@ -505,6 +509,7 @@ static int report_current(ItemSetReporter *rep)
     }
     if (cm_update(rep->clomax, set, c + p, s) < 0) return -1;
   }
+  if (rep->journal) return rep->journal(rep, rep->journdat);
   if (s < rep->smin || s > rep->smax || c > rep->zmax || c + p < rep->zmin)
     return 0;
   if (rep->output_mode < 0) return count_only(rep, s, p);

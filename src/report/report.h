@@ -90,6 +90,10 @@
                                      for the closed and maximal targets */
 #define REPORT_SORT        0x40   /* sort sets before generator lookups */
 #define REPORT_WIDE_BUFFER 0x80   /* larger text output buffer */
+#define REPORT_GENLOCAL    0x100  /* generator check without the subset that
+                                     drops the first item of the current set
+                                     (a parallel worker knows only sets that
+                                     contain its branch item) */
 
 #define ISR_USED   ((uint32_t)0x80000000u)  /* item flag: in use */
 #define ISR_PEXCNT ((uint32_t)0x7fffffffu)  /* level word: pex count */
@@ -104,6 +108,9 @@ typedef void   ISR_REPOFN (ItemSetReporter *rep, void *data);
    item is the head, body and head are the body and head supports */
 typedef void   ISR_RULEFN (ItemSetReporter *rep, void *data,
                            int item, int body, int head);
+/* receives every report that passed the filter, unexpanded, before the
+   limits and the counters; 0, or -1 to fail the report */
+typedef int    ISR_JOURNFN(ItemSetReporter *rep, void *data);
 
 /* The text output state of a reporter (report_text.cpp): the line formats,
    the item names, the preformatted integers, the output and transaction id
@@ -185,6 +192,9 @@ struct ItemSetReporter {
   uint64_t    *size_counts;     /* reported sets per size (capacity + 1) */
   int          output_mode;     /* -1 count only, 0 full, 1 fast text */
   ReportText   text;            /* the text output state */
+  ISR_JOURNFN *journal;         /* journal of a parallel worker, or null:
+                                   replaces limits, counting and output */
+  void        *journdat;        /* its data */
 };
 
 TARVO_BEGIN_DECLS
@@ -214,6 +224,10 @@ TARVO_API void isr_setrepo(ItemSetReporter *rep, ISR_REPOFN *repofn,
                            void *data);
 TARVO_API void isr_setrule(ItemSetReporter *rep, ISR_RULEFN *rulefn,
                            void *data);
+/* Install a journal (null removes it): every report that passes the
+   filter goes to it instead of being limited, counted and output. */
+TARVO_API void isr_setjourn(ItemSetReporter *rep, ISR_JOURNFN *fn,
+                            void *data);
 /* Attach a spectrum (null: create one over the current size and support
    limits): 0, 1 if one is already attached (nothing changes), -1. */
 TARVO_API int  isr_addpsp (ItemSetReporter *rep, PatternSpectrum *psp);
@@ -396,6 +410,9 @@ static inline double isr_eval(const ItemSetReporter *r) { return r->eval; }
 /* number of registered perfect extensions (of all levels) and the stack */
 static inline int isr_pexcnt(const ItemSetReporter *r)
 { return (int)(r->items - r->pex_stack); }
+/* number of perfect extensions registered while the set had k items */
+static inline int isr_pexlvl(const ItemSetReporter *r, int k)
+{ return (int)(r->item_flags[k] & ISR_PEXCNT); }
 static inline const int* isr_pexs(const ItemSetReporter *r) { return r->pex_stack; }
 static inline ClosedMaximalFilter* isr_clomax(const ItemSetReporter *r)
 { return r->clomax; }

@@ -26,6 +26,13 @@ void *fpg_new(const ref::Params &p, int variant, unsigned bits) {
   return fpg_create(p.target, p.supp, p.smax, p.conf, p.zmin, p.zmax, 0, 0, 0,
                     variant, mode);
 }
+/* the same on three threads (always the complex variant, so one row
+   variant; the journals are replayed in order) */
+void *fpg_par(const ref::Params &p, int variant, unsigned bits) {
+  void *m = fpg_new(p, variant, bits);
+  if (m) fpg_setthreads(static_cast<FpGrowthMiner *>(m), 3);
+  return m;
+}
 int fpg_prep(void *m, TransactionBag *bag) {
   return fpg_data(static_cast<FpGrowthMiner *>(m), bag, 0, 2);
 }
@@ -75,6 +82,7 @@ constexpr unsigned FCM = 1u << 0 | 1u << 1 | 1u << 2;   /* frequent, closed, max
 
 const Miner MINERS[] = {
   {"fpgrowth", 4, ITEMSETS | RULES, true, fpg_new, fpg_prep, fpg_conf, fpg_run, fpg_free},
+  {"fpgrowth threads", 1, ITEMSETS | RULES, true, fpg_par, fpg_prep, fpg_conf, fpg_run, fpg_free},
   {"sam", 4, FCM, false, sam_new, sam_prep, sam_conf, sam_run, sam_free},
   {"relim", 2, FCM, false, relim_new, relim_prep, relim_conf, relim_run, relim_free},
 };

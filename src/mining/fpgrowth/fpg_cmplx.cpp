@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstring>
 
-#include "mining/fpgrowth/fptree.h"
+#include "mining/fpgrowth/fpg_cmplx.h"
 #include "util/alloc.h"
 #include "util/arrays.h"
 #include "util/sigint.h"
@@ -14,26 +14,6 @@
 using namespace tarvo::fpg;
 
 namespace {
-
-struct FpComplexNode {
-  int item;                             /* header index (ROOT_ITEM: root) */
-  int supp;                             /* support */
-  FpComplexNode *children;              /* first child (ascending index) */
-  FpComplexNode *sibling;               /* next child of the same parent */
-  FpComplexNode *parent;                /* parent node */
-  FpComplexNode *succ;                  /* next older node of the header */
-};
-using FpComplexHeader = FpHeaderOf<FpComplexNode>;
-
-struct FpComplexTree {
-  int cnt;                              /* number of headers */
-  MemorySystem *mem;                    /* allocator of the nodes */
-  FpComplexNode root;                   /* root node (item ROOT_ITEM) */
-  FpComplexHeader hdrs[1];              /* headers (cnt of them) */
-};
-
-size_t ctree_size(size_t n)
-{ return sizeof(FpComplexTree) + (n > 0 ? n - 1 : 0) * sizeof(FpComplexHeader); }
 
 void reset_root(FpComplexTree *tree)
 { tree->root = FpComplexNode{ ROOT_ITEM, 0, nullptr, nullptr, nullptr, nullptr }; }
@@ -145,6 +125,45 @@ int build_cond(FpGrowthMiner *fpg, const FpComplexTree *tree, int i,
   return r < 0 ? -1 : 0;
 }
 
+int rec_cmplx(FpGrowthMiner *fpg, FpComplexTree *tree);
+
+} // namespace
+
+/* Header i of tree: the item is added, its conditional database (in cond,
+   null at the exploration limit) mined, the set reported and the item
+   removed again.  The last reporter result (0 when the filter refused the
+   item), -1 on failure or abort. */
+int tarvo::fpg::cmplx_branch(FpGrowthMiner *fpg, FpComplexTree *tree,
+                             FpComplexTree *cond, int i)
+{
+  ItemSetReporter *rep = fpg->report;
+  FpComplexHeader *hdrs = tree->hdrs;
+  int r;
+  FpComplexHeader *h = &hdrs[i];
+  r = isr_add(rep, h->item, h->supp);
+  if (r <= 0) return r;
+  if (!h->list->succ) {               /* one node: its path is perfect */
+    for (const FpComplexNode *anc = h->list->parent; anc != &tree->root; anc = anc->parent)
+      isr_addpex(rep, hdrs[anc->item].item);
+  }
+  else if (cond) {
+    int m = select_cond(fpg, tree, i, cond);
+    if ((m > 0) && (m <= 16) && fpg->machine)
+      r = mine_m16(fpg, tree, i, cond, m);
+    else if (m > 0) {
+      r = build_cond(fpg, tree, i, cond, m);
+      if (r >= 0) r = rec_cmplx(fpg, cond);
+    }
+    if (r < 0) return r;
+  }
+  r = isr_report(rep);
+  if (r < 0) return r;
+  isr_remove(rep, 1);
+  return r;
+}
+
+namespace {
+
 int rec_cmplx(FpGrowthMiner *fpg, FpComplexTree *tree)
 {
   if (sig_aborted()) return -1;
@@ -164,27 +183,8 @@ int rec_cmplx(FpGrowthMiner *fpg, FpComplexTree *tree)
   int r = 0;
   for (int k = 0; k < tree->cnt; k++) {
     int i = (fpg->dir > 0) ? k : tree->cnt - 1 - k;
-    FpComplexHeader *h = &hdrs[i];
-    r = isr_add(rep, h->item, h->supp);
+    r = cmplx_branch(fpg, tree, cond, i);
     if (r < 0) break;
-    if (r == 0) continue;
-    if (!h->list->succ) {               /* one node: its path is perfect */
-      for (const FpComplexNode *anc = h->list->parent; anc != &tree->root; anc = anc->parent)
-        isr_addpex(rep, hdrs[anc->item].item);
-    }
-    else if (cond) {
-      int m = select_cond(fpg, tree, i, cond);
-      if ((m > 0) && (m <= 16) && fpg->machine)
-        r = mine_m16(fpg, tree, i, cond, m);
-      else if (m > 0) {
-        r = build_cond(fpg, tree, i, cond, m);
-        if (r >= 0) r = rec_cmplx(fpg, cond);
-      }
-      if (r < 0) break;
-    }
-    r = isr_report(rep);
-    if (r < 0) break;
-    isr_remove(rep, 1);
   }
   if (cond) { tv_free(cond); ms_pop(tree->mem); }
   return r;
@@ -192,39 +192,54 @@ int rec_cmplx(FpGrowthMiner *fpg, FpComplexTree *tree)
 
 } // namespace
 
+FpComplexTree *tarvo::fpg::cmplx_tree(FpGrowthMiner *fpg, int h)
+{
+  TransactionBag *bag = fpg->bag;
+  WorkArea w = work_area(fpg);
+  const int *frqs = tbg_ifrqs(bag, 0);
+  FpComplexTree *tree = (FpComplexTree*)tv_malloc(ctree_size((size_t)h));
+  if (!tree) return nullptr;
+  if (!(tree->mem = ms_create(sizeof(FpComplexNode), BLKSIZE))) {
+    tv_free(tree); return nullptr; }
+  memset(w.cnts, 0, (size_t)h * sizeof(int));   /* see select_cond */
+  tree->cnt = h;
+  reset_root(tree);
+  for (int i = 0; i < h; i++)
+    tree->hdrs[i] = FpComplexHeader{ w.items[i], frqs[w.items[i]], nullptr };
+  int *list = w.items;                  /* the header items are copied */
+  for (int k = tbg_cnt(bag); --k >= 0; ) {
+    if ((k & 1023) == 0 && sig_aborted()) { cmplx_delete(tree); return nullptr; }
+    const Transaction *t = tbg_tract(bag, k);
+    if (add_cmplx(tree, list, map_tract(w.map, t, list), ta_wgt(t)) < 0) {
+      cmplx_delete(tree); return nullptr; }
+  }
+  return tree;
+}
+
+void tarvo::fpg::cmplx_delete(FpComplexTree *tree)
+{
+  ms_delete(tree->mem);
+  tv_free(tree);
+}
+
 extern "C" int fpg_cmplx(FpGrowthMiner *fpg)
 {
-  TransactionBag  *bag = fpg->bag;
   ItemSetReporter *rep = fpg->report;
   int r, h = begin(fpg, 3, 0, &r);
   if (h <= 0) return r;
-  WorkArea w = work_area(fpg);
   fpg->dir = (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL)) ? -1 : +1;
-  const int *frqs = tbg_ifrqs(bag, 0);
-  FpComplexTree *tree = (FpComplexTree*)tv_malloc(ctree_size((size_t)h));
-  if (tree && !(tree->mem = ms_create(sizeof(FpComplexNode), BLKSIZE))) {
-    tv_free(tree); tree = nullptr; }
   r = -1;
-  if (tree && (fpg->mode & FPG_FIM16))
+  if (fpg->mode & FPG_FIM16)
     fpg->machine = m16_create(fpg->dir, fpg->supp, rep);
-  if (tree && (!(fpg->mode & FPG_FIM16) || fpg->machine)) {
-    memset(work_area(fpg).cnts, 0, (size_t)h * sizeof(int));   /* see select_cond */
-    tree->cnt = h;
-    reset_root(tree);
-    for (int i = 0; i < h; i++)
-      tree->hdrs[i] = FpComplexHeader{ w.items[i], frqs[w.items[i]], nullptr };
-    int *list = w.items;                /* the header items are copied */
-    r = 0;
-    for (int k = tbg_cnt(bag); --k >= 0 && r >= 0; ) {
-      if ((k & 1023) == 0 && sig_aborted()) { r = -1; break; }
-      const Transaction *t = tbg_tract(bag, k);
-      r = add_cmplx(tree, list, map_tract(w.map, t, list), ta_wgt(t));
-    }
-    if (r >= 0) r = rec_cmplx(fpg, tree);
+  FpComplexTree *tree = nullptr;
+  if (!(fpg->mode & FPG_FIM16) || fpg->machine)
+    tree = cmplx_tree(fpg, h);
+  if (tree) {
+    r = rec_cmplx(fpg, tree);
     if (r >= 0) r = isr_report(rep);    /* the empty set */
+    cmplx_delete(tree);
   }
   if (fpg->machine) { m16_delete(fpg->machine); fpg->machine = nullptr; }
-  if (tree) { ms_delete(tree->mem); tv_free(tree); }
   finish(fpg);
   return r;
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "mining/fpgrowth/fpgrowth.h"
-#include "mining/fpgrowth/fptree.h"
+#include "mining/fpgrowth/fpg_cmplx.h"
 #include "util/alloc.h"
 
 namespace {
@@ -125,7 +125,8 @@ int fpg_data(FpGrowthMiner *fpg, TransactionBag *bag, int prep, int sort)
   }
   int k = (fpg->variant == FPG_COMPLEX) ? 0 : (fpg->mode & FPG_FIM16);
   if (k > 16) k = 16;
-  if (prep & FPG_NOPACK) k = 0;
+  if ((prep & FPG_NOPACK) || (fpg->threads > 1)) k = 0;  /* the parallel
+                                        miner's tree takes no packed items */
 
   if (!(prep & FPG_NORECODE)) {
     int dir = -sort;
@@ -172,7 +173,9 @@ int fpg_mine(FpGrowthMiner *fpg, int prune, int order)
   int m = measure(fpg);
   if (m == 0) prune = INT_MIN;
   if (!tree_path(fpg)) {
-    int r = fpgvars[fpg->variant](fpg);
+    int r = ((fpg->threads > 1) && !tbg_packed(fpg->bag))
+          ? tarvo::fpg::mine_par(fpg)
+                               : fpgvars[fpg->variant](fpg);
     return (r < 0) ? -1 : 0;
   }
   /* rules and tree measures: the FP-tree only fills an item set tree */

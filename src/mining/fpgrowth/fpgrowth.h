@@ -103,6 +103,7 @@ typedef struct {
   int   *cnts;
   SixteenItemsMachine *machine;  /* 16-items machine of the complex variant */
   ItemSetTree *istree;           /* tree of the rule/evaluation path */
+  int    threads;     /* worker threads of fpg_mine (0, 1: this one only) */
 } FpGrowthMiner;
 
 /* a mining variant: takes the miner, returns >= 0 or a negative failure */
@@ -119,6 +120,14 @@ TARVO_API int  fpg_data  (FpGrowthMiner *fpg, TransactionBag *bag,
                           int prep, int sort);
 TARVO_API int  fpg_report(FpGrowthMiner *fpg, ItemSetReporter *report);
 TARVO_API int  fpg_mine  (FpGrowthMiner *fpg, int prune, int order);
+/* The number of threads fpg_mine uses (< 1: 1; 0 for sysconf's count of
+   online processors is fpg_cores()).  With more than one thread the item
+   sets (not rules or tree-evaluated measures) are mined in parallel by the
+   complex variant, whatever variant was chosen: the same sets with the
+   same supports, reported in the same order by the calling thread. */
+TARVO_API void fpg_setthreads(FpGrowthMiner *fpg, int threads);
+/* the number of online processors (at least 1) */
+TARVO_API int  fpg_cores (void);
 
 /* the variants (entries 0 to 3 of fpgvars) */
 TARVO_API int  fpg_simple(FpGrowthMiner *fpg);

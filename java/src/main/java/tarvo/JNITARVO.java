@@ -850,6 +850,49 @@ public final class JNITARVO {
       throws InterruptedException;
 
   /**
+   * Mines like {@link #fpgrowth} on several threads: the search is split by
+   * the least frequent item of a set, and worker threads mine those parts
+   * of one shared FP-tree.  The result holds the same sets with the same
+   * supports as {@link #fpgrowth}, in the same order; rules and the
+   * evaluation measures that need the item set tree are mined on the
+   * calling thread alone.  Only the calling thread touches Java objects.
+   *
+   * @param threads number of worker threads; 0 or negative: one per
+   *                processor; 1 mines like {@link #fpgrowth}
+   * @return as for {@link #fpgrowth}
+   * @throws NullPointerException     as for {@link #fpgrowth}
+   * @throws IllegalArgumentException as for {@link #fpgrowth}
+   * @throws OutOfMemoryError         "not enough memory" (also when a
+   *                                  worker runs out of memory)
+   * @throws InterruptedException     "user abort" when the call was stopped
+   *                                  (every worker stops)
+   */
+  public static native Object[] fpgrowthThreads(int[][] tracts, int[] wgts, int target,
+      int zmin, int zmax, String report, int eval, int agg, int prune, int algo,
+      int mode, int[] border, Object[] appear, double supp, double conf,
+      double thresh, int threads)
+      throws InterruptedException;
+
+  /**
+   * Mines like {@link #fpgrowthToFile} on several threads, as
+   * {@link #fpgrowthThreads} does.
+   *
+   * @param threads number of worker threads; 0 or negative: one per processor
+   * @return the number of item sets or rules written
+   * @throws NullPointerException     as for {@link #fpgrowthToFile}
+   * @throws IllegalArgumentException as for {@link #fpgrowth}
+   * @throws java.io.IOException      when the file cannot be created or written
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native long fpgrowthThreadsToFile(int[][] tracts, int[] wgts, int target,
+      int zmin, int zmax, int eval, int agg, int prune, int algo, int mode,
+      int[] border, Object[] appear, double supp, double conf, double thresh,
+      int threads, String file, String[] names, int first, String title,
+      String header, String sep, String imp, String info)
+      throws InterruptedException, java.io.IOException;
+
+  /**
    * Reads a transaction file (the command line tools' input format, plain or
    * gzip) natively.
    *

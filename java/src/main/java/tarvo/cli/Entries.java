@@ -31,8 +31,9 @@ final class Entries {
     String report = Results.report(r);
     switch (r.entry) {
       case "fpgrowth":
-        return JNITARVO.fpgrowth(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg,
-            Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold);
+        return JNITARVO.fpgrowthThreads(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg,
+            Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold,
+            r.threads);
       case "arules":
         return JNITARVO.arules(t, w, Math.max(1, r.zmin), r.zmax < 0 ? 0 : r.zmax, report, r.eval,
             r.mode, null, r.support, r.confidence, r.threshold);
@@ -99,8 +100,8 @@ final class Entries {
     if (r.entry.equals("relim"))
       return JNITARVO.relimToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.variant, 0, null,
           r.support, r.threshold, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
-    return JNITARVO.fpgrowthToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
-        Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold, file,
-        l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
+    return JNITARVO.fpgrowthThreadsToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
+        Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold,
+        r.threads, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
   }
 }

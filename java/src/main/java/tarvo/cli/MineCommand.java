@@ -60,6 +60,8 @@ final class MineCommand {
       "                          1 minimum, 2 maximum, 3 average (default 0)",
       "      --rule-support body|both  the support -s bounds for rules: the body's",
       "                          (default) or that of body and head together",
+      "      --threads N         threads of the fpgrowth entry, 0 = one per processor",
+      "                          (default 0)",
       "  -R, --report CHARS      report columns as library format characters (e.g. aS)",
       "      --similarity NAME   jim: cover similarity, a name or number: " + Similarity.names(),
       "                          (default jaccard)",
@@ -117,6 +119,7 @@ final class MineCommand {
     double threshold = 10;
     String report;
     int mode;           // library mode flags: 0x80 rule support of body and head
+    int threads;
     // jim and accretion
     int similarity = JNITARVO.SIM_JACCARD;
     double minSimilarity = 10;
@@ -169,6 +172,7 @@ final class MineCommand {
         case "-e": case "--eval": r.eval = Measures.index(a.value()); break;
         case "-d": case "--threshold": r.threshold = a.doubleValue(); break;
         case "--agg": r.agg = a.intValue(); break;
+        case "--threads": r.threads = a.intValue(); break;
         case "-R": case "--report": r.report = a.value(); break;
         case "--rule-support": r.mode = ruleSupport(a.value()); break;
         case "--similarity": r.similarity = Similarity.index(a.value()); break;

@@ -115,7 +115,8 @@ class ToolTest {
         if (f.equals("json") && opt[opt.length - 1].contains("e")) continue;
         String[] common = {"-q", "-f", f, opt[0], opt[1], in.toString()};
         String[] more = java.util.Arrays.copyOfRange(opt, 2, opt.length);
-        String lib = run(concat(new String[] {"-a", "fpgrowth"}, more, common)).out();
+        // one thread: the same variant as the tarvo entry, so the same order
+        String lib = run(concat(new String[] {"-a", "fpgrowth", "--threads", "1"}, more, common)).out();
         String own = run(concat(new String[] {"-a", "tarvo"}, more, common)).out();
         assertFalse(lib.isEmpty(), f);
         assertEquals(unquote(f, own), unquote(f, lib), f + " " + String.join(" ", opt));

@@ -1,0 +1,208 @@
+/* Parallel FP-growth: agreement with the reference miner for every item set
+   target and 1, 2, 3 and 8 threads, the same counts on real data with one
+   and with all threads, abort during a parallel run and allocation failures
+   with 4 threads.
+
+   The work is split by top-level item: every frequent item of a data set is
+   a branch mined by its own reporter, whatever the number of threads, so
+   even the small random data sets (up to 14 items) are split into several
+   branches whose filters know only their own sets; 2, 3 and 8 threads
+   additionally take those branches in different interleavings. */
+#include "mining/fpgrowth/fpgrowth.h"
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "mining/harness.h"
+#include "reference/adapter.h"
+#include "reference/reference.h"
+#include "util/alloc.h"
+#include "util/failmode.h"
+#include "util/sigint.h"
+
+namespace {
+
+using ref::DataSet;
+
+#if defined(__SANITIZE_THREAD__)       /* the races, not the coverage */
+constexpr int SEEDS = 12;
+constexpr bool TSAN = true;
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr int SEEDS = 40;
+constexpr bool TSAN = false;
+#else
+constexpr bool TSAN = false;
+constexpr int SEEDS = 150;
+#endif
+
+struct ParRun {
+  ref::Params p;
+  int variant = FPG_AUTO;
+  int mode = FPG_DEFAULT;
+  int threads = 1;
+  bool count_only = false;
+};
+
+struct Result {
+  int rc = 0;
+  bool nofreq = false;
+  uint64_t count = 0;
+  ref::Collector got;
+};
+
+Result mine(TransactionBag *bag, const ParRun &r)
+{
+  Result o;
+  if (!bag) { o.rc = -1; return o; }
+  FpGrowthMiner *fpg = fpg_create(r.p.target, r.p.supp, r.p.smax, 100, r.p.zmin,
+                                  r.p.zmax, 0, 0, 0, r.variant, r.mode);
+  if (!fpg) { tbg_delete(bag, 1); o.rc = -1; return o; }
+  fpg_setthreads(fpg, r.threads);
+  o.rc = fpg_data(fpg, bag, 0, 2);
+  if (o.rc == TV_NOFREQ) { o.nofreq = true; o.rc = 0; fpg_delete(fpg, 1); return o; }
+  ItemSetReporter *rep = nullptr;
+  if (o.rc == 0 && !(rep = isr_createx(tbg_base(bag), 0))) o.rc = -1;
+  if (o.rc == 0) o.rc = fpg_report(fpg, rep);
+  if (o.rc == 0) o.rc = harness::set_border(rep, r.p.border);
+  if (o.rc == 0 && !r.count_only) o.got.attach(rep);
+  if (o.rc == 0) o.rc = isr_setup(rep);
+  if (o.rc == 0) o.rc = fpg_mine(fpg, INT_MIN, 0);
+  if (rep) o.count = isr_repcnt(rep);
+  if (rep && fpg_reporter(fpg) != rep) isr_delete(rep, 0);
+  fpg_delete(fpg, 1);
+  return o;
+}
+
+::testing::AssertionResult agrees(const DataSet &d, const ParRun &r, const std::string &ctx,
+                                  std::vector<ref::ISet> want)
+{
+  Result o = mine(ref::make_bag(d), r);
+  std::string c = ctx + " variant " + std::to_string(r.variant) + " mode "
+                + std::to_string(r.mode) + " threads " + std::to_string(r.threads);
+  if (o.rc != 0) return ::testing::AssertionFailure() << c << ": code " << o.rc;
+  if (o.nofreq) std::erase_if(want, [](const ref::ISet &s) { return s.items.empty(); });
+  return ref::same_sets(o.got.sets, want, c);
+}
+
+const int TARGETS[] = { ref::FREQUENT, ref::CLOSED, ref::MAXIMAL, ref::GENERATORS };
+
+TEST(ParallelFpGrowth, AgreesWithReferenceForEveryThreadCount) {
+  for (uint64_t seed = 1; seed <= SEEDS; seed++) {
+    ref::Rng rng(seed);
+    DataSet d = ref::random_data(seed, ref::random_shape(rng, 14, 24));
+    for (int target : TARGETS) {
+      ParRun r;
+      r.p = ref::random_params(rng, d, target);
+      r.variant = rng.range(0, 4);      /* every variant runs the same way */
+      r.mode = rng.chance(0.5) ? FPG_DEFAULT : rng.range(0, 0x1ff);
+      std::vector<ref::ISet> want = ref::mine(d, r.p);
+      for (int threads : { 1, 2, 3, 8 }) {
+        r.threads = threads;
+        ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p), want));
+      }
+    }
+  }
+}
+
+/* a few frequent items in every transaction (perfect extensions of the
+   empty set), duplicates and weight 0 */
+TEST(ParallelFpGrowth, PerfectExtensionsOfTheEmptySetReachEveryBranch) {
+  DataSet d;
+  d.tracts = { {1, 2, 3, 9}, {1, 2, 4, 9}, {1, 3, 4, 5, 9}, {1, 2, 3, 4, 9}, {9, 1, 5},
+               {1, 9, 2, 5}, {1, 9, 2, 5}, {1, 9, 7} };
+  d.wgts = { 1, 2, 1, 1, 3, 1, 1, 0 };
+  for (int target : TARGETS)
+    for (int zmin : { 0, 2, 4 }) {
+      ParRun r;
+      r.p.target = target; r.p.supp = -1; r.p.zmin = zmin;
+      r.threads = 3;
+      ASSERT_TRUE(agrees(d, r, "fixture target " + std::to_string(target),
+                         ref::mine(d, r.p)));
+    }
+}
+
+struct RealCase { const char *file; double supp; int target; uint64_t count; };
+
+TEST(ParallelFpGrowth, RealDataCountsWithOneAndAllThreads) {
+  const RealCase cases[] = {
+    { "mushroom.dat.gz", 10, TARGET_FREQUENT, 574431 },
+    { "mushroom.dat.gz", 10, TARGET_CLOSED,     4885 },
+    { "mushroom.dat.gz", 10, TARGET_MAXIMAL,     547 },
+    { "chess.dat.gz",    60, TARGET_CLOSED,    98392 },
+    { "chess.dat.gz",    60, TARGET_MAXIMAL,    3323 },
+  };
+  int all = fpg_cores() > 2 ? fpg_cores() : 4;
+  for (const RealCase &c : cases)
+    for (int threads : { 1, all }) {
+      TransactionBag *bag = datafile::read_bag(datafile::datadir() + "/" + c.file);
+      if (!bag) GTEST_SKIP() << c.file << " not found";
+      ParRun r;
+      r.p.target = c.target; r.p.supp = c.supp; r.p.zmin = 1;
+      r.threads = threads; r.count_only = true;
+      Result o = mine(bag, r);
+      ASSERT_EQ(o.rc, 0);
+      EXPECT_EQ(o.count, c.count) << c.file << " target " << c.target
+                                  << " threads " << threads;
+    }
+}
+
+TEST(ParallelFpGrowth, AbortStopsEveryWorker) {
+  for (int target : { TARGET_FREQUENT, TARGET_CLOSED }) {
+    long live = tv_alloc_live();
+    TransactionBag *bag = datafile::read_bag(datafile::datadir() + "/chess.dat.gz");
+    if (!bag) GTEST_SKIP() << "chess.dat.gz not found";
+    ParRun r;
+    r.p.target = target; r.p.supp = 20; r.p.zmin = 0;
+    r.threads = 4; r.count_only = true;
+    std::atomic<bool> stop{false};
+    std::thread aborter([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      if (!stop) sig_abort(1);
+    });
+    auto t0 = std::chrono::steady_clock::now();
+    Result o = mine(bag, r);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - t0).count();
+    stop = true;
+    aborter.join();
+    sig_abort(0);
+    EXPECT_EQ(o.rc, -1) << "target " << target;
+    EXPECT_LT(ms, 3000) << "target " << target;
+    EXPECT_EQ(tv_alloc_live(), live);
+  }
+}
+
+TEST(ParallelFpGrowth, AllocationFailuresWithFourThreadsFailCleanly) {
+  DataSet d;
+  d.tracts = { {1, 2, 3}, {1, 2}, {2, 3, 4}, {1, 3, 4}, {4, 5}, {1, 2, 3, 4, 5}, {},
+               {2, 4, 6}, {5, 6, 1}, {6, 2, 3} };
+  d.wgts = { 2, 1, 1, 3, 1, 1, 2, 1, 1, 2 };
+  for (int target : TARGETS) {
+    if (TSAN && (target != ref::CLOSED)) continue;
+    ParRun r;
+    r.p.target = target; r.p.supp = -1; r.p.zmin = 0;
+    r.threads = 4;
+    for (failmode::Mode m : failmode::MODES)
+      for (long n = 1; !(TSAN && m == failmode::ONCE); n++) {
+        long live = tv_alloc_live();
+        TransactionBag *bag = ref::make_bag(d);
+        failmode::arm(m, n);
+        Result o = mine(bag, r);
+        bool failed = tv_alloc_failed();
+        tv_alloc_failat(0);
+        ASSERT_EQ(tv_alloc_live(), live) << "leak at " << failmode::at(m, n)
+                                         << " target " << target;
+        if (o.rc == 0 && !o.nofreq)
+          ASSERT_TRUE(agrees(d, r, "after failing " + failmode::at(m, n), ref::mine(d, r.p)));
+        else
+          ASSERT_TRUE(failed) << "target " << target;
+        if (!failed) break;
+      }
+  }
+}
+
+}  // namespace
