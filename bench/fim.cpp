@@ -1,11 +1,13 @@
 /* fim: one native mining run as a C program would make it, timed.
 
-   fim [-t s|c|m|g|r] [-s SUPP] [-c CONF] [-a VARIANT] [-M MODE] [-z ZMIN]
-       [-Z ZMAX] [-k COPIES] [-o count|callback] [-j THREADS] FILE
+   fim [-A fpgrowth|eclat] [-t s|c|m|g|r] [-s SUPP] [-c CONF] [-a VARIANT]
+       [-M MODE] [-z ZMIN] [-Z ZMAX] [-k COPIES] [-o count|callback]
+       [-j THREADS] FILE
 
-   Reads FILE (plain or .gz), mines it with FP-growth through the native
-   interface (fpg_create, fpg_data, isr_createx, fpg_report, isr_setup,
-   fpg_mine) and prints one line of key=value pairs: sets, the times of
+   Reads FILE (plain or .gz), mines it with FP-growth (or Eclat with -A
+   eclat; VARIANT is then the miner's own index, 8 the automatic choice)
+   through the native interface (fpg_create, fpg_data, isr_createx,
+   fpg_report, isr_setup, fpg_mine and their Eclat twins) and prints one line of key=value pairs: sets, the times of
    reading, preparation (fpg_data) and mining, and the peak resident memory.
    SUPP is a percentage, or negated an absolute support, as the library
    takes it.  In count mode the reporter has no callback and only counts;
@@ -21,6 +23,7 @@
 #include "bench/benchclock.h"
 #include "bench/benchdata.h"
 #include "mining/fpgrowth/fpgrowth.h"
+#include "mining/eclat/eclat.h"
 
 namespace {
 
@@ -46,8 +49,38 @@ int target_code(const char *t) {
   }
 }
 
+/* the life cycle calls of the two miners */
+struct Miner {
+  void *(*create)(int, double, double, int, int, int, int);
+  int (*data)(void *, TransactionBag *);
+  int (*report)(void *, ItemSetReporter *);
+  int (*mine)(void *);
+  ItemSetReporter *(*reporter)(void *);
+  void (*destroy)(void *);
+};
+
+const Miner FPG = {
+  [](int t, double s, double c, int z, int Z, int v, int m) -> void * {
+    return fpg_create(t, s, 100, c, z, Z, 0, 0, 0, v, m); },
+  [](void *f, TransactionBag *b) { return fpg_data((FpGrowthMiner *)f, b, 0, 2); },
+  [](void *f, ItemSetReporter *r) { return fpg_report((FpGrowthMiner *)f, r); },
+  [](void *f) { return fpg_mine((FpGrowthMiner *)f, INT_MIN, 0); },
+  [](void *f) { return fpg_reporter((FpGrowthMiner *)f); },
+  [](void *f) { fpg_delete((FpGrowthMiner *)f, 1); },
+};
+
+const Miner ECLAT = {
+  [](int t, double s, double c, int z, int Z, int v, int m) -> void * {
+    return eclat_create(t, s, 100, c, z, Z, 0, 0, 0, v, m); },
+  [](void *e, TransactionBag *b) { return eclat_data((EclatMiner *)e, b, 0, 2); },
+  [](void *e, ItemSetReporter *r) { return eclat_report((EclatMiner *)e, r); },
+  [](void *e) { return eclat_mine((EclatMiner *)e, INT_MIN, 0); },
+  [](void *e) { return eclat_reporter((EclatMiner *)e); },
+  [](void *e) { eclat_delete((EclatMiner *)e, 1); },
+};
+
 int usage() {
-  fputs("usage: fim [-t s|c|m|g|r] [-s SUPP] [-c CONF] [-a VARIANT] [-M MODE]"
+  fputs("usage: fim [-A fpgrowth|eclat] [-t s|c|m|g|r] [-s SUPP] [-c CONF] [-a VARIANT] [-M MODE]"
         " [-z ZMIN] [-Z ZMAX] [-k COPIES] [-o count|callback] [-j THREADS] FILE\n", stderr);
   return 2;
 }
@@ -58,8 +91,13 @@ int main(int argc, char **argv) {
   const char *target = "s", *output = "count";
   double supp = 10, conf = 80;
   int variant = 0, mode = FPG_DEFAULT, zmin = 1, zmax = -1, copies = 1, threads = 1;
-  for (int opt; (opt = getopt(argc, argv, "t:s:c:a:M:z:Z:k:o:j:")) != -1;) {
+  const Miner *miner = &FPG;
+  for (int opt; (opt = getopt(argc, argv, "A:t:s:c:a:M:z:Z:k:o:j:")) != -1;) {
     switch (opt) {
+      case 'A':
+        if (strcmp(optarg, "eclat") == 0) miner = &ECLAT;
+        else if (strcmp(optarg, "fpgrowth") != 0) return usage();
+        break;
       case 't': target = optarg; break;
       case 's': supp = atof(optarg); break;
       case 'c': conf = atof(optarg); break;
@@ -83,26 +121,26 @@ int main(int argc, char **argv) {
   int tracts = tbg_cnt(bag);
   double t1 = now();
   if (zmax < 0) zmax = INT_MAX;
-  FpGrowthMiner *fpg = fpg_create(tc, supp, 100, conf, zmin, zmax, 0, 0, 0, variant, mode);
+  void *fpg = miner->create(tc, supp, conf, zmin, zmax, variant, mode);
   if (!fpg) { tbg_delete(bag, 1); fputs("fim: out of memory\n", stderr); return 1; }
-  fpg_setthreads(fpg, threads);
-  int r = fpg_data(fpg, bag, 0, 2);
+  if (miner == &FPG) fpg_setthreads(static_cast<FpGrowthMiner *>(fpg), threads);
+  int r = miner->data(fpg, bag);
   double t2 = now();
   uint64_t sets = 0;
   if (r == 0) {
     ItemSetReporter *rep = isr_createx(tbg_base(bag), 0);
-    if (!rep || fpg_report(fpg, rep) != 0) r = -1;
+    if (!rep || miner->report(fpg, rep) != 0) r = -1;
     if (r == 0 && strcmp(output, "callback") == 0) {
       if (tc == TARGET_RULES) r = -1;   /* rules have their own callback */
       else isr_setrepo(rep, touch, nullptr);
     }
     if (r == 0 && isr_setup(rep) < 0) r = -1;
-    if (r == 0) r = fpg_mine(fpg, INT_MIN, 0);
+    if (r == 0) r = miner->mine(fpg);
     if (rep) sets = rep->report_count;
-    if (rep && !fpg_reporter(fpg)) isr_delete(rep, 0);
+    if (rep && !miner->reporter(fpg)) isr_delete(rep, 0);
   }
   double t3 = now();
-  fpg_delete(fpg, 1);
+  miner->destroy(fpg);
   if (r == -15) sets = 0;
   else if (r < 0) { fputs("fim: mining failed\n", stderr); return 1; }
   printf("tracts=%d sets=%llu read=%.4f prep=%.4f mine=%.4f total=%.4f peak_kib=%ld\n",

@@ -20,6 +20,9 @@
 #   weka      Weka's FPGrowth (Debian package weka, not installed by the
 #             project's setup) on the same data in sparse ARFF, frequent sets
 #             only, cut off after WEKA_TIMEOUT seconds (default 120)
+# A cell whose sixth column is eclat:V mines with the eclat entry, variant V
+# of the tool's numbering (0 the automatic choice, 1 to 8); other cells use
+# fpgrowth.  The java and weka runs measure fpgrowth cells only.
 # --short runs the cells marked "short", once each, native only, and fails
 # when a count differs from the expected one: the quick check of CI.  When
 # cells had to be left out (data set missing) and none failed, it exits with
@@ -100,16 +103,22 @@ javabench() {   # compiles the in-JVM harness of a build when it is out of date
 
 # One measurement: prints "sets seconds peak_kib" (sets -1 on failure).
 measure() {
-  local b=$1 run=$2 file=$3 supp=$4 target=$5 out line
+  local b=$1 run=$2 file=$3 supp=$4 target=$5 algo=${6:-fpgrowth} out line
+  local fim=() cli=(--threads "$th")    # the entry's options of fim and the tool
+  if [[ $algo == eclat:* ]]; then
+    local v=${algo#eclat:}
+    fim=(-A eclat -a $((v == 0 ? 8 : v - 1))); cli=(-a eclat --variant "$v")
+    case $run in java|weka) echo "- 0 0"; return ;; esac
+  fi
   case $run in
     native|callback)
       local o=count; [ "$run" = callback ] && o=callback
-      line=$("$b/bench/fim" -t "$target" -s "$supp" -o "$o" -j "$th" "$file") || { echo "-1 0 0"; return; }
+      line=$("$b/bench/fim" "${fim[@]}" -t "$target" -s "$supp" -o "$o" -j "$th" "$file") || { echo "-1 0 0"; return; }
       echo "$line" | awk '{for(i=1;i<=NF;i++){split($i,kv,"=");v[kv[1]]=kv[2]} print v["sets"], v["total"], v["peak_kib"]}'
       ;;
     cli)
       out=$(mktemp)
-      line=$( { /usr/bin/time -f '%e %M' java -jar "$b/tarvo.jar" -s "$supp" -t "$target" --threads "$th" -q \
+      line=$( { /usr/bin/time -f '%e %M' java -jar "$b/tarvo.jar" "${cli[@]}" -s "$supp" -t "$target" -q \
                 "$file" "$out" 2>&1 >/dev/null; } | tail -n 1) || { rm -f "$out"; echo "-1 0 0"; return; }
       echo "$(wc -l <"$out") $line"
       rm -f "$out"
@@ -147,33 +156,33 @@ measure() {
 median() { sort -g | awk '{a[NR]=$1} END{print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 
 failed=0
-row() {   # data supp target run expected
-  local name=$1 supp=$2 target=$3 run=$4 expect=$5 file sets=- t1="" t2="" m1="" r
+row() {   # data supp target run expected [algo]
+  local name=$1 supp=$2 target=$3 run=$4 expect=$5 algo=${6:-fpgrowth} file sets=- t1="" t2="" m1="" r
   file=$(plain "$name")
   for ((i = 0; i < reps; i++)); do
-    r=($(measure "$build" "$run" "$file" "$supp" "$target")); sets=${r[0]}; t1+="${r[1]}"$'\n'; m1+="${r[2]}"$'\n'
-    if [ -n "$compare" ]; then r=($(measure "$compare" "$run" "$file" "$supp" "$target")); t2+="${r[1]}"$'\n'; fi
+    r=($(measure "$build" "$run" "$file" "$supp" "$target" "$algo")); sets=${r[0]}; t1+="${r[1]}"$'\n'; m1+="${r[2]}"$'\n'
+    if [ -n "$compare" ]; then r=($(measure "$compare" "$run" "$file" "$supp" "$target" "$algo")); t2+="${r[1]}"$'\n'; fi
   done
   local t m per ratio=""
   t=$(printf '%s' "$t1" | median); m=$(printf '%s' "$m1" | median)
   per=$(awk -v t="$t" -v n="$sets" 'BEGIN{print (n>0 ? sprintf("%.3f", t*1e6/n) : "-")}')
   [ -n "$compare" ] && ratio=$(printf '%s' "$t2" | median | awk -v a="$t" '{printf "   %.3f", (a>0 ? $1/a : 0)}')
-  printf '%-11s %7s %-6s %-8s %10s %9.3f %9.1f %10s%s\n' "$name" "$supp" "$target" "$run" "$sets" \
-    "$t" "$(awk -v k="$m" 'BEGIN{print k/1024}')" "$per" "$ratio"
+  printf '%-11s %7s %-6s %-8s %-8s %10s %9.3f %9.1f %10s%s\n' "$name" "$supp" "$target" "${algo/eclat:/eclat}" \
+    "$run" "$sets" "$t" "$(awk -v k="$m" 'BEGIN{print k/1024}')" "$per" "$ratio"
   if [ "$expect" != - ] && [ "$sets" != - ] && [ "$sets" != "$expect" ]; then
     echo "  MISMATCH: expected $expect sets" >&2
     failed=1
   fi
 }
 
-threadrows() {   # data supp target run expected: one row per thread count
-  local name=$1 supp=$2 target=$3 run=$4 expect=$5 file sets=- r k base=""
+threadrows() {   # data supp target run expected [algo]: one row per thread count
+  local name=$1 supp=$2 target=$3 run=$4 expect=$5 algo=${6:-fpgrowth} file sets=- r k base=""
   local -a counts=(${threads//,/ }) times=()
   file=$(plain "$name")
   for ((i = 0; i < reps; i++)); do
     for k in "${!counts[@]}"; do
       th=${counts[$k]}
-      r=($(measure "$build" "$run" "$file" "$supp" "$target")); sets=${r[0]}
+      r=($(measure "$build" "$run" "$file" "$supp" "$target" "$algo")); sets=${r[0]}
       times[$k]+="${r[1]}"$'\n'
     done
   done
@@ -207,10 +216,10 @@ fi
 if [ "$threads" != 1 ]; then
   printf '%-11s %7s %-6s %-8s %7s %10s %9s %8s\n' data supp target run threads sets time speedup
 else
-  printf '%-11s %7s %-6s %-8s %10s %9s %9s %10s%s\n' data supp target run sets time peak_MiB us/set \
+  printf '%-11s %7s %-6s %-8s %-8s %10s %9s %9s %10s%s\n' data supp target algo run sets time peak_MiB us/set \
     "$([ -n "$compare" ] && echo '   ratio')"
 fi
-while read -r name supp target expect mark; do
+while read -r name supp target expect mark algo; do
   case $name in ''|'#'*) continue ;; esac
   [ "$short" = 1 ] && [ "$mark" != short ] && continue
   [ -n "$only" ] && ! [[ "$name $supp $target" =~ $only ]] && continue
@@ -220,8 +229,8 @@ while read -r name supp target expect mark; do
     continue
   fi
   for run in ${runs//,/ }; do
-    if [ "$threads" != 1 ]; then threadrows "$name" "$supp" "$target" "$run" "$expect"
-    else row "$name" "$supp" "$target" "$run" "$expect"; fi
+    if [ "$threads" != 1 ]; then threadrows "$name" "$supp" "$target" "$run" "$expect" "${algo:-fpgrowth}"
+    else row "$name" "$supp" "$target" "$run" "$expect" "${algo:-fpgrowth}"; fi
   done
 done <"$top/bench/cells.txt"
 if [ "$failed" = 0 ] && [ -n "$skipped" ] && [ "$short" = 1 ]; then

@@ -21,6 +21,7 @@
 #ifndef TARVO_JTABLES_H
 #define TARVO_JTABLES_H
 
+#include "mining/eclat/eclat.h"
 #include "mining/fpgrowth/fpgrowth.h"
 #include "mining/istree.h"
 #include "mining/jim.h"
@@ -289,6 +290,38 @@ inline constexpr SurrogateRow SURROGATES[] = {
 inline constexpr unsigned SPECTRUM_TARGETS =
     target_bit(TARGET_FREQUENT) | target_bit(TARGET_CLOSED) | target_bit(TARGET_MAXIMAL);
 
+/* --- Eclat: variants and mode flags ------------------------------------ */
+/* row i is the Java variant code i (the algo argument) */
+inline constexpr VariantRow ECL_VARIANTS[] = {
+  { "ECL_AUTO",   ECL_AUTO },   { "ECL_BASIC",  ECL_BASIC },
+  { "ECL_LISTS",  ECL_LISTS },  { "ECL_BITS",   ECL_BITS },
+  { "ECL_TABLE",  ECL_TABLE },  { "ECL_SIMPLE", ECL_SIMPLE },
+  { "ECL_RANGES", ECL_RANGES }, { "ECL_OCCDLV", ECL_OCCDLV },
+  { "ECL_DIFFS",  ECL_DIFFS },
+};
+/* Eclat always reorders (the Java flag NOREORDER has no effect); HORZ and
+   VERT are its own, the others are FP-growth's flags with the same bits */
+inline constexpr FlagRow ECL_FLAGS[] = {
+  { "NOPACK",    0x01, ECL_FIM16,   0 },
+  { "NOPERFECT", 0x02, ECL_PERFECT, 0 },
+  { "NOTAIL",    0x08, ECL_TAIL,    0 },
+  { "HORZ",      0x10, 0, ECL_HORZ },   /* closed/maximal checks through */
+  { "VERT",      0x20, 0, ECL_VERT },   /* the transactions / stored lists */
+  { "ORIGSUPP",  ORIGSUPP_FLAG, 0, ECL_ORIGSUPP },
+};
+inline constexpr int ECL_JAVA_MODE = ECL_DEFAULT;
+static_assert((ECL_FIM16 == FPG_FIM16) && (ECL_PERFECT == FPG_PERFECT)
+           && (ECL_TAIL == FPG_TAIL) && (ECL_ORIGSUPP == FPG_ORIGSUPP),
+              "the shared Java flags mean the same bits in both miners");
+
+constexpr int ecl_java_mode(int flags)
+{
+  int mode = ECL_JAVA_MODE;
+  for (const FlagRow &f : ECL_FLAGS)
+    if (flags & f.flag) mode = (mode & ~f.clear) | f.set;
+  return mode;
+}
+
 /* --- JIM and Accretion ------------------------------------------------- */
 /* cover similarities of jim: row i is the Java code i (the index into
    simfns, jim.h) */
@@ -354,6 +387,9 @@ template <class F> void for_each_java_int(F f)
   for (const ValueRow &v : FT_ALGORITHMS) f(v.java, v.value);
   for (const ValueRow &v : TNORMS) f(v.java, v.value);
   for (const SurrogateRow &r : SURROGATES) f(r.java, r.method);
+  for (int i = 0; i < count(ECL_VARIANTS); i++) f(ECL_VARIANTS[i].java, i);
+  for (const FlagRow &r : ECL_FLAGS)      /* the shared ones are listed above */
+    if (r.set & (ECL_HORZ | ECL_VERT)) f(r.java, r.flag);
   for (const SimilarityRow &r : SIMILARITIES) f(r.java, r.code);
   for (const JimEvalRow &r : JIM_EVALS)
     if (r.index >= count(MEASURES)) f(r.java, r.index);   /* (the others are measures) */

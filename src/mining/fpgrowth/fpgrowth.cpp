@@ -5,54 +5,19 @@
 
 #include "mining/fpgrowth/fpgrowth.h"
 #include "mining/fpgrowth/fpg_cmplx.h"
+#include "mining/fpgrowth/fptree.h"
+#include "mining/minerutil.h"
 #include "util/alloc.h"
+
+using namespace tarvo::mining;
 
 namespace {
 
-constexpr double LOWER = 1.0 - 0x1p-52;  /* pulls products just below */
-constexpr double UPPER = 1.0 + 0x1p-52;  /* lifts products just above */
-constexpr double EXACT = 0x1p52;         /* from here doubles are integers */
-
-/* a double as an int, saturated at the int range */
-int saturate(double x)
-{
-  if (x >= (double)INT_MAX) return INT_MAX;
-  if (x <= (double)INT_MIN) return INT_MIN;
-  return (int)x;
-}
-
-/* rounds up (down) and converts; values of 2^52 and more are integral */
-int ceil_int (double x) { return saturate((std::fabs(x) < EXACT) ? std::ceil(x)  : x); }
-int floor_int(double x) { return saturate((std::fabs(x) < EXACT) ? std::floor(x) : x); }
-
-/* absolute minimum support from a percentage (>= 0) or a negated absolute
-   support; a support of 0 or less would admit sets contained in no
-   transaction, so 1 is the smallest result */
-int abs_min(double s, int wgt)
-{
-  int r = ceil_int((s < 0) ? -s : (wgt * (s / 100)) * LOWER);
-  return (r > 0) ? r : 1;
-}
-
-/* absolute maximum support, same convention */
-int abs_max(double s, int wgt)
-{ return floor_int((s < 0) ? -s : (wgt * (s / 100)) * UPPER); }
-
 int measure(const FpGrowthMiner *fpg) { return fpg->eval & FPG_EVAL_MASK; }
-bool tree_measure(int m) { return (m >= 1) && (m <= 25); }
 
 /* whether the item set tree does the filtering and reporting */
 bool tree_path(const FpGrowthMiner *fpg)
-{ return (fpg->target == TARGET_RULES) || tree_measure(measure(fpg)); }
-
-int one_target(int target)
-{
-  if (target & TARGET_RULES)      return TARGET_RULES;
-  if (target & TARGET_GENERATORS) return TARGET_GENERATORS;
-  if (target & TARGET_MAXIMAL)    return TARGET_MAXIMAL;
-  if (target & TARGET_CLOSED)     return TARGET_CLOSED;
-  return TARGET_FREQUENT;
-}
+{ return (fpg->target == TARGET_RULES) || tree_measure(fpg->eval); }
 
 } // namespace
 
@@ -65,7 +30,6 @@ FpGrowthMiner *fpg_create(int target, double smin, double smax, double conf,
                           double thresh, int variant, int mode)
 {
   target = one_target(target);
-  int m = eval & FPG_EVAL_MASK;
   if (target != TARGET_RULES) conf = 100;
   if ((variant < FPG_SIMPLE) || (variant > FPG_AUTO))
     variant = FPG_SIMPLE;               /* keep the table index valid */
@@ -77,7 +41,7 @@ FpGrowthMiner *fpg_create(int target, double smin, double smax, double conf,
   if (target == TARGET_GENERATORS) mode |= FPG_PERFECT;
   if ((target & (TARGET_CLOSED | TARGET_MAXIMAL)) || (variant != FPG_COMPLEX))
     mode &= ~FPG_REORDER;
-  if ((target == TARGET_RULES) || tree_measure(m) || (variant > FPG_SINGLE))
+  if ((target == TARGET_RULES) || tree_measure(eval) || (variant > FPG_SINGLE))
     mode &= ~FPG_FIM16;
   if (target != TARGET_MAXIMAL) mode &= ~FPG_TAIL;
 
@@ -119,10 +83,8 @@ int fpg_data(FpGrowthMiner *fpg, TransactionBag *bag, int prep, int sort)
   int wgt   = tbg_wgt(bag);
   fpg->body = abs_min(fpg->smin, wgt);
   fpg->supp = fpg->body;
-  if ((fpg->target == TARGET_RULES) && !(fpg->mode & FPG_ORIGSUPP)) {
-    int s = ceil_int(fpg->body * fpg->conf * LOWER);
-    fpg->supp = (s > 0) ? s : 1;        /* bodies need at least 1 */
-  }
+  if ((fpg->target == TARGET_RULES) && !(fpg->mode & FPG_ORIGSUPP))
+    fpg->supp = body_supp(fpg->body, fpg->conf);   /* bodies need at least 1 */
   int k = (fpg->variant == FPG_COMPLEX) ? 0 : (fpg->mode & FPG_FIM16);
   if (k > 16) k = 16;
   if ((prep & FPG_NOPACK) || (fpg->threads > 1)) k = 0;  /* the parallel
@@ -170,8 +132,6 @@ int fpg_report(FpGrowthMiner *fpg, ItemSetReporter *report)
 
 int fpg_mine(FpGrowthMiner *fpg, int prune, int order)
 {
-  int m = measure(fpg);
-  if (m == 0) prune = INT_MIN;
   if (!tree_path(fpg)) {
     int r = ((fpg->threads > 1) && !tbg_packed(fpg->bag))
           ? tarvo::fpg::mine_par(fpg)
@@ -179,28 +139,10 @@ int fpg_mine(FpGrowthMiner *fpg, int prune, int order)
     return (r < 0) ? -1 : 0;
   }
   /* rules and tree measures: the FP-tree only fills an item set tree */
-  TransactionBag *bag = fpg->bag;
-  fpg->istree = ist_create(tbg_base(bag), IST_REVERSE, fpg->supp, fpg->body,
-                           fpg->conf);
-  if (!fpg->istree) return -1;
-  int zmax = fpg->zmax;
-  if ((fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL)) && (zmax < INT_MAX))
-    zmax += 1;                          /* judge sets of size zmax */
-  if (zmax > tbg_max(bag)) zmax = tbg_max(bag);
-  ist_setsize(fpg->istree, fpg->zmin, zmax);
-  int r = fpg_tree(fpg);
-  if (r >= 0) {
-    if ((prune > INT_MIN) && (prune <= 0)) ist_filter(fpg->istree, prune);
-    if (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL | TARGET_GENERATORS))
-      ist_clomax(fpg->istree, fpg->target | ((prune > INT_MIN) ? IST_EVAL : 0));
-    if (m != FPG_LOGRATIO)
-      ist_seteval(fpg->istree, fpg->eval, fpg->agg, prune, fpg->thresh);
-    ist_init(fpg->istree, order);
-    r = ist_report(fpg->istree, fpg->report, fpg->target);
-  }
-  ist_delete(fpg->istree);
-  fpg->istree = nullptr;
-  return (r < 0) ? -1 : 0;
+  TreeRun t = { fpg->bag, fpg->report, fpg->target, fpg->supp, fpg->body, fpg->conf,
+                fpg->zmin, fpg->zmax, fpg->eval, fpg->agg, prune, fpg->thresh, order,
+                [](void *f) { return fpg_tree((FpGrowthMiner*)f); }, fpg };
+  return tree_mine(t, &fpg->istree);
 }
 
 } // extern "C"

@@ -892,6 +892,113 @@ public final class JNITARVO {
       String header, String sep, String imp, String info)
       throws InterruptedException, java.io.IOException;
 
+  /* ---- Eclat ---- */
+
+  /** Eclat variant: the automatic choice (occurrence deliver, or
+   *  transaction lists for dense closed/maximal data). */
+  public static final int ECL_AUTO = 0;
+  /** Eclat variant: basic transaction lists. */
+  public static final int ECL_BASIC = 1;
+  /** Eclat variant: transaction lists with a flag array and the 16-items machine. */
+  public static final int ECL_LISTS = 2;
+  /** Eclat variant: bit vectors. */
+  public static final int ECL_BITS = 3;
+  /** Eclat variant: table of item occurrences. */
+  public static final int ECL_TABLE = 4;
+  /** Eclat variant: simple lists over one table. */
+  public static final int ECL_SIMPLE = 5;
+  /** Eclat variant: transaction ranges. */
+  public static final int ECL_RANGES = 6;
+  /** Eclat variant: occurrence deliver. */
+  public static final int ECL_OCCDLV = 7;
+  /** Eclat variant: difference sets. */
+  public static final int ECL_DIFFS = 8;
+  /** Eclat mode flag: closed/maximal checks through the transactions. */
+  public static final int HORZ = 0x10;
+  /** Eclat mode flag: closed/maximal checks through the stored lists. */
+  public static final int VERT = 0x20;
+
+  /**
+   * Mines item sets or association rules with a chosen Eclat variant.
+   *
+   * @param tracts the transactions, one {@code int[]} of item values each
+   * @param wgts   the transaction weights, or null for 1 each
+   * @param target {@link #FREQUENT}, {@link #CLOSED}, {@link #MAXIMAL},
+   *               {@link #GENERATORS} or {@link #RULES}
+   * @param zmin   minimum number of items of a set (rule: body and head), at least 0
+   * @param zmax   maximum number of items; negative for no limit
+   * @param report the report format (rule characters for {@link #RULES})
+   * @param eval   evaluation measure, {@link #NONE} to {@link #LDRATIO}
+   * @param agg    aggregation over the rules of a set, {@link #AGG_NONE} to {@link #AGG_AVG}
+   * @param prune  pruning size of the evaluation (used only with a measure)
+   * @param algo   variant, {@link #ECL_AUTO} to {@link #ECL_DIFFS}
+   * @param mode   mode flags: {@link #NOPACK}, {@link #NOPERFECT},
+   *               {@link #NOTAIL}, {@link #HORZ}, {@link #VERT}
+   *               (closed and maximal sets only), {@link #ORIGSUPP}
+   * @param border minimum absolute support per set size, or null
+   * @param appear item appearance table (used for rules only), or null
+   * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
+   * @param conf   minimum confidence of a rule, in percent (0 to 100)
+   * @param thresh threshold of the evaluation measure, in percent
+   * @return item sets or rules with their report columns, or null when no
+   *         item is frequent
+   * @throws NullPointerException     if {@code tracts}, a transaction or {@code report} is null
+   * @throws IllegalArgumentException in this order: "invalid target type",
+   *         "invalid confidence", "zmin must be >= 0", "zmax must be >= zmin",
+   *         "invalid evaluation measure", "invalid aggregation mode",
+   *         "invalid Eclat algorithm variant"; then messages about
+   *         {@code wgts} and {@code appear}
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native Object[] eclat(int[][] tracts, int[] wgts, int target,
+      int zmin, int zmax, String report, int eval, int agg, int prune, int algo,
+      int mode, int[] border, Object[] appear, double supp, double conf,
+      double thresh)
+      throws InterruptedException;
+
+  /**
+   * Mines like {@link #eclat} and writes the item sets or rules straight to
+   * a text file, one line each, with the line layout of
+   * {@link #fpgrowthToFile}.
+   *
+   * @param tracts the transactions, one {@code int[]} of item values each
+   * @param wgts   the transaction weights, or null for 1 each
+   * @param target as for {@link #eclat}
+   * @param zmin   minimum number of items of a set (rule: body and head), at least 0
+   * @param zmax   maximum number of items; negative for no limit
+   * @param eval   evaluation measure, {@link #NONE} to {@link #LDRATIO}
+   * @param agg    aggregation over the rules of a set
+   * @param prune  pruning size of the evaluation (used only with a measure)
+   * @param algo   variant, {@link #ECL_AUTO} to {@link #ECL_DIFFS}
+   * @param mode   mode flags as for {@link #eclat}
+   * @param border minimum absolute support per set size, or null
+   * @param appear item appearance table (used for rules only), or null
+   * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
+   * @param conf   minimum confidence of a rule, in percent (0 to 100)
+   * @param thresh threshold of the evaluation measure, in percent
+   * @param file   the file to write; null or empty for standard output
+   * @param names  item texts as for {@link #fpgrowthToFile}, or null
+   * @param first  the item value of {@code names[0]}
+   * @param title  text written once at the start of the file, or null
+   * @param header text at the start of every line, or null for none
+   * @param sep    separator between items, or null for {@code " "}
+   * @param imp    between the head and the body of a rule, or null for {@code " <- "}
+   * @param info   information after the items, or null for {@code " (%a)"}
+   * @return the number of item sets or rules written (0 when no item is frequent)
+   * @throws NullPointerException     if {@code tracts} or a transaction is null
+   * @throws IllegalArgumentException as for {@link #eclat}
+   * @throws java.io.IOException      when the file cannot be created or written
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native long eclatToFile(int[][] tracts, int[] wgts, int target,
+      int zmin, int zmax, int eval, int agg, int prune, int algo, int mode,
+      int[] border, Object[] appear, double supp, double conf, double thresh,
+      String file, String[] names, int first, String title, String header,
+      String sep, String imp, String info)
+      throws InterruptedException, java.io.IOException;
+
   /**
    * Reads a transaction file (the command line tools' input format, plain or
    * gzip) natively.

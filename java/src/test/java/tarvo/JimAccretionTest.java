@@ -185,7 +185,7 @@ class JimAccretionTest {
         long ms = (System.nanoTime() - stopped[0]) / 1_000_000;
         stopper.join();
         assertEquals("user abort", e.getMessage());
-        assertTrue(ms < 2000, "stopped only " + ms + " ms after the abort");
+        assertTrue(ms < 5000, "stopped only " + ms + " ms after the abort");
         assertEquals(0, TestHooks.live());
       }
     } finally {

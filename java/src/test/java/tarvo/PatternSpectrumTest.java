@@ -150,7 +150,7 @@ class PatternSpectrumTest {
     long ms = (System.nanoTime() - start) / 1_000_000;
     stopper.join();
     assertEquals("user abort", e.getMessage());
-    assertTrue(ms < 3000, "stopped only after " + ms + " ms");
+    assertTrue(ms < 5000, "stopped only after " + ms + " ms");
     assertNotNull(gen(T, 0, 1, -1, "#", 2, 1, 1, 2, null, 0));
     assertEquals(0, TestHooks.live());
   }

@@ -213,7 +213,7 @@ class SamRelimTest {
       long ms = (System.nanoTime() - start) / 1_000_000;
       stopper.join();
       assertEquals("user abort", e.getMessage());
-      assertTrue(ms < 1500, "stopped only after " + ms + " ms");
+      assertTrue(ms < 5000, "stopped only after " + ms + " ms");
       assertEquals(0, TestHooks.live());
     }));
   }

@@ -14,7 +14,7 @@ import tarvo.JNITARVO;
  */
 final class Entries {
   private static final List<String> NAMES = List.of("fpgrowth", "arules", "tarvo", "xtarvo", "jim",
-      "accretion", "sam", "relim");
+      "accretion", "sam", "relim", "eclat");
 
   private Entries() {}
 
@@ -58,6 +58,9 @@ final class Entries {
               r.support, r.threshold);
         return JNITARVO.relim(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.variant, 0, null,
             r.support, r.threshold);
+      case "eclat":
+        return JNITARVO.eclat(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg,
+            Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold);
       default:
         throw new IllegalArgumentException("unknown algorithm '" + r.entry + "'");
     }
@@ -70,7 +73,7 @@ final class Entries {
   /** @return whether the request's entry can write the text itself */
   static boolean writesFiles(MineCommand.Request r) {
     return r.entry.equals("fpgrowth") || r.entry.equals("jim") || r.entry.equals("accretion")
-        || r.entry.equals("sam") || r.entry.equals("relim");
+        || r.entry.equals("sam") || r.entry.equals("relim") || r.entry.equals("eclat");
   }
 
   /**
@@ -83,6 +86,10 @@ final class Entries {
    */
   static long mineToFile(MineCommand.Request r, int[][] t, int[] w, String file,
                          Output.Lines l) throws InterruptedException, IOException {
+    if (r.entry.equals("eclat"))
+      return JNITARVO.eclatToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
+          Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold, file,
+          l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
     if (r.entry.equals("jim"))
       return JNITARVO.jimToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.similarity, r.coeffs,
           0, 0, null, r.support, r.threshold, r.minSimilarity, file, l.names, l.first, l.title,

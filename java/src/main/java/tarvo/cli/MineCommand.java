@@ -44,6 +44,9 @@ final class MineCommand {
       "  -a, --algorithm NAME    entry to mine with: " + String.join(", ", Entries.names())
           + " (default fpgrowth)",
       "      --variant N         algorithm variant of the entry (default 0: automatic)",
+      "                          eclat: 1 basic, 2 transaction lists, 3 bit vectors,",
+      "                          4 table, 5 simple, 6 ranges, 7 occurrence deliver,",
+      "                          8 difference sets",
       "  -t, --target T          frequent, closed, maximal, generators or rules",
       "                          (or s, c, m, g, r; default frequent)",
       "  -s, --support S         minimum support in percent of the total weight,",

@@ -1,0 +1,102 @@
+/* jeclat.cpp: the native methods of tarvo.JNITARVO that mine with Eclat:
+   eclat and eclatToFile (the results written to a text file).  Both share
+   one check and parameter function; everything else is the common entry
+   frame (frame.h). */
+#include <climits>
+
+#include "binding/frame.h"
+#include "binding/jtables.h"
+#include "mining/eclat/eclat.h"
+
+using namespace tarvo::binding;
+
+namespace {
+
+struct EclatArgs {
+  int target;
+  double supp, smax, conf;
+  int zmin, zmax, eval, agg;
+  double thresh;
+  int algo, mode, prune;
+};
+
+void *ecl_new(const void *p) {
+  const EclatArgs &a = *static_cast<const EclatArgs *>(p);
+  return eclat_create(a.target, a.supp, a.smax, a.conf, a.zmin, a.zmax,
+                      a.eval, a.agg, a.thresh, a.algo, a.mode);
+}
+int ecl_prep(void *m, TransactionBag *bag) {
+  return eclat_data(static_cast<EclatMiner *>(m), bag, 0, 2);
+}
+int ecl_conf(void *m, ItemSetReporter *rep) {
+  return eclat_report(static_cast<EclatMiner *>(m), rep);
+}
+int ecl_run(void *m, const void *p) {
+  return eclat_mine(static_cast<EclatMiner *>(m),
+                    static_cast<const EclatArgs *>(p)->prune, 0);
+}
+void ecl_free(void *m) { eclat_delete(static_cast<EclatMiner *>(m), 1); }
+
+constexpr Algorithm ECLAT = { ecl_new, ecl_prep, ecl_conf, ecl_run, ecl_free };
+
+constexpr unsigned EXPECTED_SUPPORT = 0x80000000u;   /* measure flag */
+
+/* The checks and parameters of the eclat entries: null, or the message of
+   the IllegalArgumentException. */
+const char *ecl_params(EclatArgs *a, int target, int zmin, int zmax, int eval,
+                       int agg, int prune, int algo, int mode, double supp,
+                       double conf, double thresh) {
+  const char *msg = check_target(target, ALL_TARGETS);
+  if (!msg) msg = check_conf(conf);
+  if (!msg) msg = check_sizes(zmin, &zmax);
+  int measure = java_measure(eval);
+  if (!msg && measure < 0) msg = "invalid evaluation measure";
+  if (!msg && static_cast<unsigned>(agg) >= static_cast<unsigned>(count(AGGREGATIONS)))
+    msg = "invalid aggregation mode";
+  if (!msg && static_cast<unsigned>(algo) >= static_cast<unsigned>(count(ECL_VARIANTS)))
+    msg = "invalid Eclat algorithm variant";
+  if (msg) return msg;
+  *a = {target, supp, 100, conf, zmin, zmax,
+        measure ? static_cast<int>(measure | EXPECTED_SUPPORT) : 0, agg,
+        thresh, ECL_VARIANTS[algo].variant, ecl_java_mode(mode),
+        measure ? prune : INT_MIN};
+  return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_eclat(
+    JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint target,
+    jint zmin, jint zmax, jstring report, jint eval, jint agg, jint prune,
+    jint algo, jint mode, jintArray border, jobjectArray appear,
+    jdouble supp, jdouble conf, jdouble thresh) {
+  if (!tracts) return null_tracts(env);
+  EclatArgs a;
+  const char *msg = ecl_params(&a, target, zmin, zmax, eval, agg, prune, algo,
+                               mode, supp, conf, thresh);
+  if (msg) return bad_argument(env, msg);
+  return run_entry(env, {tracts, wgts, target == 8 ? appear : nullptr, report,
+                         border, target}, ECLAT, &a);
+}
+
+JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_eclatToFile(
+    JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint target,
+    jint zmin, jint zmax, jint eval, jint agg, jint prune, jint algo,
+    jint mode, jintArray border, jobjectArray appear, jdouble supp,
+    jdouble conf, jdouble thresh, jstring file, jobjectArray names,
+    jint first, jstring title, jstring header, jstring sep, jstring imp,
+    jstring info) {
+  if (!tracts) { null_tracts(env); return -1; }
+  EclatArgs a;
+  const char *msg = ecl_params(&a, target, zmin, zmax, eval, agg, prune, algo,
+                               mode, supp, conf, thresh);
+  if (msg) { bad_argument(env, msg); return -1; }
+  return run_file_entry(env, {tracts, wgts, target == 8 ? appear : nullptr,
+                              nullptr, border, target},
+                        {file, names, first, title, header, sep, imp, info},
+                        ECLAT, &a);
+}
+
+}  // extern "C"

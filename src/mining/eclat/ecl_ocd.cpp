@@ -1,0 +1,287 @@
+/* ecl_ocd.cpp: the occurrence-deliver variant.  Every item has a list of
+   the transactions that contain it together with the current set; one pass
+   over the current transactions fills all lists of the next level.
+   Transactions equal in the items that still matter are folded into one
+   (collation), or, with reordering, the conditional database is rebuilt
+   over the frequent items and merged; small conditional databases go to
+   the 16-items machine.  For closed and maximal sets the variant judges
+   the sets itself through the transactions (rec_odcm). */
+#include "mining/eclat/ecl_int.h"
+#include "data/tatree.h"
+
+using namespace tarvo::ecl;
+
+namespace {
+
+inline void empty(DeliveryList *x) { x->supp = 0; x->cnt = 0; }
+
+/* sorts the lists from first to r-1 into frequent ones, perfect extensions
+   and dropped ones (emptied); whether any is frequent */
+bool classify(EclatMiner *ecl, DeliveryList *const *ls, int first, int r, int supp)
+{
+  int pex = (ecl->mode & ECL_PERFECT) ? supp : INT_MAX;
+  bool any = false;
+  for (int i = first; i < r; i++) {
+    DeliveryList *x = ls[i];
+    if (x->cnt == 0) continue;
+    if (x->supp < ecl->supp) empty(x);
+    else if (x->supp >= pex) { isr_addpex(ecl->report, x->item); empty(x); }
+    else any = true;
+  }
+  return any;
+}
+
+/* Adds the non-empty lists from first to end-1 in ascending order to the
+   current set, recursing (rec) on those with an index above 0 while the
+   set may grow, reports and removes them; every list is emptied.  res is
+   the result so far (negative: nothing is done); the last result. */
+template <class Rec>
+int process(EclatMiner *ecl, DeliveryList *const *ls, int first, int end, int res, Rec rec)
+{
+  ItemSetReporter *rep = ecl->report;
+  for (int i = first; (res >= 0) && (i < end); i++) {
+    DeliveryList *x = ls[i];
+    if (x->cnt == 0) continue;
+    int n = isr_cnt(rep);
+    res = isr_add(rep, x->item, x->supp);
+    if (res > 0) {
+      if ((i > 0) && (n + 1 < isr_xlim(rep))) res = rec(x, i);
+      if (res >= 0) res = isr_report(rep);
+      isr_remove(rep, 1);
+    }
+    empty(x);
+  }
+  return res;
+}
+
+/* fixed item order */
+int rec_odfx(EclatMiner *ecl, DeliveryList *const *ls, DeliveryList *l, int r)
+{
+  if (sig_aborted()) return -1;
+  taa_collate(l->tracts, l->cnt, r);
+  deliver(ls, l, r, ecl->machine);
+  bool any = classify(ecl, ls, ecl->dlvp, r, l->supp);
+  int res = 0;
+  if (ecl->machine) res = m16_mine(ecl->machine);
+  if (any)
+    res = process(ecl, ls, ecl->dlvp, r, res,
+                  [&](DeliveryList *x, int i) { return rec_odfx(ecl, ls, x, i); });
+  for (int i = ecl->dlvp; i < r; i++) empty(ls[i]);   /* after a failure */
+  taa_uncoll(l->tracts, l->cnt);
+  return res;
+}
+
+/* reordered items: the frequent items of the conditional database get new
+   indices by descending support */
+int rec_odro(EclatMiner *ecl, DeliveryList **ls, DeliveryList *l, int r)
+{
+  if (sig_aborted()) return -1;
+  ItemSetReporter *rep = ecl->report;
+  SixteenItemsMachine *machine = ecl->machine;
+  int *cnts = ecl->cnts;
+  for (int i = 0; i < r; i++) cnts[i] = 0;
+  for (int k = 0; k < l->cnt; k++) {
+    const Transaction *t = l->tracts[k];
+    for (const int *s = ta_items(t); (unsigned)*s < (unsigned)r; s++) cnts[*s] += ta_wgt(t);
+  }
+  /* per level: the frequent indices (h) and the map old -> new index (r) */
+  int *idx = (int*)tv_malloc(2 * (size_t)r * sizeof(int));
+  if (!idx) return -1;
+  int *map = idx + r, pex = (ecl->mode & ECL_PERFECT) ? l->supp : INT_MAX;
+  int h = 0, c = 0;
+  for (int i = 0; i < r; i++) {
+    map[i] = -1;
+    if (cnts[i] < ecl->supp) continue;
+    if (cnts[i] >= pex) { isr_addpex(rep, ls[i]->item); continue; }
+    idx[h++] = i; c = i + 1;
+  }
+  if (h == 0) { tv_free(idx); return 0; }
+  i2i_qsort(idx, (size_t)h, -1, cnts);
+  for (int k = 0; k < h; k++) map[idx[k]] = k;
+  int res = 0;
+  if ((h <= 16) && machine) {           /* the machine takes it all */
+    int *mm = m16_map(machine);
+    for (int k = 0; k < h; k++) mm[k] = ls[idx[k]]->item;
+    for (int k = 0; k < l->cnt; k++) {
+      const Transaction *t = l->tracts[k];
+      unsigned m = 0;
+      for (const int *s = ta_items(t); (unsigned)*s < (unsigned)c; s++)
+        if (map[*s] >= 0) m |= 1u << map[*s];
+      if (m) m16_add(machine, m, ta_wgt(t));
+    }
+    res = m16_mine(machine);
+    tv_free(idx);
+    return (res < 0) ? -1 : res;
+  }
+  for (int k = 0; k < h; k++) ls[idx[k]]->supp = 0;
+  /* rebuild the conditional database over the new indices */
+  DeliveryList **nls = ls, *L = l, tmp;
+  Transaction **nt = nullptr;
+  void *tbuf = nullptr;
+  if ((l->cnt > 5) && ((!machine && (h > 5)) || (machine && (h > 19)))) {
+    size_t bytes = 0;
+    for (int k = 0; k < l->cnt; k++) bytes += TA_SIZE(ta_size(l->tracts[k]));
+    nls  = (DeliveryList**)tv_malloc((size_t)h * sizeof(DeliveryList*)
+                                     + (size_t)l->cnt * sizeof(Transaction*));
+    tbuf = nls ? tv_malloc(bytes) : nullptr;
+    if (!tbuf) { tv_free(nls); tv_free(idx); return -1; }
+    nt = (Transaction**)(nls + h);
+    for (int k = 0; k < h; k++) nls[k] = ls[idx[k]];
+    for (int k = 0; k < l->cnt; k++) nt[k] = l->tracts[k];
+    tmp.item = l->item; tmp.supp = l->supp; tmp.tracts = nt;
+    tmp.cnt = taa_reduce(nt, l->cnt, c, map, (Transaction**)ecl->work1, tbuf);
+    L = &tmp; c = h;
+    for (int k = 0; k < h; k++) map[k] = k;   /* indices are new now */
+  }
+  int first = 0;
+  if (machine) {                        /* items below 16 to the machine */
+    int *mm = m16_map(machine);
+    for (int b = 0; (b < 16) && (b < c); b++) mm[b] = nls[b]->item;
+    for (int k = 0; k < L->cnt; k++) {
+      Transaction *t = L->tracts[k];
+      int w = ta_wgt(t);
+      unsigned m = 0;
+      for (const int *s = ta_items(t); (unsigned)*s < (unsigned)c; s++) {
+        if (map[*s] < 0) continue;
+        if (*s < 16) { m |= 1u << *s; continue; }
+        DeliveryList *x = nls[*s]; x->supp += w; x->tracts[x->cnt++] = t;
+      }
+      if (m) m16_add(machine, m, w);
+    }
+    res = m16_mine(machine);
+    first = 16;
+  }
+  else
+    for (int k = 0; k < L->cnt; k++) {
+      Transaction *t = L->tracts[k];
+      int w = ta_wgt(t);
+      for (const int *s = ta_items(t); (unsigned)*s < (unsigned)c; s++) {
+        if (map[*s] < 0) continue;
+        DeliveryList *x = nls[*s]; x->supp += w; x->tracts[x->cnt++] = t;
+      }
+    }
+  res = process(ecl, nls, first, c, res,
+                [&](DeliveryList *x, int i) { return rec_odro(ecl, nls, x, i); });
+  for (int i = 0; i < c; i++) empty(nls[i]);
+  if (nls != ls) { tv_free(tbuf); tv_free(nls); }
+  tv_free(idx);
+  return res;
+}
+
+struct Tracts {
+  Transaction *const *t;
+  const Transaction *operator()(int i) const { return t[i]; }
+};
+
+/* closed and maximal sets; the largest support of a frequent extension of
+   the current set (0 if none), -1 on failure */
+int rec_odcm(EclatMiner *ecl, DeliveryList *const *ls, DeliveryList *l, int r)
+{
+  if (sig_aborted()) return -1;
+  ItemSetReporter *rep = ecl->report;
+  deliver(ls, l, r, nullptr);
+  classify(ecl, ls, 0, r, l->supp);
+  int n = tbg_itemcnt(ecl->bag), max = 0, res = 0;
+  int *mark = ecl->cnts + n + 1, *cand = ecl->buf;
+  for (int i = 0; (res >= 0) && (i < r); i++) {
+    DeliveryList *x = ls[i];
+    if (x->cnt == 0) continue;
+    int q = x->item, v = x->supp;
+    if (v > max) max = v;
+    Tracts get{ x->tracts };
+    if (hidden(ecl, q, x->cnt, get, mark, cand)) { empty(x); continue; }
+    int c = isr_cnt(rep);
+    if ((res = isr_addnc(rep, q, v)) < 0) break;
+    int g = 0;
+    if ((i > 0) && (c + 1 < isr_xlim(rep))) {
+      g = rec_odcm(ecl, ls, x, i);
+      if (g < 0) { res = -1; break; }
+    }
+    bool report = (ecl->target == TARGET_CLOSED) ? (g < v)
+                : (g < ecl->supp)
+                  && !extensible(ecl, q, v, x->cnt, get, ecl->cnts, ecl->cnts + 2 * (n + 1));
+    if (report) res = isr_report(rep);
+    isr_remove(rep, 1);
+    empty(x);
+  }
+  for (int i = 0; i < r; i++) empty(ls[i]);
+  return (res < 0) ? -1 : max;
+}
+
+} // namespace
+
+namespace tarvo::ecl {
+
+int dlv_alloc(EclatMiner *ecl, int n, Delivery *d)
+{
+  TransactionBag *bag = ecl->bag;
+  int cnt = tbg_cnt(bag);
+  d->mem = nullptr;
+  int *occ = (int*)tv_malloc(((size_t)n + 1) * sizeof(int));
+  if (!occ) return -1;
+  size_t total = (size_t)occurrences(ecl, n, occ, true) + (size_t)cnt;
+  size_t tab = taa_tabsize(cnt > 0 ? cnt : 1);
+  size_t bytes = ((size_t)n + 1) * (sizeof(DeliveryList) + sizeof(DeliveryList*))
+               + (total + tab) * sizeof(Transaction*)
+               + (4 * ((size_t)n + 1) + (size_t)tbg_max(bag) + 1) * sizeof(int);
+  char *mem = (char*)tv_calloc(bytes, 1);
+  if (!mem) { tv_free(occ); return -1; }
+  d->mem   = mem;
+  d->lists = (DeliveryList*)mem;
+  d->ls    = (DeliveryList**)(d->lists + n + 1);
+  d->htab  = (Transaction**)(d->ls + n + 1);
+  Transaction **p = d->htab + tab;
+  occ[n] = cnt;
+  for (int i = 0; i <= n; i++) {
+    d->lists[i].item = i; d->lists[i].tracts = p; p += occ[i];
+    d->ls[i] = d->lists + i;
+  }
+  d->cnts = (int*)p;
+  tv_free(occ);
+  DeliveryList *all = d->lists + n;
+  for (int t = 0; t < cnt; t++) {
+    Transaction *x = tbg_tract(bag, t);
+    if (!counted(x)) continue;
+    all->tracts[all->cnt++] = x; all->supp += ta_wgt(x);
+  }
+  return 0;
+}
+
+void dlv_free(Delivery *d) { tv_free(d->mem); d->mem = nullptr; }
+
+} // namespace tarvo::ecl
+
+extern "C" int eclat_ocd(EclatMiner *ecl)
+{
+  int r, n = start(ecl, &r);
+  if (n <= 0) return r;
+  Delivery d;
+  if (dlv_alloc(ecl, n, &d) < 0) return -1;
+  ecl->cnts = d.cnts;
+  ecl->buf  = d.cnts + 3 * ((size_t)n + 1);
+  ecl->work1 = d.htab;
+  ecl->dlvp = 0;
+  r = 0;
+  if (ecl->mode & ECL_FIM16) {
+    ecl->machine = m16_create(ecl->dir, ecl->supp, ecl->report);
+    if (!ecl->machine) r = -1;
+    ecl->dlvp = tbg_packed(ecl->bag);
+  }
+  DeliveryList *all = d.ls[n];
+  bool report = true;
+  if (r >= 0) {
+    if (ecl->mode & (ECL_HORZ | ECL_VERT)) {
+      r = rec_odcm(ecl, d.ls, all, n);
+      report = (r >= 0) && report_empty(ecl, r);
+    }
+    else if (ecl->mode & ECL_REORDER) r = rec_odro(ecl, d.ls, all, n);
+    else r = rec_odfx(ecl, d.ls, all, n);
+  }
+  if ((r >= 0) && report) r = isr_report(ecl->report);
+  if (ecl->machine) { m16_delete(ecl->machine); ecl->machine = nullptr; }
+  dlv_free(&d);
+  ecl->cnts = ecl->buf = nullptr;
+  ecl->work1 = nullptr;
+  ecl->dlvp = 0;
+  return (r < 0) ? -1 : 0;
+}

@@ -1,0 +1,310 @@
+/* eclat.cpp: the Eclat miner object (create, data, report, mine, delete),
+   the variant table and the start shared by the list variants. */
+#include <climits>
+#include <cmath>
+
+#include "mining/eclat/eclat.h"
+#include "mining/eclat/ecl_int.h"
+#include "mining/minerutil.h"
+#include "util/alloc.h"
+
+using namespace tarvo::mining;
+
+namespace {
+
+int measure(const EclatMiner *ecl) { return ecl->eval & ECL_EVAL_MASK; }
+bool tree_path(const EclatMiner *ecl)
+{ return (ecl->target == TARGET_RULES) || tree_measure(ecl->eval); }
+
+constexpr int CHECKS = ECL_HORZ | ECL_VERT;
+
+} // namespace
+
+extern "C" {
+
+EclatVariant *const eclatvars[8] = {
+  eclat_base, eclat_tid, eclat_bit, eclat_tab,
+  eclat_simp, eclat_trg, eclat_ocd, eclat_diff };
+
+EclatMiner *eclat_create(int target, double smin, double smax, double conf,
+                         int zmin, int zmax, int eval, int agg,
+                         double thresh, int variant, int mode)
+{
+  target = one_target(target);
+  if (target != TARGET_RULES) conf = 100;
+  if ((variant < ECL_BASIC) || (variant > ECL_AUTO))
+    variant = ECL_BASIC;                /* keep the table index valid */
+  if (target == TARGET_GENERATORS) {
+    if (variant == ECL_SIMPLE) variant = ECL_TABLE;
+    mode |= ECL_PERFECT;
+  }
+  bool clomax = (target & (TARGET_CLOSED | TARGET_MAXIMAL)) != 0;
+  if (clomax) {
+    mode &= ~ECL_REORDER;
+    if (variant == ECL_OCCDLV) { mode &= ~ECL_FIM16; mode |= CHECKS; }
+  }
+  else
+    mode &= ~CHECKS;                    /* the checks judge closed/maximal only */
+  /* the item set tree judges closedness on the rule path; its folding of
+     equal transactions needs the lexicographic order the checks replace */
+  if ((target == TARGET_RULES) || tree_measure(eval)) mode &= ~CHECKS;
+  if ((variant == ECL_SIMPLE) || (variant == ECL_RANGES))
+    mode &= ~(ECL_REORDER | CHECKS);
+  else if ((variant != ECL_LISTS) && (variant != ECL_OCCDLV))
+    mode &= ~CHECKS;
+  /* the machine serves the transaction-list, range and occurrence-deliver
+     variants */
+  if (((variant != ECL_LISTS) && (variant != ECL_RANGES) && (variant != ECL_OCCDLV))
+  ||  (target == TARGET_RULES) || tree_measure(eval) || (mode & CHECKS))
+    mode &= ~ECL_FIM16;
+  if (target != TARGET_MAXIMAL) mode &= ~ECL_TAIL;
+
+  EclatMiner *ecl = (EclatMiner*)tv_calloc(1, sizeof(EclatMiner));
+  if (!ecl) return nullptr;
+  ecl->target  = target;
+  ecl->smin    = smin;
+  ecl->smax    = smax;
+  ecl->supp    = 1;
+  ecl->body    = 1;
+  ecl->conf    = conf / 100;
+  ecl->zmin    = zmin;
+  ecl->zmax    = zmax;
+  ecl->eval    = eval;
+  ecl->agg     = agg;
+  ecl->thresh  = thresh / 100;
+  ecl->variant = variant;
+  ecl->mode    = mode;
+  ecl->dir     = +1;
+  return ecl;                           /* pointers are null (calloc) */
+}
+
+void eclat_delete(EclatMiner *ecl, int deldata)
+{
+  if (!ecl) return;
+  if (ecl->istree)  ist_delete(ecl->istree);
+  if (ecl->machine) m16_delete(ecl->machine);
+  if (deldata) {
+    if (ecl->report) isr_delete(ecl->report, 0);
+    if (ecl->bag)    tbg_delete(ecl->bag, 1);
+  }
+  tv_free(ecl);
+}
+
+int eclat_data(EclatMiner *ecl, TransactionBag *bag, int prep, int sort)
+{
+  ecl->bag  = bag;
+  int wgt   = tbg_wgt(bag);
+  ecl->body = abs_min(ecl->smin, wgt);
+  ecl->supp = ecl->body;
+  if ((ecl->target == TARGET_RULES) && !(ecl->mode & ECL_ORIGSUPP))
+    ecl->supp = body_supp(ecl->body, ecl->conf);
+  if (ecl->variant == ECL_AUTO) {
+    ecl->variant = ECL_OCCDLV;
+    if (ecl->target & (TARGET_CLOSED | TARGET_MAXIMAL)) {
+      /* density of the frequent part; an empty one counts as sparse */
+      double m = ib_frqcnt(tbg_base(bag), ecl->supp);
+      double d = ((m > 0) && (wgt > 0))
+               ? (double)tbg_extent(bag) / (m * (double)wgt) : 0;
+      if (d > 0.02) ecl->variant = ECL_LISTS;
+      else          ecl->mode |= CHECKS;
+    }
+  }
+  int k = ecl->mode & ECL_FIM16;
+  if (k > 16) k = 16;
+  if ((prep & ECL_NOPACK)
+  ||  ((ecl->variant == ECL_OCCDLV) && (ecl->mode & ECL_REORDER))) k = 0;
+  int s = (tree_path(ecl) || (ecl->variant == ECL_RANGES)
+       ||  (ecl->variant == ECL_OCCDLV)) ? +1 : -1;
+
+  if (!(prep & ECL_NORECODE)) {
+    int dir = -sort;
+    if (ecl->mode & ECL_REORDER) dir = (sort > 0) ? -1 : (sort < 0) ? +1 : 0;
+    int n = tbg_recode(bag, ecl->supp, -1, -1, dir);
+    if (n < 0)  return -1;
+    if (n == 0) return TV_NOFREQ;
+  }
+  /* generators keep the short transactions: their weight counts in the
+     supports of the subsets the generator check compares with */
+  if (!(prep & ECL_NOFILTER) && !tree_path(ecl)
+  &&  (ecl->target != TARGET_GENERATORS))
+    tbg_filter(bag, ecl->zmin, nullptr, 0);
+  if (prep & ECL_NOSORT) {
+    if (ecl->mode & CHECKS) { tbg_bitmark(bag); return 0; }
+    if ((ecl->variant != ECL_BITS) && (k > 0)) tbg_pack(bag, k);
+    return 0;
+  }
+  tbg_itsort(bag, s, 0);
+  if (ecl->mode & CHECKS) {
+    tbg_sortsz(bag, -1, 0);
+    if (!(prep & ECL_NOREDUCE)) tbg_reduce(bag, 0);
+    tbg_bitmark(bag);
+    return 0;
+  }
+  if ((ecl->variant == ECL_RANGES) && (k > 0)) {
+    tbg_pack(bag, k);                   /* the packed masks compared first */
+    tbg_sort(bag, +1, 0x20);
+    if (!(prep & ECL_NOREDUCE)) tbg_reduce(bag, 0);
+    return 0;
+  }
+  /* the rule path folds equal transactions and needs them sorted */
+  if ((ecl->variant == ECL_BITS) && !tree_path(ecl)) return 0;
+  tbg_sort(bag, s, 0);
+  if (!(prep & ECL_NOREDUCE)) tbg_reduce(bag, 0);
+  if (k > 0) tbg_pack(bag, k);
+  return 0;
+}
+
+int eclat_report(EclatMiner *ecl, ItemSetReporter *report)
+{
+  ecl->report = report;
+  int mrep = ((ecl->target == TARGET_GENERATORS) && (ecl->mode & ECL_REORDER))
+           ? REPORT_SORT : 0;
+  if (tree_path(ecl) || (ecl->mode & CHECKS)) mrep |= REPORT_NO_FILTER;
+  int smax = abs_max(ecl->smax, tbg_wgt(ecl->bag));
+  isr_setsupp(report, ecl->supp, smax);
+  isr_setsize(report, ecl->zmin, ecl->zmax);
+  if (measure(ecl) == ECL_LOGRATIO)
+    isr_seteval(report, isr_logrto, nullptr, +1, ecl->thresh);
+  int max = (ecl->mode & ECL_PREFMT) ? ib_maxfrq(tbg_base(ecl->bag)) : -1;
+  if (isr_prefmt(report, ecl->supp, max) != 0) return -1;
+  if (isr_settarg(report, ecl->target, mrep, -1) != 0) return -1;
+  return 0;
+}
+
+int eclat_mine(EclatMiner *ecl, int prune, int order)
+{
+  if (!tree_path(ecl)) {
+    int v = ((ecl->variant >= 0) && (ecl->variant < 8)) ? ecl->variant : 0;
+    int r = eclatvars[v](ecl);
+    return (r < 0) ? -1 : 0;
+  }
+  TreeRun t = { ecl->bag, ecl->report, ecl->target, ecl->supp, ecl->body, ecl->conf,
+                ecl->zmin, ecl->zmax, ecl->eval, ecl->agg, prune, ecl->thresh, order,
+                [](void *e) { return eclat_tree((EclatMiner*)e); }, ecl };
+  return tree_mine(t, &ecl->istree);
+}
+
+} // extern "C"
+
+/*----------------------------------------------------------------------------
+  Shared start of the variants
+----------------------------------------------------------------------------*/
+namespace tarvo::ecl {
+
+int start(EclatMiner *ecl, int *res)
+{
+  ecl->dir = (ecl->target & (TARGET_CLOSED | TARGET_MAXIMAL)) ? -1 : +1;
+  *res = 0;
+  if (tbg_wgt(ecl->bag) < ecl->supp) return 0;   /* nothing is frequent */
+  int n = tbg_itemcnt(ecl->bag);
+  if (n <= 0) *res = isr_report(ecl->report);
+  return (n > 0) ? n : 0;
+}
+
+bool counted(const Transaction *t) { return ta_wgt(t) > 0; }
+
+int occurrences(EclatMiner *ecl, int n, int *cnts, bool packed)
+{
+  TransactionBag *bag = ecl->bag;
+  for (int i = 0; i < n; i++) cnts[i] = 0;
+  int total = 0;
+  for (int t = tbg_cnt(bag); --t >= 0; ) {
+    const Transaction *x = tbg_tract(bag, t);
+    if (!counted(x)) continue;
+    for (const int *s = ta_items(x); *s != TA_END; s++) {
+      int i = *s;
+      if (i < 0) { if (packed) { cnts[0]++; total++; } }
+      else { cnts[i]++; total++; }
+    }
+  }
+  return total;
+}
+
+int **tid_fill(EclatMiner *ecl, int n, const int *cnts, int *data, int **lists,
+               bool packed)
+{
+  TransactionBag *bag = ecl->bag;
+  int **fill = lists + n;
+  int *p = data;
+  for (int i = 0; i < n; i++) {
+    lists[i] = p; p[0] = i; p[1] = 0;
+    fill[i] = p + 2;
+    p += cnts[i] + 3;
+  }
+  if (packed) lists[0][0] = INT_MIN;
+  for (int t = tbg_cnt(bag); --t >= 0; ) {
+    const Transaction *x = tbg_tract(bag, t);
+    int w = ta_wgt(x);
+    ecl->wgts[t] = (w > 0) ? w : 0;
+    if (w <= 0) continue;               /* counts for nothing */
+    for (const int *s = ta_items(x); *s != TA_END; s++) {
+      int i = *s;
+      if (i < 0) {                      /* packed element */
+        if (!packed) continue;
+        ecl->masks[t] = (unsigned short)(i & 0xffff);
+        lists[0][0] |= i & 0xffff;
+        i = 0;
+      }
+      *fill[i]++ = t; lists[i][1] += w;
+    }
+  }
+  for (int i = 0; i < n; i++) *fill[i] = -1;
+  return fill;
+}
+
+int select(EclatMiner *ecl, int **lists, int n, int from, int *fmax)
+{
+  ItemSetReporter *rep = ecl->report;
+  int pex = (ecl->mode & ECL_PERFECT) ? tbg_wgt(ecl->bag) : INT_MAX;
+  int k = 0, f = 0;
+  for (int i = 0; i < from; i++) lists[k++] = lists[i];
+  for (int i = from; i < n; i++) {
+    int *l = lists[i], s = l[1];
+    if      (s < ecl->supp) continue;
+    else if (s >= pex) isr_addpex(rep, l[0]);
+    else { lists[k++] = l; if (s > f) f = s; }
+  }
+  if (fmax) *fmax = f;
+  return k;
+}
+
+int tail_prune(EclatMiner *ecl, int *const *lists, int k)
+{
+  int n = 0, *items = ecl->buf;
+  for (int j = k; --j >= 0; ) {
+    int item = lists[j][0];
+    if (item >= 0) { items[n++] = item; continue; }
+    for (int b = 16; --b >= 0; )          /* the packed list: its bits */
+      if (item & (1 << b)) items[n++] = b;
+  }
+  return cm_tail(isr_clomax(ecl->report), items, n);
+}
+
+bool report_empty(const EclatMiner *ecl, int f)
+{
+  if (ecl->target == TARGET_CLOSED)  return f < tbg_wgt(ecl->bag);
+  if (ecl->target == TARGET_MAXIMAL) return f < ecl->supp;
+  return true;
+}
+
+int tid_len(const int *l)
+{
+  const int *p = l + 2;
+  while (*p >= 0) p++;
+  return (int)(p - l - 2);
+}
+
+int cmp_supp(const void *a, const void *b, void *)
+{
+  int x = ((const int*)a)[1], y = ((const int*)b)[1];
+  return (x > y) ? -1 : (x < y) ? +1 : 0;
+}
+
+int cmp_suppx(const void *a, const void *b, void *)
+{
+  bool pa = ((const int*)a)[0] < 0, pb = ((const int*)b)[0] < 0;
+  if (pa != pb) return pa ? -1 : +1;
+  return cmp_supp(a, b, nullptr);
+}
+
+} // namespace tarvo::ecl
