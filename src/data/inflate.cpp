@@ -1,6 +1,7 @@
 /* inflate.cpp: a compact decoder of deflate streams inside gzip members.
-   Huffman codes are decoded canonically, one bit at a time through the
-   per-length counts (small and simple; the reader reads a file once). */
+   Huffman codes of up to FASTBITS bits are decoded by one table look-up;
+   longer ones canonically, one bit at a time through the per-length
+   counts. */
 #include "data/inflate.h"
 
 #include <cstdint>
@@ -48,9 +49,13 @@ int bits(In *in, int need)
   return v;
 }
 
+constexpr int FASTBITS = 9;
+
 struct Huffman {
   short count[16];              /* number of codes of each length */
   short symbol[320];            /* symbols ordered by code */
+  short fast[1 << FASTBITS];    /* next FASTBITS input bits -> symbol << 4 | length,
+                                   or -1 for a longer (or no) code */
 };
 
 /* builds the canonical code; false for an over-subscribed set of lengths */
@@ -70,11 +75,31 @@ bool build(Huffman *h, const unsigned char *len, int n)
   for (int l = 1; l < 15; l++) offs[l + 1] = (short)(offs[l] + h->count[l]);
   for (int s = 0; s < n; s++)
     if (len[s]) h->symbol[offs[len[s]]++] = (short)s;
+  /* the short codes, bit-reversed (deflate sends codes from their top bit
+     on, into the low bits of the stream) */
+  std::memset(h->fast, 0xff, sizeof(h->fast));
+  for (int l = 1, code = 0, index = 0; l <= FASTBITS; l++, code <<= 1)
+    for (int k = 0; k < h->count[l]; k++, code++, index++) {
+      int rev = 0;
+      for (int b = 0; b < l; b++) rev |= ((code >> b) & 1) << (l - 1 - b);
+      for (int r = rev; r < (1 << FASTBITS); r += 1 << l)
+        h->fast[r] = (short)(h->symbol[index] << 4 | l);
+    }
   return true;
 }
 
 int decode(In *in, const Huffman *h)
 {
+  while (in->cnt < FASTBITS && in->pos < in->n) {
+    in->bits |= (uint32_t)in->p[in->pos++] << in->cnt;
+    in->cnt += 8;
+  }
+  int e = h->fast[in->bits & ((1u << FASTBITS) - 1)];
+  if (e >= 0 && (e & 15) <= in->cnt) {
+    in->bits >>= e & 15;
+    in->cnt -= e & 15;
+    return e >> 4;
+  }
   int code = 0, first = 0, index = 0;
   for (int l = 1; l < 16; l++) {
     code |= bits(in, 1);
