@@ -55,6 +55,7 @@ const char *ecl_params(EclatArgs *a, int target, int zmin, int zmax, int eval,
     msg = "invalid aggregation mode";
   if (!msg && static_cast<unsigned>(algo) >= static_cast<unsigned>(count(ECL_VARIANTS)))
     msg = "invalid Eclat algorithm variant";
+  if (!msg) msg = check_supp(supp);
   if (msg) return msg;
   *a = {target, supp, 100, conf, zmin, zmax,
         measure ? static_cast<int>(measure | EXPECTED_SUPPORT) : 0, agg,

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "mining/eclat/eclat.h"
 #include "mining/fpgrowth/fpgrowth.h"
 #include "mining/relim.h"
 #include "mining/sam.h"
@@ -76,6 +77,30 @@ int relim_conf(void *m, ItemSetReporter *rep) {
 int relim_run(void *m) { return relim_mine(static_cast<RelimMiner *>(m), 32); }
 void relim_free(void *m) { relim_delete(static_cast<RelimMiner *>(m), 1); }
 
+/* Eclat: the eight variants of eclatvars, the mode bits of the eclat
+   entry and the closed/maximal check through transactions or lists
+   switched by the bytes. */
+void *ecl_new(const ref::Params &p, int variant, unsigned bits) {
+  int mode = ECL_DEFAULT;
+  if (bits & 1) mode &= ~ECL_FIM16;
+  if (bits & 2) mode &= ~ECL_PERFECT;
+  if (bits & 4) mode &= ~ECL_REORDER;
+  if (bits & 8) mode &= ~ECL_TAIL;
+  if (bits & 16) mode |= ECL_PREFMT;
+  if (bits & 32) mode |= ECL_HORZ;
+  if (bits & 64) mode |= ECL_VERT;
+  if (p.rule_supp_both) mode |= ECL_ORIGSUPP;
+  return eclat_create(p.target, p.supp, p.smax, p.conf, p.zmin, p.zmax, 0, 0, 0, variant, mode);
+}
+int ecl_prep(void *m, TransactionBag *bag) {
+  return eclat_data(static_cast<EclatMiner *>(m), bag, 0, 2);
+}
+int ecl_conf(void *m, ItemSetReporter *rep) {
+  return eclat_report(static_cast<EclatMiner *>(m), rep);
+}
+int ecl_run(void *m) { return eclat_mine(static_cast<EclatMiner *>(m), INT_MIN, 0); }
+void ecl_free(void *m) { eclat_delete(static_cast<EclatMiner *>(m), 1); }
+
 constexpr unsigned FCM = 1u << 0 | 1u << 1 | 1u << 2;   /* frequent, closed, maximal */
 
 }  // namespace
@@ -83,6 +108,7 @@ constexpr unsigned FCM = 1u << 0 | 1u << 1 | 1u << 2;   /* frequent, closed, max
 const Miner MINERS[] = {
   {"fpgrowth", 4, ITEMSETS | RULES, true, fpg_new, fpg_prep, fpg_conf, fpg_run, fpg_free},
   {"fpgrowth threads", 1, ITEMSETS | RULES, true, fpg_par, fpg_prep, fpg_conf, fpg_run, fpg_free},
+  {"eclat", 8, ITEMSETS | RULES, true, ecl_new, ecl_prep, ecl_conf, ecl_run, ecl_free},
   {"sam", 4, FCM, false, sam_new, sam_prep, sam_conf, sam_run, sam_free},
   {"relim", 2, FCM, false, relim_new, relim_prep, relim_conf, relim_run, relim_free},
 };

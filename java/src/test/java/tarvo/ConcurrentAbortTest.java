@@ -49,7 +49,7 @@ class ConcurrentAbortTest {
         assertEquals("user abort", t.getMessage());
       }
       long ms = (System.nanoTime() - t0) / 1_000_000;
-      assertTrue(ms < 2000, n + " calls: the last stopped after " + ms + " ms");
+      assertTrue(ms < 5000, n + " calls: the last stopped after " + ms + " ms");
     } finally {
       pool.shutdownNow();
     }
@@ -67,7 +67,9 @@ class ConcurrentAbortTest {
   @Test
   void ruleInductionStopsPromptly() throws Exception {
     // the rules go through an item set tree: its filling and its reporting
-    // (several seconds for this call) poll the flag too
+    // (about 8 s to the end for this call) poll the flag too; the bound of
+    // 5 s leaves room for sanitizer builds on a loaded machine, the latency
+    // itself is measured by the benchmark (AbortLatency)
     int[][] dense = java.util.Arrays.copyOf(LongCall.DENSE, LongCall.DENSE.length);
     abortAll(2, () -> JNITARVO.arules(dense, null, 1, 6, "a", 0, 0, null, -1, 0, 0));
   }

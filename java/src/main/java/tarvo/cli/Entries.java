@@ -60,7 +60,7 @@ final class Entries {
             r.support, r.threshold);
       case "eclat":
         return JNITARVO.eclat(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg,
-            Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold);
+            Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold);
       default:
         throw new IllegalArgumentException("unknown algorithm '" + r.entry + "'");
     }
@@ -88,7 +88,7 @@ final class Entries {
                          Output.Lines l) throws InterruptedException, IOException {
     if (r.entry.equals("eclat"))
       return JNITARVO.eclatToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
-          Integer.MIN_VALUE, r.variant, 0, null, null, r.support, r.confidence, r.threshold, file,
+          Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold, file,
           l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
     if (r.entry.equals("jim"))
       return JNITARVO.jimToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.similarity, r.coeffs,

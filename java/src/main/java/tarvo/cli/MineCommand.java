@@ -14,19 +14,22 @@ final class MineCommand {
    */
   private static final java.util.List<String> JIM_ACCRETION = java.util.List.of(
       "--similarity", "--min-similarity", "--coeffs", "--max-ext", "--stat", "--siglvl");
+  /* ... and the options only fpgrowth uses */
+  private static final java.util.List<String> NOT_FPGROWTH = with(JIM_ACCRETION, "--threads");
   private static final java.util.Map<String, java.util.List<String>> IGNORED = java.util.Map.of(
-      "tarvo", with(JIM_ACCRETION, "--variant", "--confidence", "--eval", "--threshold", "--agg",
+      "tarvo", with(NOT_FPGROWTH, "--variant", "--confidence", "--eval", "--threshold", "--agg",
                     "--rule-support"),
-      "xtarvo", with(JIM_ACCRETION, "--variant", "--confidence", "--rule-support"),
-      "arules", with(JIM_ACCRETION, "--variant", "--agg"),
+      "xtarvo", with(NOT_FPGROWTH, "--variant", "--confidence", "--rule-support"),
+      "arules", with(NOT_FPGROWTH, "--variant", "--agg"),
       "fpgrowth", JIM_ACCRETION,
+      "eclat", NOT_FPGROWTH,
       "jim", java.util.List.of("--variant", "--confidence", "--agg", "--rule-support", "--max-ext",
-                               "--stat", "--siglvl"),
+                               "--stat", "--siglvl", "--threads"),
       "accretion", java.util.List.of("--variant", "--target", "--confidence", "--eval",
                                      "--threshold", "--agg", "--rule-support", "--similarity",
-                                     "--min-similarity", "--coeffs"),
-      "sam", with(JIM_ACCRETION, "--confidence", "--agg", "--rule-support"),
-      "relim", with(JIM_ACCRETION, "--confidence", "--agg", "--rule-support"));
+                                     "--min-similarity", "--coeffs", "--threads"),
+      "sam", with(NOT_FPGROWTH, "--confidence", "--agg", "--rule-support"),
+      "relim", with(NOT_FPGROWTH, "--confidence", "--agg", "--rule-support"));
 
   private static java.util.List<String> with(java.util.List<String> l, String... more) {
     java.util.List<String> r = new java.util.ArrayList<>(java.util.List.of(more));

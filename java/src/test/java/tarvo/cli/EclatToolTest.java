@@ -33,7 +33,9 @@ class EclatToolTest {
     Path in = dir.resolve("b.txt");
     Files.writeString(in, ToolTest.BASKETS + "milk beer\nbeer bread butter\n");
     for (String target : new String[] {"frequent", "closed", "maximal", "generators", "rules"}) {
-      String[] common = {"-q", "-t", target, "--abs", "2", "-c", "50", in.toString()};
+      String[] common = target.equals("rules")      // -c only where it applies
+          ? new String[] {"-q", "-t", target, "--abs", "2", "-c", "50", in.toString()}
+          : new String[] {"-q", "-t", target, "--abs", "2", in.toString()};
       String want = normal(ToolTest.run(ToolTest.concat(
           new String[] {"-a", "fpgrowth"}, common)).out());
       assertFalse(want.isEmpty(), target);

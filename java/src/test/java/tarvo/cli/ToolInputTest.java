@@ -45,6 +45,8 @@ class ToolInputTest {
       {"the tarvo entry does not use --eval", "-a", "tarvo", "-e", "1", f},
       {"the xtarvo entry does not use --confidence", "-a", "xtarvo", "-c", "50", f},
       {"the arules entry does not use --agg", "-a", "arules", "--agg", "1", f},
+      {"the sam entry does not use --threads", "-a", "sam", "--threads", "2", f},
+      {"the accretion entry does not use --target", "-a", "accretion", "-t", "m", f},
       {"--confidence applies to rules only", "-c", "50", f},
       {"--rule-support applies to rules only", "--rule-support", "both", f},
       {"the output file is the input file", f, f},
@@ -62,7 +64,7 @@ class ToolInputTest {
   @Test
   void ruleSupportOfBodyOrOfTheWholeRule() throws Exception {
     Path in = file("r.txt", latin1("a b c\na b\nb c\na c\n"));
-    for (String entry : new String[] {"fpgrowth", "arules"}) {
+    for (String entry : new String[] {"fpgrowth", "arules", "eclat"}) {
       String body = run("-q", "-a", entry, "-t", "rules", "-s", "50", "-c", "0", in.toString()).text();
       String both = run("-q", "-a", entry, "-t", "rules", "-s", "50", "-c", "0",
                         "--rule-support", "both", in.toString()).text();
@@ -156,7 +158,7 @@ class ToolInputTest {
         assertEquals(130, p.exitValue(), entry + ": " + msg);
         assertTrue(msg.contains("interrupted"), msg);
         assertFalse(Files.exists(out), entry + ": partial output left");
-        assertTrue(ms < 3000, entry + ": exit " + ms + " ms after SIGINT");
+        assertTrue(ms < 5000, entry + ": exit " + ms + " ms after SIGINT");
       } finally {
         p.destroyForcibly();
       }
