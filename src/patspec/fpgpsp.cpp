@@ -29,7 +29,7 @@ struct Shared {
   SURRFN   *fn;                         /* surrogate method */
   uint32_t  seed;
   long long cnt;                        /* number of data sets */
-  long long blksz, nblk;                /* block size, number of blocks */
+  long long blksz, nblk;                /* block size, end of the blocks to mine */
   std::atomic<long long> next{0};       /* next block to take */
   std::atomic<long long> done{0};       /* finished data sets */
   std::atomic<int> stop{0};             /* a worker failed: stop all */
@@ -152,6 +152,13 @@ void drop_void(TransactionBag *bag)
   tbg_unpack(bag, 1);                   /* (drops the cached counts) */
 }
 
+long long block_size(long long cnt)
+{
+  long long b = cnt / 64;
+  if (b < 1) b = 1;
+  return (b > MAXBLOCK) ? MAXBLOCK : b;
+}
+
 int online_processors()
 {
   long n = sysconf(_SC_NPROCESSORS_ONLN);
@@ -162,10 +169,26 @@ int online_processors()
 
 extern "C" {
 
+long long fpg_pspblks(long long cnt)
+{
+  if (cnt <= 0) return 0;
+  long long b = block_size(cnt);
+  return (cnt + b - 1) / b;
+}
+
 PatternSpectrum *fpg_genpsp(TransactionBag *bag, int target, int zmin, int zmax,
                             int variant, int mode, double supp, long long cnt,
                             int surr, int seed, int threads,
                             PSPPROGFN *progress, void *data, int *err)
+{
+  return fpg_genpspx(bag, target, zmin, zmax, variant, mode, supp, cnt,
+                     0, fpg_pspblks(cnt), surr, seed, threads, progress, data, err);
+}
+
+PatternSpectrum *fpg_genpspx(TransactionBag *bag, int target, int zmin, int zmax,
+                             int variant, int mode, double supp, long long cnt,
+                             long long first, long long blks, int surr, int seed,
+                             int threads, PSPPROGFN *progress, void *data, int *err)
 {
   int e = 0;
   if (!err) err = &e;
@@ -198,12 +221,15 @@ PatternSpectrum *fpg_genpsp(TransactionBag *bag, int target, int zmin, int zmax,
 
   Shared sh;
   sh.src = bag; sh.fn = sur_tab[surr]; sh.seed = s; sh.cnt = cnt;
-  sh.blksz = cnt / 64;
-  if (sh.blksz < 1) sh.blksz = 1;
-  if (sh.blksz > MAXBLOCK) sh.blksz = MAXBLOCK;
-  sh.nblk = (cnt + sh.blksz - 1) / sh.blksz;
+  sh.blksz = block_size(cnt);
+  long long all = fpg_pspblks(cnt);     /* blocks first .. nblk - 1 are mined */
+  if (first < 0) first = 0;
+  if (first > all) first = all;
+  if (blks < 0) blks = 0;
+  sh.nblk = (blks > all - first) ? all : first + blks;
+  sh.next.store(first, std::memory_order_relaxed);
   long long nt = (threads >= 1) ? threads : online_processors();
-  if (nt > sh.nblk) nt = sh.nblk;
+  if (nt > sh.nblk - first) nt = sh.nblk - first;
   if (nt < 1) nt = 1;
 
   auto *ws = (Worker*)tv_calloc((size_t)nt, sizeof(Worker));

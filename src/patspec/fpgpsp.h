@@ -66,6 +66,22 @@ TARVO_API PatternSpectrum* fpg_genpsp(TransactionBag *bag, int target,
                                       int surr, int seed, int threads,
                                       PSPPROGFN *progress, void *data,
                                       int *err);
+/* The number of blocks cnt data sets are cut into (0 for cnt <= 0). */
+TARVO_API long long fpg_pspblks(long long cnt);
+/* fpg_genpsp for blocks first .. first + blks - 1 of the cnt data sets only
+   (clamped to the blocks that exist): the sum of their counts, with the
+   seeding of fpg_genpsp.  The spectra of disjoint ranges that cover all
+   blocks add up to fpg_genpsp's spectrum, so separate processes can each
+   mine a range (with one fixed seed: seed 0 reads the clock on every
+   call); no blocks in the range give an empty spectrum.  progress
+   counts the data sets of the range. */
+TARVO_API PatternSpectrum* fpg_genpspx(TransactionBag *bag, int target,
+                                       int zmin, int zmax, int variant,
+                                       int mode, double supp, long long cnt,
+                                       long long first, long long blks,
+                                       int surr, int seed, int threads,
+                                       PSPPROGFN *progress, void *data,
+                                       int *err);
 /* seed <= 0: the current time in seconds; equiv 0 counts as 1 */
 TARVO_API PatternSpectrum* fpg_estpsp(TransactionBag *bag, int target,
                                       int zmin, int zmax, uint64_t equiv,
