@@ -21,8 +21,10 @@
 #ifndef TARVO_JTABLES_H
 #define TARVO_JTABLES_H
 
+#include "mining/carpenter.h"
 #include "mining/eclat/eclat.h"
 #include "mining/fpgrowth/fpgrowth.h"
+#include "mining/ista.h"
 #include "mining/istree.h"
 #include "mining/jim.h"
 #include "mining/relim.h"
@@ -290,6 +292,42 @@ inline constexpr SurrogateRow SURROGATES[] = {
 inline constexpr unsigned SPECTRUM_TARGETS =
     target_bit(TARGET_FREQUENT) | target_bit(TARGET_CLOSED) | target_bit(TARGET_MAXIMAL);
 
+/* --- Carpenter and IsTa: variants and mode flags ------------------------ */
+/* row i is the Java variant code i (the algo argument) */
+inline constexpr VariantRow CARP_VARIANTS[] = {
+  { "CARP_AUTO",    CARP_AUTO },
+  { "CARP_TABLE",   CARP_TABLE },
+  { "CARP_TIDLIST", CARP_TIDLIST },
+};
+inline constexpr VariantRow ISTA_VARIANTS[] = {
+  { "ISTA_AUTO",    ISTA_AUTO },
+  { "ISTA_PREFIX",  ISTA_PREFIX },
+  { "ISTA_PATTERN", ISTA_PATTERN },
+};
+/* the mode bits before the flags: perfect extensions and combining equal
+   transactions (Carpenter), periodic projection (IsTa) */
+inline constexpr int CARP_JAVA_MODE = CARP_PERFECT | CARP_REDUCE;
+inline constexpr int ISTA_JAVA_MODE = ISTA_PRUNE;
+/* NOPERFECT is FP-growth's flag of the same name and value */
+inline constexpr FlagRow CARP_FLAGS[] = {
+  { "NOPERFECT", 0x0002, CARP_PERFECT, 0 },
+  { "MAXONLY",   0x1000, 0, CARP_MAXONLY },   /* the whole repository decides */
+  { "NOCOLLATE", 0x4000, CARP_REDUCE, 0 },    /* equal transactions stay apart */
+};
+inline constexpr FlagRow ISTA_FLAGS[] = {
+  { "MAXONLY",   0x1000, 0, ISTA_MAXONLY },   /* the whole tree decides */
+  { "NOPRUNE",   0x8000, ISTA_PRUNE, 0 },     /* no periodic projection */
+};
+
+/* a miner's mode for the Java mode flags */
+template <size_t N>
+constexpr int java_mode(const FlagRow (&rows)[N], int mode, int flags)
+{
+  for (const FlagRow &f : rows)
+    if (flags & f.flag) mode = (mode & ~f.clear) | f.set;
+  return mode;
+}
+
 /* --- Eclat: variants and mode flags ------------------------------------ */
 /* row i is the Java variant code i (the algo argument) */
 inline constexpr VariantRow ECL_VARIANTS[] = {
@@ -387,6 +425,12 @@ template <class F> void for_each_java_int(F f)
   for (const ValueRow &v : FT_ALGORITHMS) f(v.java, v.value);
   for (const ValueRow &v : TNORMS) f(v.java, v.value);
   for (const SurrogateRow &r : SURROGATES) f(r.java, r.method);
+  for (int i = 0; i < count(CARP_VARIANTS); i++) f(CARP_VARIANTS[i].java, i);
+  for (int i = 0; i < count(ISTA_VARIANTS); i++) f(ISTA_VARIANTS[i].java, i);
+  for (const FlagRow &r : CARP_FLAGS)   /* NOPERFECT: listed with FP-growth */
+    if (r.flag != 0x0002) f(r.java, r.flag);
+  for (const FlagRow &r : ISTA_FLAGS)   /* MAXONLY: listed with Carpenter */
+    if (r.flag != 0x1000) f(r.java, r.flag);
   for (int i = 0; i < count(ECL_VARIANTS); i++) f(ECL_VARIANTS[i].java, i);
   for (const FlagRow &r : ECL_FLAGS)      /* the shared ones are listed above */
     if (r.set & (ECL_HORZ | ECL_VERT)) f(r.java, r.flag);

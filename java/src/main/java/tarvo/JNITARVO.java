@@ -999,6 +999,130 @@ public final class JNITARVO {
       String sep, String imp, String info)
       throws InterruptedException, java.io.IOException;
 
+  // --- closed and maximal item sets of wide data: Carpenter and IsTa ---
+
+  /** Carpenter variant: automatic choice (the lists above 1048576 table cells). */
+  public static final int CARP_AUTO = 0;
+  /** Carpenter variant: a table of cumulative item counts. */
+  public static final int CARP_TABLE = 1;
+  /** Carpenter variant: transaction identifier lists. */
+  public static final int CARP_TIDLIST = 2;
+  /** IsTa variant: automatic choice (the prefix tree). */
+  public static final int ISTA_AUTO = 0;
+  /** IsTa variant: prefix tree. */
+  public static final int ISTA_PREFIX = 1;
+  /** IsTa variant: pattern tree (path-compressed). */
+  public static final int ISTA_PATTERN = 2;
+  /** Mode flag (Carpenter, IsTa): test maximality against all stored sets. */
+  public static final int MAXONLY = 0x1000;
+  /** Mode flag (Carpenter): do not combine equal transactions. */
+  public static final int NOCOLLATE = 0x4000;
+  /** Mode flag (IsTa): no periodic pruning of the tree. */
+  public static final int NOPRUNE = 0x8000;
+
+  /**
+   * Mines closed or maximal item sets with Carpenter, which enumerates sets
+   * of transactions instead of sets of items: the method for wide data (few
+   * transactions over very many items, as in gene expression tables).
+   * Carpenter finds closed and maximal sets only: the targets
+   * {@link #FREQUENT} and {@link #CLOSED} both give the closed sets.
+   *
+   * @param tracts the transactions, one {@code int[]} of item values each
+   * @param wgts   the transaction weights, one per transaction, or null for 1 each
+   * @param target {@link #FREQUENT} or {@link #CLOSED} (closed sets), {@link #MAXIMAL}
+   * @param zmin   minimum number of items of a set, at least 0
+   * @param zmax   maximum number of items of a set; negative for no limit
+   * @param report the report format (class comment)
+   * @param eval   {@link #NONE}, or {@link #LDRATIO} to report only sets whose
+   *               binary logarithm of support over expected support reaches {@code thresh}
+   * @param algo   variant: {@link #CARP_AUTO}, {@link #CARP_TABLE} or {@link #CARP_TIDLIST}
+   * @param mode   mode flags: {@link #NOPERFECT} (a transaction containing
+   *               the whole current set starts a new level instead of only
+   *               adding its weight), {@link #MAXONLY}, {@link #NOCOLLATE}
+   * @param border minimum absolute support per set size, or null
+   * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
+   * @param thresh threshold of the evaluation, in percent
+   * @return item sets with their report columns, or null when no item is frequent
+   * @throws NullPointerException     if {@code tracts}, a transaction or {@code report} is null
+   * @throws IllegalArgumentException in this order: "invalid target type",
+   *         "zmin must be >= 0", "zmax must be >= zmin", "invalid evaluation
+   *         measure", "invalid Carpenter algorithm variant"; then messages
+   *         about {@code wgts}
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native Object[] carpenter(int[][] tracts, int[] wgts, int target,
+      int zmin, int zmax, String report, int eval, int algo, int mode, int[] border,
+      double supp, double thresh)
+      throws InterruptedException;
+
+  /**
+   * Mines like {@link #carpenter} and writes the item sets straight to a
+   * text file, one line each, with the line formats of {@link #fpgrowthToFile}.
+   *
+   * @return the number of item sets written (0 when no item is frequent)
+   * @throws IllegalArgumentException as for {@link #carpenter}
+   * @throws java.io.IOException      when the file cannot be created or written
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   * @see #fpgrowthToFile
+   */
+  public static native long carpenterToFile(int[][] tracts, int[] wgts, int target,
+      int zmin, int zmax, int eval, int algo, int mode, int[] border, double supp,
+      double thresh, String file, String[] names, int first, String title,
+      String header, String sep, String imp, String info)
+      throws InterruptedException, java.io.IOException;
+
+  /**
+   * Mines closed or maximal item sets with IsTa, which intersects every
+   * transaction with the sets collected so far: for wide data (few
+   * transactions over very many items). IsTa finds closed and maximal sets
+   * only: the targets {@link #FREQUENT} and {@link #CLOSED} both give the
+   * closed sets.
+   *
+   * @param tracts the transactions, one {@code int[]} of item values each
+   * @param wgts   the transaction weights, one per transaction, or null for 1 each
+   * @param target {@link #FREQUENT} or {@link #CLOSED} (closed sets), {@link #MAXIMAL}
+   * @param zmin   minimum number of items of a set, at least 0
+   * @param zmax   maximum number of items of a set; negative for no limit
+   * @param report the report format (class comment)
+   * @param eval   {@link #NONE} or {@link #LDRATIO}, as for {@link #carpenter}
+   * @param algo   variant: {@link #ISTA_AUTO}, {@link #ISTA_PREFIX} or {@link #ISTA_PATTERN}
+   * @param mode   mode flags: {@link #MAXONLY}, {@link #NOPRUNE}
+   * @param border minimum absolute support per set size, or null
+   * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
+   * @param thresh threshold of the evaluation, in percent
+   * @return item sets with their report columns, or null when no item is frequent
+   * @throws NullPointerException     if {@code tracts}, a transaction or {@code report} is null
+   * @throws IllegalArgumentException in this order: "invalid target type",
+   *         "zmin must be >= 0", "zmax must be >= zmin", "invalid evaluation
+   *         measure", "invalid IsTa algorithm variant"; then messages about
+   *         {@code wgts}
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native Object[] ista(int[][] tracts, int[] wgts, int target,
+      int zmin, int zmax, String report, int eval, int algo, int mode, int[] border,
+      double supp, double thresh)
+      throws InterruptedException;
+
+  /**
+   * Mines like {@link #ista} and writes the item sets straight to a text
+   * file, one line each, with the line formats of {@link #fpgrowthToFile}.
+   *
+   * @return the number of item sets written (0 when no item is frequent)
+   * @throws IllegalArgumentException as for {@link #ista}
+   * @throws java.io.IOException      when the file cannot be created or written
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   * @see #fpgrowthToFile
+   */
+  public static native long istaToFile(int[][] tracts, int[] wgts, int target,
+      int zmin, int zmax, int eval, int algo, int mode, int[] border, double supp,
+      double thresh, String file, String[] names, int first, String title,
+      String header, String sep, String imp, String info)
+      throws InterruptedException, java.io.IOException;
+
   /**
    * Reads a transaction file (the command line tools' input format, plain or
    * gzip) natively.

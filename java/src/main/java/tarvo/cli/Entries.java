@@ -14,7 +14,7 @@ import tarvo.JNITARVO;
  */
 final class Entries {
   private static final List<String> NAMES = List.of("fpgrowth", "arules", "tarvo", "xtarvo", "jim",
-      "accretion", "sam", "relim", "eclat");
+      "accretion", "sam", "relim", "eclat", "carpenter", "ista");
 
   private Entries() {}
 
@@ -61,6 +61,12 @@ final class Entries {
       case "eclat":
         return JNITARVO.eclat(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg,
             Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold);
+      case "carpenter":
+        return JNITARVO.carpenter(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.variant, 0,
+            null, r.support, r.threshold);
+      case "ista":
+        return JNITARVO.ista(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.variant, 0, null,
+            r.support, r.threshold);
       default:
         throw new IllegalArgumentException("unknown algorithm '" + r.entry + "'");
     }
@@ -73,7 +79,8 @@ final class Entries {
   /** @return whether the request's entry can write the text itself */
   static boolean writesFiles(MineCommand.Request r) {
     return r.entry.equals("fpgrowth") || r.entry.equals("jim") || r.entry.equals("accretion")
-        || r.entry.equals("sam") || r.entry.equals("relim") || r.entry.equals("eclat");
+        || r.entry.equals("sam") || r.entry.equals("relim") || r.entry.equals("eclat")
+        || r.entry.equals("carpenter") || r.entry.equals("ista");
   }
 
   /**
@@ -86,6 +93,12 @@ final class Entries {
    */
   static long mineToFile(MineCommand.Request r, int[][] t, int[] w, String file,
                          Output.Lines l) throws InterruptedException, IOException {
+    if (r.entry.equals("carpenter"))
+      return JNITARVO.carpenterToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.variant, 0, null,
+          r.support, r.threshold, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
+    if (r.entry.equals("ista"))
+      return JNITARVO.istaToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.variant, 0, null,
+          r.support, r.threshold, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
     if (r.entry.equals("eclat"))
       return JNITARVO.eclatToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
           Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold, file,
