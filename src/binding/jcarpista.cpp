@@ -35,6 +35,7 @@ const char *wide_params(WideArgs *a, int target, int zmin, int zmax, int eval,
     msg = "invalid evaluation measure";
   if (!msg && (static_cast<unsigned>(algo) >= static_cast<unsigned>(count(CARP_VARIANTS))))
     msg = variant_msg;
+  if (!msg) msg = check_supp(supp);
   if (msg) return msg;
   *a = {target, zmin, zmax, measure, algo, 0, supp, thresh};
   return nullptr;

@@ -106,6 +106,7 @@ int rec_lists(EclatMiner *ecl, int **lists, int k, size_t size, V &v)
       int m = 0, *d = buf;
       v.begin(l);
       for (int i = 0; i < j; i++) {
+        if ((i & 63) == 0 && sig_aborted()) { r = -1; break; }   /* long lists */
         int *e = v.meet(d, l, lists[i]), s = d[1];
         if (v.packed(lists[i])) {
           if (s >= ecl->supp) { next[m++] = d; d = e; } }
@@ -113,6 +114,7 @@ int rec_lists(EclatMiner *ecl, int **lists, int k, size_t size, V &v)
         else if (s >= ecl->supp) { next[m++] = d; d = e; }
       }
       v.end(l);
+      if (r < 0) break;
       if (m > 0) {
         r = rec_lists(ecl, next, m, need, v);
         if (r < 0) break;

@@ -19,8 +19,10 @@ void reset_root(FpComplexTree *tree)
 { tree->root = FpComplexNode{ ROOT_ITEM, 0, nullptr, nullptr, nullptr, nullptr }; }
 
 /* Inserts a header index list (ascending) with a weight, searching the
-   child lists; 1 if nodes were created, 0 if not, -1 out of memory. */
-int add_cmplx(FpComplexTree *tree, const int *list, int n, int wgt)
+   child lists; 1 if nodes were created, 0 if not, -1 out of memory.  The
+   nodes created are counted per header in nodes (unless null). */
+int add_cmplx(FpComplexTree *tree, const int *list, int n, int wgt,
+              size_t *nodes = nullptr)
 {
   FpComplexNode *node = &tree->root;
   node->supp += wgt;
@@ -35,6 +37,7 @@ int add_cmplx(FpComplexTree *tree, const int *list, int n, int wgt)
       if (!c) return -1;
       *c = FpComplexNode{ list[i], wgt, nullptr, sib, node, h->list };
       h->list = *p = c;
+      if (nodes) nodes[list[i]]++;
       node = c; p = &c->children; sib = nullptr;
     }
     return 1;
@@ -192,7 +195,7 @@ int rec_cmplx(FpGrowthMiner *fpg, FpComplexTree *tree)
 
 } // namespace
 
-FpComplexTree *tarvo::fpg::cmplx_tree(FpGrowthMiner *fpg, int h)
+FpComplexTree *tarvo::fpg::cmplx_tree(FpGrowthMiner *fpg, int h, size_t *nodes)
 {
   TransactionBag *bag = fpg->bag;
   WorkArea w = work_area(fpg);
@@ -210,7 +213,7 @@ FpComplexTree *tarvo::fpg::cmplx_tree(FpGrowthMiner *fpg, int h)
   for (int k = tbg_cnt(bag); --k >= 0; ) {
     if ((k & 1023) == 0 && sig_aborted()) { cmplx_delete(tree); return nullptr; }
     const Transaction *t = tbg_tract(bag, k);
-    if (add_cmplx(tree, list, map_tract(w.map, t, list), ta_wgt(t)) < 0) {
+    if (add_cmplx(tree, list, map_tract(w.map, t, list), ta_wgt(t), nodes) < 0) {
       cmplx_delete(tree); return nullptr; }
   }
   return tree;
@@ -233,7 +236,7 @@ extern "C" int fpg_cmplx(FpGrowthMiner *fpg)
     fpg->machine = m16_create(fpg->dir, fpg->supp, rep);
   FpComplexTree *tree = nullptr;
   if (!(fpg->mode & FPG_FIM16) || fpg->machine)
-    tree = cmplx_tree(fpg, h);
+    tree = cmplx_tree(fpg, h, nullptr);
   if (tree) {
     r = rec_cmplx(fpg, tree);
     if (r >= 0) r = isr_report(rep);    /* the empty set */

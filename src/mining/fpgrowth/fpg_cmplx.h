@@ -35,8 +35,9 @@ inline size_t ctree_size(size_t n)
 { return sizeof(FpComplexTree) + (n > 0 ? n - 1 : 0) * sizeof(FpComplexHeader); }
 
 /* The tree of every transaction of the bag over the h headers that begin
-   selected, with a new memory system; null when memory runs out. */
-FpComplexTree *cmplx_tree(FpGrowthMiner *fpg, int h);
+   selected, with a new memory system; null when memory runs out.  Unless
+   null, nodes (h counters, zero) receives the number of nodes per header. */
+FpComplexTree *cmplx_tree(FpGrowthMiner *fpg, int h, size_t *nodes);
 /* frees a tree with its memory system */
 void cmplx_delete(FpComplexTree *tree);
 /* Header i of tree: the item is added to the reporter, its conditional

@@ -275,16 +275,13 @@ int init_worker(Worker *w, Shared *sh, int n)
    order only (the rarest items, which have the largest conditional
    databases, come first).  Otherwise by estimated cost, most expensive
    first. */
-int *branch_order(const FpComplexTree *tree, int dir)
+int *branch_order(int h, const size_t *nodes, int dir)
 {
-  int h = tree->cnt;
   int *order = (int*)tv_malloc(2 * (size_t)h * sizeof(double) + (size_t)h * sizeof(int));
   if (!order) return nullptr;
   double *cost = reinterpret_cast<double*>(order + h + (h & 1));
   for (int i = 0; i < h; i++) {
-    size_t nodes = 0;
-    for (const FpComplexNode *n = tree->hdrs[i].list; n; n = n->succ) nodes++;
-    cost[i] = (dir < 0) ? (double)i : (double)nodes * (double)(i + 1);
+    cost[i] = (dir < 0) ? (double)i : (double)nodes[i] * (double)(i + 1);
     order[i] = i;
   }
   std::sort(order, order + h, [cost](int a, int b) {
@@ -307,10 +304,12 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
   sh.fpg = fpg; sh.h = h;
   sh.pex0 = isr_pexs(rep); sh.npex0 = isr_pexcnt(rep);
   sh.order = nullptr; sh.jns = nullptr; sh.done = nullptr;
-  sh.tree = cmplx_tree(fpg, h);
   Worker *ws = nullptr;
+  size_t *nodes = (size_t*)tv_calloc((size_t)h, sizeof(size_t));
+  sh.tree = nodes ? cmplx_tree(fpg, h, nodes) : nullptr;
   r = -1;
-  if (sh.tree) sh.order = branch_order(sh.tree, fpg->dir);
+  if (sh.tree) sh.order = branch_order(h, nodes, fpg->dir);
+  tv_free(nodes);
   if (sh.order) sh.jns  = (Journal*)tv_calloc((size_t)h, sizeof(Journal));
   if (sh.jns)   sh.done = (char*)tv_calloc((size_t)h, 1);
   if (sh.done)  ws = (Worker*)tv_calloc((size_t)nt, sizeof(Worker));

@@ -29,7 +29,7 @@ public final class AbortLatency {
 
   static final String[] ENTRIES = {"tarvo", "xtarvo", "fpgrowth/0", "fpgrowth/2", "fpgrowth/3",
                                    "fpgrowth/4", "fpgrowthToFile", "arules", "sam", "relim",
-                                   "jim", "accretion"};
+                                   "jim", "accretion", "eclat/0", "eclat/3", "eclat/7"};
 
   static int target(char c) { return "scmgr".indexOf(c) < 0 ? -1 : new int[] {0, 1, 2, 4, 8}["scmgr".indexOf(c)]; }
 
@@ -42,6 +42,11 @@ public final class AbortLatency {
       case "fpgrowthToFile":
         return () -> JNITARVO.fpgrowthToFile(t, w, target, 1, -1, 0, 0, Integer.MIN_VALUE, 0, 0,
             null, null, supp, 80, 10, out.toString(), null, 0, null, null, null, null, null);
+      case "eclat/0": case "eclat/3": case "eclat/7": {
+        int algo = entry.charAt(entry.length() - 1) - '0';
+        return () -> JNITARVO.eclat(t, w, target, 1, -1, "a", 0, 0, Integer.MIN_VALUE, algo, 0,
+                                    null, null, supp, 80, 10);
+      }
       case "sam":
         return target > 2 ? null : () -> JNITARVO.sam(t, w, target, 1, -1, "a", 0, 0, 0, null, supp, 10);
       case "relim":
