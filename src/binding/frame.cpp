@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "binding/frame.h"
+#include "binding/jstream.h"
 #include "binding/jni_util.h"
 #include "binding/jtables.h"
 #include "util/sigint.h"
@@ -158,6 +159,7 @@ int collector_finish(JNIEnv *env, void *self, ItemSetReporter *rep) {
 jobjectArray run_entry(JNIEnv *env, const EntryInput &in,
                        const Algorithm &algo, const void *args) {
   if (!in.report) return jthrow(env, NPE, "report");
+  if (stream_entry(env, in, algo, args)) return nullptr;   /* sets went to the stream */
   CollectorSink sink{{}, in.report, in.target};
   if (run_frame(env, in, algo, args,
                 {collector_attach, collector_finish, &sink}) != 0)

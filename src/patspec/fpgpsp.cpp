@@ -17,7 +17,7 @@
 #include "patspec/surrogates.h"
 #include "util/alloc.h"
 #include "util/status.h"
-#include "util/sigint.h"
+#include "util/sigint_int.h"
 
 namespace {
 
@@ -25,6 +25,7 @@ constexpr int MAXBLOCK = 16;            /* largest block of surrogates */
 
 /* what all workers of one call share */
 struct Shared {
+  const std::atomic<int> *call_abort = nullptr;  /* the caller's own abort flag */
   TransactionBag *src;                  /* prepared source, read only */
   SURRFN   *fn;                         /* surrogate method */
   uint32_t  seed;
@@ -91,6 +92,7 @@ void run(Worker *w, PSPPROGFN *progress, void *data)
 void *thread_main(void *arg)
 {
   auto *w = static_cast<Worker*>(arg);
+  sig_call_flag(w->sh->call_abort);     /* a cancel of the caller's call stops us too */
   run(w, nullptr, nullptr);
   Shared *sh = w->sh;
   { std::lock_guard<std::mutex> g(sh->lock); sh->finished++; }
@@ -228,6 +230,7 @@ PatternSpectrum *fpg_genpspx(TransactionBag *bag, int target, int zmin, int zmax
   if (blks < 0) blks = 0;
   sh.nblk = (blks > all - first) ? all : first + blks;
   sh.next.store(first, std::memory_order_relaxed);
+  sh.call_abort = sig_call_flag_get();
   long long nt = (threads >= 1) ? threads : online_processors();
   if (nt > sh.nblk - first) nt = sh.nblk - first;
   if (nt < 1) nt = 1;

@@ -19,6 +19,9 @@ static_assert(std::atomic<int>::is_always_lock_free);
 std::atomic<unsigned> requests{0};
 static_assert(std::atomic<unsigned>::is_always_lock_free);
 
+// The abort flag of the call running on this thread, besides the shared
+// one: a per-call cancellation sets it without stopping other calls.
+thread_local const std::atomic<int> *call_flag = nullptr;
 struct sigaction signew;   // the action sig_install puts in force
 struct sigaction sigold;   // the action it replaced
 
@@ -46,7 +49,12 @@ void sig_abort(int state) {
   if (state != 0) requests.fetch_add(1, std::memory_order_relaxed);
 }
 
-int sig_aborted(void) { return aborted.load(std::memory_order_relaxed); }
+int sig_aborted(void) {
+  int a = aborted.load(std::memory_order_relaxed);
+  if (a != 0) return a;
+  const std::atomic<int> *f = call_flag;
+  return f ? f->load(std::memory_order_relaxed) : 0;
+}
 
 unsigned sig_requests(void) { return requests.load(std::memory_order_relaxed); }
 
@@ -57,3 +65,11 @@ void sig_clear(unsigned seen) {
 }
 
 }  // extern "C"
+
+const std::atomic<int> *sig_call_flag(const std::atomic<int> *flag) {
+  const std::atomic<int> *old = call_flag;
+  call_flag = flag;
+  return old;
+}
+
+const std::atomic<int> *sig_call_flag_get(void) { return call_flag; }

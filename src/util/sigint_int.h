@@ -20,6 +20,16 @@ void sig_clear(unsigned seen);
 
 #ifdef __cplusplus
 }
+
+#include <atomic>
+
+/* Makes flag (null: none) the abort flag of the calls on this thread,
+   polled by sig_aborted beside the shared flag, and returns the previous
+   one.  A thread that mines for such a call on behalf of another (a worker
+   of a parallel miner) installs the caller's flag for the time it works. */
+const std::atomic<int> *sig_call_flag(const std::atomic<int> *flag);
+/* The abort flag of the calls on this thread, or null. */
+const std::atomic<int> *sig_call_flag_get(void);
 #endif
 
 #endif

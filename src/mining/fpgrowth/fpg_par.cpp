@@ -41,7 +41,7 @@
 
 #include "mining/fpgrowth/fpg_cmplx.h"
 #include "util/alloc.h"
-#include "util/sigint.h"
+#include "util/sigint_int.h"
 
 using namespace tarvo::fpg;
 
@@ -81,6 +81,7 @@ struct Worker {
 
 struct Shared {
   FpGrowthMiner   *fpg;               /* the caller's miner */
+  const std::atomic<int> *call_abort; /* the caller's own abort flag, or null */
   FpComplexTree   *tree;              /* the shared tree */
   int              h;                 /* number of branches */
   int             *order;             /* branches in the order taken */
@@ -151,6 +152,7 @@ void *work(void *data)
 {
   Worker *w = static_cast<Worker*>(data);
   Shared *sh = w->sh;
+  sig_call_flag(sh->call_abort);      /* a cancel of the caller's call stops us too */
   for (;;) {
     if (sh->failed.load(std::memory_order_relaxed) || sig_aborted()) break;
     int k = sh->next.fetch_add(1, std::memory_order_relaxed);
@@ -302,6 +304,7 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
   if (nt > h) nt = h;
   Shared sh;
   sh.fpg = fpg; sh.h = h;
+  sh.call_abort = sig_call_flag_get();
   sh.pex0 = isr_pexs(rep); sh.npex0 = isr_pexcnt(rep);
   sh.order = nullptr; sh.jns = nullptr; sh.done = nullptr;
   Worker *ws = nullptr;

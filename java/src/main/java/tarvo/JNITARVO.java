@@ -1293,4 +1293,22 @@ public final class JNITARVO {
       double thresh, String file, String[] names, int first, String title,
       String header, String sep, String imp, String info)
       throws InterruptedException, java.io.IOException;
+
+  /**
+   * Reads a transaction file (the command line tools' input format, plain or
+   * gzip) natively.
+   *
+   * @param path   the file; null to parse {@code data} instead
+   * @param data   the file's bytes (used when {@code path} is null)
+   * @param wgtcol where the weight column stands: 0 none, 1 first, 2 last
+   * @return on success {int[][] transactions, int[] weights or null, byte[][]
+   *         names (the item value of name k is first + k), int[] {first}}; on
+   *         failure {long[] {code, line}, byte[] message}: code -2 the file
+   *         cannot be read, -3 a malformed line (message "line N: ...", line
+   *         N), -4 corrupt gzip data
+   * @throws NullPointerException     if both {@code path} and {@code data} are null
+   * @throws IllegalArgumentException "invalid weight column"
+   * @throws OutOfMemoryError         "not enough memory"
+   */
+  public static native Object[] readFile(String path, byte[] data, int wgtcol);
 }

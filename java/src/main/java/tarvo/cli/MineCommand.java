@@ -288,8 +288,8 @@ final class MineCommand {
                           boolean quiet, PrintStream stdout, PrintStream stderr) {
     long t0 = System.nanoTime();
     TransactionFile data;
-    try (java.io.InputStream in = Main.openInput(input)) {
-      data = TransactionFile.read(in, weights);
+    try {
+      data = TransactionFile.read(input, weights);
     } catch (IOException e) {
       stderr.println("tarvo: " + Main.describe(e, input));
       return Main.EXIT_FAILURE;

@@ -1,0 +1,25 @@
+package tarvo;
+
+/** The native side of item set streams (see {@link Miner#forEachChunk}). */
+final class NativeStream {
+  static { NativeLoader.load(); }
+
+  private NativeStream() {}
+
+  /**
+   * Gives the calling thread a stream: the next mining entry it calls hands
+   * its item sets to {@code sink.chunk} and returns null.
+   *
+   * @param sink  an object with {@code boolean chunk(int, int[], int[], int[], double[])}
+   * @param chunk sets per chunk
+   * @param flag  the call's abort flag ({@link NativeCall#open}), set to stop the mining
+   * @return the stream, for {@link #leave}
+   */
+  static native long enter(Object sink, int chunk, long flag);
+
+  /**
+   * @param stream the stream to end and free
+   * @return 0 fine, 1 the sink stopped the stream, 2 the Java heap ran out
+   */
+  static native int leave(long stream);
+}
