@@ -4,8 +4,11 @@
 
 #include <climits>
 
+#include "mining/apriori.h"
+#include "mining/carpenter.h"
 #include "mining/eclat/eclat.h"
 #include "mining/fpgrowth/fpgrowth.h"
+#include "mining/ista.h"
 #include "mining/relim.h"
 #include "mining/sam.h"
 
@@ -101,7 +104,64 @@ int ecl_conf(void *m, ItemSetReporter *rep) {
 int ecl_run(void *m) { return eclat_mine(static_cast<EclatMiner *>(m), INT_MIN, 0); }
 void ecl_free(void *m) { eclat_delete(static_cast<EclatMiner *>(m), 1); }
 
+/* Apriori: counting with or without the transaction tree, perfect
+   extension pruning and the pruning of the newest level switched by the
+   bytes; the entries' filtering factor. */
+void *apr_new(const ref::Params &p, int, unsigned bits) {
+  int mode = APR_DEFAULT;
+  if (bits & 1) mode &= ~APR_TATREE;
+  if (bits & 2) mode &= ~APR_PERFECT;
+  if (bits & 4) mode |= APR_POST;
+  if (bits & 16) mode |= APR_PREFMT;
+  if (p.rule_supp_both) mode |= APR_ORIGSUPP;
+  return apriori_create(p.target, p.zmin, p.zmax, 0, 0, 0, p.supp, p.smax, p.conf, 0, mode);
+}
+int apr_prep(void *m, TransactionBag *bag) {
+  return apriori_data(static_cast<AprioriMiner *>(m), bag, 0, 2);
+}
+int apr_conf(void *m, ItemSetReporter *rep) {
+  return apriori_report(static_cast<AprioriMiner *>(m), rep);
+}
+int apr_run(void *m) { return apriori_mine(static_cast<AprioriMiner *>(m), INT_MIN, 0, 0.01); }
+void apr_free(void *m) { apriori_delete(static_cast<AprioriMiner *>(m), 1); }
+
+/* Carpenter and IsTa (closed and maximal sets): the variants, the
+   entries' mode words with perfect extensions, combining of equal
+   transactions, periodic projection and the whole-repository/tree
+   maximality test switched by the bytes. */
+void *carp_new(const ref::Params &p, int variant, unsigned bits) {
+  int mode = CARP_PERFECT | CARP_REDUCE;
+  if (bits & 1) mode &= ~CARP_PERFECT;
+  if (bits & 2) mode |= CARP_MAXONLY;
+  if (bits & 4) mode &= ~CARP_REDUCE;
+  return carp_create(p.target, p.zmin, p.zmax, 0, variant, mode, p.supp, p.smax, 0);
+}
+int carp_prep(void *m, TransactionBag *bag) {
+  return carp_data(static_cast<CarpenterMiner *>(m), bag, 2);
+}
+int carp_conf(void *m, ItemSetReporter *rep) {
+  return carp_report(static_cast<CarpenterMiner *>(m), rep);
+}
+int carp_run(void *m) { return carp_mine(static_cast<CarpenterMiner *>(m)); }
+void carp_free(void *m) { carp_delete(static_cast<CarpenterMiner *>(m), 1); }
+
+void *ista_new(const ref::Params &p, int variant, unsigned bits) {
+  int mode = ISTA_PRUNE;
+  if (bits & 1) mode &= ~ISTA_PRUNE;
+  if (bits & 2) mode |= ISTA_MAXONLY;
+  return ista_create(p.target, p.zmin, p.zmax, 0, variant, mode, p.supp, p.smax, 0);
+}
+int ista_prep(void *m, TransactionBag *bag) {
+  return ista_data(static_cast<IstaMiner *>(m), bag, 2);
+}
+int ista_conf(void *m, ItemSetReporter *rep) {
+  return ista_report(static_cast<IstaMiner *>(m), rep);
+}
+int ista_run(void *m) { return ista_mine(static_cast<IstaMiner *>(m)); }
+void ista_free(void *m) { ista_delete(static_cast<IstaMiner *>(m), 1); }
+
 constexpr unsigned FCM = 1u << 0 | 1u << 1 | 1u << 2;   /* frequent, closed, maximal */
+constexpr unsigned CM  = 1u << 1 | 1u << 2;              /* closed, maximal */
 
 }  // namespace
 
@@ -111,6 +171,9 @@ const Miner MINERS[] = {
   {"eclat", 8, ITEMSETS | RULES, true, ecl_new, ecl_prep, ecl_conf, ecl_run, ecl_free},
   {"sam", 4, FCM, false, sam_new, sam_prep, sam_conf, sam_run, sam_free},
   {"relim", 2, FCM, false, relim_new, relim_prep, relim_conf, relim_run, relim_free},
+  {"apriori", 1, ITEMSETS | RULES, true, apr_new, apr_prep, apr_conf, apr_run, apr_free},
+  {"carpenter", 3, CM, true, carp_new, carp_prep, carp_conf, carp_run, carp_free},
+  {"ista", 3, CM, true, ista_new, ista_prep, ista_conf, ista_run, ista_free},
 };
 const size_t NMINERS = sizeof(MINERS) / sizeof(MINERS[0]);
 

@@ -22,7 +22,7 @@ ref::Spectrum range(const ref::DataSet &d, const Gen &g, long long first, long l
                                      first, blks, g.surr, g.seed, g.threads, nullptr,
                                      nullptr, &err);
   if (null) *null = !psp;
-  if (psp) EXPECT_EQ(err, 0);
+  if (psp) { EXPECT_EQ(err, 0); }
   ref::Spectrum s = psp ? ref::spectrum(psp) : ref::Spectrum();
   if (psp) psp_delete(psp);
   tbg_delete(bag, 1);

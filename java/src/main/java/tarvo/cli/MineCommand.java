@@ -34,7 +34,9 @@ final class MineCommand {
       "apriori", NOT_FPGROWTH,
       "apriacc", java.util.List.of("--variant", "--target", "--confidence", "--eval",
                                    "--threshold", "--agg", "--rule-support", "--similarity",
-                                   "--min-similarity", "--coeffs", "--max-ext", "--threads")));
+                                   "--min-similarity", "--coeffs", "--max-ext", "--threads"),
+      "carpenter", with(NOT_FPGROWTH, "--confidence", "--agg", "--rule-support"),
+      "ista", with(NOT_FPGROWTH, "--confidence", "--agg", "--rule-support")));
 
   private static java.util.Map<String, java.util.List<String>> with(
       java.util.Map<String, java.util.List<String>> a, java.util.Map<String, java.util.List<String>> b) {
