@@ -81,8 +81,9 @@ public final class Miner {
   }
 
   /**
-   * @param v the algorithm's variant ({@code JNITARVO.FPG_*}, {@code SAM_*},
-   *          {@code RELIM_*}, {@code FT_*}; 0 for algorithms without variants)
+   * @param v the algorithm's variant ({@code JNITARVO.FPG_*}, {@code ECL_*},
+   *          {@code SAM_*}, {@code RELIM_*}, {@code FT_*}, {@code CARP_*},
+   *          {@code ISTA_*}; 0 for algorithms without variants)
    * @return this miner
    */
   public Miner variant(int v) {
@@ -146,8 +147,8 @@ public final class Miner {
    */
   public Miner measure(Measure m, double thresh) {
     if (m == null) throw new NullPointerException("measure must not be null");
-    if (m != Measure.NONE && !algo.measures)
-      throw new IllegalArgumentException(algo + " takes no evaluation measure");
+    if (!algo.takes(m))
+      throw new IllegalArgumentException(algo + " takes no evaluation measure " + m);
     if (Double.isNaN(thresh)) throw new IllegalArgumentException("threshold must be a number");
     measure = m;
     this.thresh = thresh;
@@ -252,6 +253,21 @@ public final class Miner {
   public Miner closedCheckVertical(boolean on) {
     return flag(JNITARVO.VERT, on, "closedCheckVertical");
   }
+
+  /**
+   * @param on whether Carpenter and IsTa test the maximality of a set against
+   *           all sets found so far (only with {@link Target#MAXIMAL})
+   * @return this miner
+   */
+  public Miner maximalCheckAll(boolean on) {
+    return flag(JNITARVO.MAXONLY, on, "maximalCheckAll");
+  }
+
+  /** @param on whether Carpenter does not combine equal transactions @return this miner */
+  public Miner noCollating(boolean on) { return flag(JNITARVO.NOCOLLATE, on, "noCollating"); }
+
+  /** @param on whether IsTa does not prune its tree from time to time @return this miner */
+  public Miner noTreePruning(boolean on) { return flag(JNITARVO.NOPRUNE, on, "noTreePruning"); }
 
   /**
    * @param n FP-growth's worker threads: 1 mines on the calling thread alone,
@@ -560,6 +576,11 @@ public final class Miner {
       case FAULTTOL:
         return JNITARVO.faulttol(t, w, tg, zmin, zmax, rep, ev, variant, tnorm, mode, border,
             penItems, penValues, supp, wsupp(), limit, penalty, thresh);
+      case CARPENTER:
+        return JNITARVO.carpenter(t, w, tg, zmin, zmax, rep, ev, variant, mode, border, supp,
+            thresh);
+      case ISTA:
+        return JNITARVO.ista(t, w, tg, zmin, zmax, rep, ev, variant, mode, border, supp, thresh);
       default:
         throw new AssertionError(algo);
     }
@@ -641,6 +662,12 @@ public final class Miner {
         return JNITARVO.faulttolToFile(t, w, tg, zmin, zmax, ev, variant, tnorm, mode, border,
             penItems, penValues, supp, wsupp(), limit, penalty, thresh, file, n, f, ti, hd, sp,
             im, in);
+      case CARPENTER:
+        return JNITARVO.carpenterToFile(t, w, tg, zmin, zmax, ev, variant, mode, border, supp,
+            thresh, file, n, f, ti, hd, sp, im, in);
+      case ISTA:
+        return JNITARVO.istaToFile(t, w, tg, zmin, zmax, ev, variant, mode, border, supp,
+            thresh, file, n, f, ti, hd, sp, im, in);
       default:
         throw new AssertionError(algo);
     }

@@ -185,7 +185,21 @@ class MinerTest {
           (t, w, p) -> JNITARVO.faulttol(t, w, p.target.code, zmin(p), zmax(p),
               p.measure == Measure.NONE ? "a" : "ae", p.measure.code, p.variant, p.tnorm,
               p.mode(JNITARVO.NOPERFECT), p.base.border, null, null, p.base.supp,
-              p.base.supp * 0.8, p.limit, p.penalty, p.thresh)));
+              p.base.supp * 0.8, p.limit, p.penalty, p.thresh)),
+      new Row(Algorithm.CARPENTER, FCM, 3, LDR, (m, p) -> m.border(p.base.border)
+              .measure(p.measure, p.thresh).noPerfectExtensions(p.flags[0])
+              .maximalCheckAll(p.flags[1]).noCollating(p.flags[2]),
+          (t, w, p) -> JNITARVO.carpenter(t, w, p.target.code, zmin(p), zmax(p),
+              p.measure == Measure.NONE ? "a" : "ae", p.measure.code, p.variant,
+              p.mode(JNITARVO.NOPERFECT, JNITARVO.MAXONLY, JNITARVO.NOCOLLATE), p.base.border,
+              p.base.supp, p.thresh)),
+      new Row(Algorithm.ISTA, FCM, 3, LDR, (m, p) -> m.border(p.base.border)
+              .measure(p.measure, p.thresh).maximalCheckAll(p.flags[0])
+              .noTreePruning(p.flags[1]),
+          (t, w, p) -> JNITARVO.ista(t, w, p.target.code, zmin(p), zmax(p),
+              p.measure == Measure.NONE ? "a" : "ae", p.measure.code, p.variant,
+              p.mode(JNITARVO.MAXONLY, JNITARVO.NOPRUNE), p.base.border, p.base.supp,
+              p.thresh)));
 
   /** Item sets or rules of a raw result as comparable text lines. */
   static List<String> rawLines(Object[] res, boolean rules) {
@@ -287,6 +301,10 @@ class MinerTest {
         {(Consumer<Miner>) m -> m.variant(1), Algorithm.TARVO, "0 to 0"},
         {(Consumer<Miner>) m -> m.measure(Measure.LIFT, 1), Algorithm.TARVO, "no evaluation"},
         {(Consumer<Miner>) m -> m.noTailPruning(true), Algorithm.SAM, "noTailPruning"},
+        {(Consumer<Miner>) m -> m.measure(Measure.LIFT, 1), Algorithm.CARPENTER, "LIFT"},
+        {(Consumer<Miner>) m -> m.variant(3), Algorithm.ISTA, "0 to 2"},
+        {(Consumer<Miner>) m -> m.noCollating(true), Algorithm.ISTA, "noCollating"},
+        {(Consumer<Miner>) m -> m.noTreePruning(true), Algorithm.CARPENTER, "noTreePruning"},
         {(Consumer<Miner>) m -> m.ruleSupportOfBodyAndHead(true), Algorithm.JIM, "JIM"},
         {(Consumer<Miner>) m -> m.similarity(99, null, 1), Algorithm.JIM, "similarity"},
         {(Consumer<Miner>) m -> m.similarity(1, null, 1), Algorithm.SAM, "JIM only"},
