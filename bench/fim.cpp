@@ -1,6 +1,6 @@
 /* fim: one native mining run as a C program would make it, timed.
 
-   fim [-A fpgrowth|eclat] [-t s|c|m|g|r] [-s SUPP] [-c CONF] [-a VARIANT]
+   fim [-A fpgrowth|eclat|apriori] [-t s|c|m|g|r] [-s SUPP] [-c CONF] [-a VARIANT]
        [-M MODE] [-z ZMIN] [-Z ZMAX] [-k COPIES] [-o count|callback]
        [-j THREADS] FILE
 
@@ -12,7 +12,11 @@
    SUPP is a percentage, or negated an absolute support, as the library
    takes it.  In count mode the reporter has no callback and only counts;
    in callback mode every set goes to a function that touches its items.
-   THREADS (default 1; 0: every core) is set with fpg_setthreads. */
+   THREADS (default 1; 0: every core) is set with fpg_setthreads.
+   With -A apriori the miner is Apriori (apriori_create ... apriori_mine
+   with the entries' filtering factor 0.01, on one thread; MODE then holds
+   Apriori's mode bits, default perfect extensions and transaction tree),
+   and the line also gives the number of shrinking passes (filters=). */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -24,6 +28,7 @@
 #include "bench/benchdata.h"
 #include "mining/fpgrowth/fpgrowth.h"
 #include "mining/eclat/eclat.h"
+#include "mining/apriori.h"
 
 namespace {
 
@@ -49,7 +54,8 @@ int target_code(const char *t) {
   }
 }
 
-/* the life cycle calls of the two miners */
+/* the life cycle calls of the miners, their default mode and, where they
+   shrink their data, the number of shrinking passes */
 struct Miner {
   void *(*create)(int, double, double, int, int, int, int);
   int (*data)(void *, TransactionBag *);
@@ -57,6 +63,8 @@ struct Miner {
   int (*mine)(void *);
   ItemSetReporter *(*reporter)(void *);
   void (*destroy)(void *);
+  int defmode;
+  int (*passes)(void *);
 };
 
 const Miner FPG = {
@@ -67,6 +75,7 @@ const Miner FPG = {
   [](void *f) { return fpg_mine((FpGrowthMiner *)f, INT_MIN, 0); },
   [](void *f) { return fpg_reporter((FpGrowthMiner *)f); },
   [](void *f) { fpg_delete((FpGrowthMiner *)f, 1); },
+  FPG_DEFAULT, nullptr,
 };
 
 const Miner ECLAT = {
@@ -77,10 +86,22 @@ const Miner ECLAT = {
   [](void *e) { return eclat_mine((EclatMiner *)e, INT_MIN, 0); },
   [](void *e) { return eclat_reporter((EclatMiner *)e); },
   [](void *e) { eclat_delete((EclatMiner *)e, 1); },
+  FPG_DEFAULT, nullptr,
+};
+
+const Miner APRIORI = {
+  [](int t, double s, double c, int z, int Z, int, int m) -> void * {
+    return apriori_create(t, z, Z, 0, 0, 0, s, 100, c, 0, m); },
+  [](void *a, TransactionBag *b) { return apriori_data((AprioriMiner *)a, b, 0, 2); },
+  [](void *a, ItemSetReporter *r) { return apriori_report((AprioriMiner *)a, r); },
+  [](void *a) { return apriori_mine((AprioriMiner *)a, INT_MIN, 0, 0.01); },
+  [](void *a) { return apriori_reporter((AprioriMiner *)a); },
+  [](void *a) { apriori_delete((AprioriMiner *)a, 1); },
+  APR_DEFAULT, [](void *a) { return apriori_filters((AprioriMiner *)a); },
 };
 
 int usage() {
-  fputs("usage: fim [-A fpgrowth|eclat] [-t s|c|m|g|r] [-s SUPP] [-c CONF] [-a VARIANT] [-M MODE]"
+  fputs("usage: fim [-A fpgrowth|eclat|apriori] [-t s|c|m|g|r] [-s SUPP] [-c CONF] [-a VARIANT] [-M MODE]"
         " [-z ZMIN] [-Z ZMAX] [-k COPIES] [-o count|callback] [-j THREADS] FILE\n", stderr);
   return 2;
 }
@@ -90,12 +111,13 @@ int usage() {
 int main(int argc, char **argv) {
   const char *target = "s", *output = "count";
   double supp = 10, conf = 80;
-  int variant = 0, mode = FPG_DEFAULT, zmin = 1, zmax = -1, copies = 1, threads = 1;
+  int variant = 0, mode = -1, zmin = 1, zmax = -1, copies = 1, threads = 1;
   const Miner *miner = &FPG;
   for (int opt; (opt = getopt(argc, argv, "A:t:s:c:a:M:z:Z:k:o:j:")) != -1;) {
     switch (opt) {
       case 'A':
         if (strcmp(optarg, "eclat") == 0) miner = &ECLAT;
+        else if (strcmp(optarg, "apriori") == 0) miner = &APRIORI;
         else if (strcmp(optarg, "fpgrowth") != 0) return usage();
         break;
       case 't': target = optarg; break;
@@ -121,6 +143,7 @@ int main(int argc, char **argv) {
   int tracts = tbg_cnt(bag);
   double t1 = now();
   if (zmax < 0) zmax = INT_MAX;
+  if (mode < 0) mode = miner->defmode;
   void *fpg = miner->create(tc, supp, conf, zmin, zmax, variant, mode);
   if (!fpg) { tbg_delete(bag, 1); fputs("fim: out of memory\n", stderr); return 1; }
   if (miner == &FPG) fpg_setthreads(static_cast<FpGrowthMiner *>(fpg), threads);
@@ -140,10 +163,13 @@ int main(int argc, char **argv) {
     if (rep && !miner->reporter(fpg)) isr_delete(rep, 0);
   }
   double t3 = now();
+  int passes = miner->passes ? miner->passes(fpg) : -1;
   miner->destroy(fpg);
   if (r == -15) sets = 0;
   else if (r < 0) { fputs("fim: mining failed\n", stderr); return 1; }
-  printf("tracts=%d sets=%llu read=%.4f prep=%.4f mine=%.4f total=%.4f peak_kib=%ld\n",
+  printf("tracts=%d sets=%llu read=%.4f prep=%.4f mine=%.4f total=%.4f peak_kib=%ld",
          tracts, (unsigned long long)sets, t1 - t0, t2 - t1, t3 - t2, t3 - t0, peak_kib());
+  if (passes >= 0) printf(" filters=%d", passes);
+  putchar('\n');
   return 0;
 }

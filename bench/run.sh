@@ -6,7 +6,7 @@
 #
 #   bench/run.sh [--short] [--reps N] [--runs LIST] [--only REGEX]
 #                [--build DIR] [--compare DIR2] [--data DIR] [--scale NAME]
-#                [--threads LIST]
+#                [--threads LIST] [--algo NAME]
 #
 # Runs (--runs, comma-separated; default native,callback,cli):
 #   native    the fim program, count only (no callback), whole process
@@ -23,6 +23,8 @@
 # A cell whose sixth column is eclat:V mines with the eclat entry, variant V
 # of the tool's numbering (0 the automatic choice, 1 to 8); other cells use
 # fpgrowth.  The java and weka runs measure fpgrowth cells only.
+# --algo NAME mines the cells without a sixth column with another entry:
+# fpgrowth (the default) or apriori (fim -A apriori, the tool's -a apriori).
 # --short runs the cells marked "short", once each, native only, and fails
 # when a count differs from the expected one: the quick check of CI.  When
 # cells had to be left out (data set missing) and none failed, it exits with
@@ -44,7 +46,7 @@ for d in "$top" "$top/.." "$top/../.." "$top/../../.."; do
   [ -d "$d/shared/data" ] && { data=$d/shared/data; break; }
 done
 data=${TARVO_DATA:-$data}        # another folder (or none, to see the skips)
-build=$top/build compare="" reps=3 runs=native,callback,cli threads=1 th=1
+build=$top/build compare="" reps=3 runs=native,callback,cli threads=1 th=1 defalgo=fpgrowth
 only="" short=0 scale="" skipped=""
 while [ $# -gt 0 ]; do
   case $1 in
@@ -57,7 +59,8 @@ while [ $# -gt 0 ]; do
     --data) data=$2; shift ;;
     --scale) scale=$2; shift ;;
     --threads) threads=$2; shift ;;
-    -h|--help) sed -n '2,33p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --algo) defalgo=$2; shift ;;
+    -h|--help) sed -n '2,40p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -108,6 +111,9 @@ measure() {
   if [[ $algo == eclat:* ]]; then
     local v=${algo#eclat:}
     fim=(-A eclat -a $((v == 0 ? 8 : v - 1))); cli=(-a eclat --variant "$v")
+    case $run in java|weka) echo "- 0 0"; return ;; esac
+  elif [[ $algo == apriori ]]; then
+    fim=(-A apriori); cli=(-a apriori)
     case $run in java|weka) echo "- 0 0"; return ;; esac
   fi
   case $run in
@@ -229,8 +235,8 @@ while read -r name supp target expect mark algo; do
     continue
   fi
   for run in ${runs//,/ }; do
-    if [ "$threads" != 1 ]; then threadrows "$name" "$supp" "$target" "$run" "$expect" "${algo:-fpgrowth}"
-    else row "$name" "$supp" "$target" "$run" "$expect" "${algo:-fpgrowth}"; fi
+    if [ "$threads" != 1 ]; then threadrows "$name" "$supp" "$target" "$run" "$expect" "${algo:-$defalgo}"
+    else row "$name" "$supp" "$target" "$run" "$expect" "${algo:-$defalgo}"; fi
   done
 done <"$top/bench/cells.txt"
 if [ "$failed" = 0 ] && [ -n "$skipped" ] && [ "$short" = 1 ]; then

@@ -40,6 +40,11 @@ int main(int argc, char **argv)
     str(f, m.tool);
   }
   std::fputs("\n  };\n\n"
+             "  /** The Java measure indices of the statistics of apriacc. */\n"
+             "  static final int[] STATISTICS = {", f);
+  for (int i = 0, n = 0; i < count(MEASURES); i++)
+    if (java_statistic(i) >= 0) std::fprintf(f, n++ ? ", %d" : "%d", i);
+  std::fputs("};\n\n"
              "  /** The report characters of result columns. */\n"
              "  static final String LETTERS = \"", f);
   for (const LetterRow &l : LETTERS)

@@ -21,6 +21,7 @@
 #ifndef TARVO_JTABLES_H
 #define TARVO_JTABLES_H
 
+#include "mining/apriori.h"
 #include "mining/carpenter.h"
 #include "mining/eclat/eclat.h"
 #include "mining/fpgrowth/fpgrowth.h"
@@ -152,6 +153,31 @@ constexpr int fpg_java_mode(int flags)
   return mode;
 }
 
+/* --- Apriori: variants and mode flags; apriacc: flag and statistics ----- */
+/* row i is the Java variant code i; the miner has one procedure, so both
+   run the same */
+inline constexpr ValueRow APR_VARIANTS[] = { { "APR_AUTO", 0 }, { "APR_BASIC", 1 } };
+inline constexpr FlagRow APR_FLAGS[] = {
+  { "NOPERFECT", 0x002, APR_PERFECT, 0 },
+  { "ORIGSUPP",  ORIGSUPP_FLAG, 0, APR_ORIGSUPP },
+  { "NOTATREE",  0x100, APR_TATREE, 0 },   /* count with the bag */
+  { "POSTPRUNE", 0x200, 0, APR_POST },     /* prune the newest level */
+};
+/* the mode of the entries before the flags: perfect extensions, counting
+   with a transaction tree; apriacc runs with it always */
+inline constexpr int APR_JAVA_MODE = APR_PERFECT | APR_TATREE;
+
+constexpr int apr_java_mode(int flags)
+{
+  int mode = APR_JAVA_MODE;
+  for (const FlagRow &f : APR_FLAGS)
+    if (flags & f.flag) mode = (mode & ~f.clear) | f.set;
+  return mode;
+}
+
+/* apriacc's flag: a rule whose support is not above the one expected under
+   independence gets the worst p-value (the tree's IST_INVBXS) */
+inline constexpr ValueRow ACC_FLAGS[] = { { "INVBXS", 0x40 } };
 /* --- report letters: the columns of the array results ------------------- */
 /* what a column is computed from: s the support of the set (of a rule:
    body and head), n the total weight, b and h the body and head supports
@@ -420,6 +446,13 @@ template <class F> void for_each_java_int(F f)
   for (const ValueRow &v : APPEARANCES) f(v.java, v.value);
   for (int i = 0; i < count(FPG_VARIANTS); i++) f(FPG_VARIANTS[i].java, i);
   for (const FlagRow &r : FPG_FLAGS) f(r.java, r.flag);
+  for (int i = 0; i < count(APR_VARIANTS); i++) f(APR_VARIANTS[i].java, i);
+  for (const FlagRow &r : APR_FLAGS) {      /* (the flags FP-growth has too */
+    bool shared = false;                    /* are listed once) */
+    for (const FlagRow &g : FPG_FLAGS) shared = shared || g.flag == r.flag;
+    if (!shared) f(r.java, r.flag);
+  }
+  for (const ValueRow &v : ACC_FLAGS) f(v.java, v.value);
   for (int i = 0; i < count(SAM_VARIANTS); i++) f(SAM_VARIANTS[i].java, i);
   for (int i = 0; i < count(RELIM_VARIANTS); i++) f(RELIM_VARIANTS[i].java, i);
   for (const ValueRow &v : FT_ALGORITHMS) f(v.java, v.value);

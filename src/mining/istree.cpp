@@ -93,7 +93,7 @@ int create_children(ItemSetTree *ist, IstNode **link, IstNode ***tail)
     if (ci < ist->smin || ci >= u) continue;
     int e = item_at(node, i), app = ib_getapp(ist->base, e);
     if (app == 0) continue;
-    bool ehead = app == 2;
+    bool ehead = (app == 2) && !(ist->mode & IST_NOHEAD);
     if (ehead && hmark) continue;
     int mark = (ehead || hmark) ? MARK : 0;
     int k = 0;
@@ -219,6 +219,7 @@ void count_tree(IstNode *node, const TaTreeNode *tn, int d)
   if ((node->chcnt & MARK) || tan_max(tn) < d || sig_aborted()) return;
   int size = tan_size(tn);
   if (size < 0) { count_rec(node, tan_items(tn), -size, tan_wgt(tn), d); return; }
+  if (sig_aborted()) return;      /* (the caller sees the flag) */
   const int *items = tan_items(tn);
   TaTreeNode **tc = tan_children(tn);
   if (node->chcnt == 0) {         /* leaf: count the child items directly */
@@ -241,20 +242,23 @@ void count_tree(IstNode *node, const TaTreeNode *tn, int d)
   Pruning
 --------------------------------------------------------------------------*/
 /* removes the counters below the minimum support from a node of the newest
-   level (dense: only at both ends) */
+   level (dense: only at both ends); a frequent set marked by the evaluation
+   stays, as its rules are still reported */
+inline bool infrequent(int c, int smin) { return (c & MASK) < smin; }
+
 void prune_counters(IstNode *n, int smin)
 {
   if (is_dense(n)) {
     int a = 0, b = n->size;
-    while (a < b && n->cnts[a] < smin) a++;
-    while (b > a && n->cnts[b - 1] < smin) b--;
+    while (a < b && infrequent(n->cnts[a], smin)) a++;
+    while (b > a && infrequent(n->cnts[b - 1], smin)) b--;
     if (a > 0) std::memmove(n->cnts, n->cnts + a, (size_t)(b - a) * sizeof(int));
     n->offset += a; n->size = b - a;
     return;
   }
   int *v = ids(n), k = 0;
   for (int i = 0; i < n->size; i++)
-    if (n->cnts[i] >= smin) { n->cnts[k] = n->cnts[i]; v[k++] = v[i]; }
+    if (!infrequent(n->cnts[i], smin)) { n->cnts[k] = n->cnts[i]; v[k++] = v[i]; }
   std::memmove(n->cnts + k, v, (size_t)k * sizeof(int));
   n->size = k;
 }

@@ -32,7 +32,9 @@
 
    Counting assumes the forward order (transactions with ascending items,
    read up to the first negative value, so packed elements are not
-   counted); the reverse order serves the navigation interface.
+   counted); the reverse order serves the navigation interface.  Counting
+   a bag or a transaction tree polls the abort flag (sig_aborted) and stops
+   early when it is raised, leaving the newest level partly counted.
 
    Ownership: the tree owns its nodes and buffers, not the item base.  One
    thread per tree. */
@@ -52,6 +54,8 @@
 #define IST_PERFECT   0x100     /* perfect extension pruning */
 #define IST_ROOTONLY  0x200     /* children only below the root, no checks */
 #define IST_REVERSE   0x400     /* reverse candidate order */
+#define IST_NOHEAD    0x800     /* item sets only: head-only items are not
+                                   kept apart (no rules are generated) */
 
 #define IST_MARK      INT_MIN   /* high bit of a counter: set is marked */
 
@@ -139,6 +143,8 @@ TARVO_API void  ist_commit (ItemSetTree *ist);
 /* marks[i] = 1 for every item in a frequent set of the newest level, else 0;
    the number of flagged items */
 TARVO_API int   ist_check  (ItemSetTree *ist, int *marks);
+/* removes the infrequent counters of the newest level (a frequent counter
+   marked by ist_commit stays) and the nodes left without counters */
 TARVO_API void  ist_prune  (ItemSetTree *ist);
 TARVO_API void  ist_setsize(ItemSetTree *ist, int zmin, int zmax);
 /* support of a set (any item order); the total for n <= 0; 0 if absent */

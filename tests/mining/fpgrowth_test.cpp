@@ -172,40 +172,25 @@ TEST(FpGrowth, EvaluationPathAgreesWithReference) {
   }
 }
 
-DataSet fixture(std::vector<std::vector<int>> tracts, std::vector<int> wgts = {})
-{
-  DataSet d;
-  d.tracts = std::move(tracts);
-  d.wgts = wgts.empty() ? std::vector<int>(d.tracts.size(), 1) : std::move(wgts);
-  return d;
-}
+using harness::fixture;
 
 Job job(int target, double supp, int zmin = 1, int zmax = INT_MAX)
 {
   Job r;
-  r.p.target = target; r.p.supp = supp; r.p.zmin = zmin; r.p.zmax = zmax;
+  r.p = harness::params(target, supp, zmin, zmax);
   return r;
 }
 
 /* every variant and mode on fixtures that have broken miners */
 TEST(FpGrowth, FixturesAgreeInEveryVariantAndMode) {
-  struct Case { const char *name; DataSet d; Job r; } cases[] = {
-    /* a generator above zmin whose subsets lie below it */
-    { "generator above zmin", fixture({{1}, {2}, {1, 2}}), job(ref::GENERATORS, -1, 2) },
-    /* 0 % must not admit sets that occur nowhere */
-    { "zero support", fixture({{1}, {2}, {3}}), job(ref::FREQUENT, 0, 0) },
-    { "zero confidence", fixture({{1}, {2}, {1, 3}}), [] { Job r = job(ref::RULES, 0, 0);
-        r.p.conf = 0; return r; }() },
-    /* items in every transaction become perfect extensions of the empty set */
-    { "items everywhere", fixture({{1, 2}, {2, 1}, {1, 2, 3}}), job(ref::FREQUENT, -1, 0) },
-    { "only items everywhere", fixture({{1, 2}, {2, 1}}), job(ref::CLOSED, -1, 0) },
+  struct Case { const char *name; DataSet d; Job r; };
+  std::vector<Case> cases = {
     { "one node paths", fixture({{1, 2, 3, 4}, {5}, {5, 6}}, {3, 1, 1}), job(ref::FREQUENT, -1) },
-    /* a weight below the minimum support reports nothing, not even {} */
-    { "total below support", fixture({{1, 2}}, {2}), job(ref::FREQUENT, -3, 0) },
-    { "zmax cuts the recursion", fixture({{1, 2, 3}, {1, 2, 3}, {1, 2}, {3}}),
-      job(ref::CLOSED, -1, 1, 2) },
-    { "maximal beyond zmax", fixture({{1, 2, 3}, {1, 2, 3}, {1, 2}}), job(ref::MAXIMAL, -2, 1, 2) },
   };
+  for (const harness::FixtureCase &f : harness::broken_miner_fixtures()) {
+    Job r; r.p = f.p;
+    cases.push_back({f.name, f.d, r});
+  }
   for (auto &c : cases)
     for (int variant = 0; variant <= 4; variant++)
       for (int mode : { 0, 0x20, 0x1f | 0x20, 0x17f, 0x40, 3 }) {

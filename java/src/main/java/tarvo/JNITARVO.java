@@ -758,6 +758,177 @@ public final class JNITARVO {
       String imp, String info)
       throws InterruptedException, java.io.IOException;
 
+  // ---- Apriori -------------------------------------------------------------
+
+  /** Apriori variant: the default (the miner has one procedure). */
+  public static final int APR_AUTO = 0;
+  /** Apriori variant: basic (the same procedure as {@link #APR_AUTO}). */
+  public static final int APR_BASIC = 1;
+  /** Apriori mode flag: count the transactions without a transaction tree. */
+  public static final int NOTATREE = 0x100;
+  /** Apriori mode flag: remove the infrequent sets of each level before the next. */
+  public static final int POSTPRUNE = 0x200;
+  /** apriacc mode flag: a rule whose support is not above the one expected
+   *  under independence counts as not significant. */
+  public static final int INVBXS = 0x40;
+
+  /**
+   * Mines item sets or association rules with Apriori: the sets are found
+   * level by level, candidates of one size at a time, counted against the
+   * transactions (kept in a prefix tree unless {@link #NOTATREE} is given),
+   * which are shrunk to the items still in use when that pays.
+   *
+   * @param tracts the transactions, one {@code int[]} of item values each
+   * @param wgts   the transaction weights, or null for 1 each
+   * @param target {@link #FREQUENT}, {@link #CLOSED}, {@link #MAXIMAL},
+   *               {@link #GENERATORS} or {@link #RULES}
+   * @param zmin   minimum number of items of a set (rule: body and head), at least 0
+   * @param zmax   maximum number of items; negative for no limit
+   * @param report the report format (rule characters for {@link #RULES})
+   * @param eval   evaluation measure, {@link #NONE} to {@link #LDRATIO}
+   * @param agg    aggregation over the rules of a set, {@link #AGG_NONE} to {@link #AGG_AVG}
+   * @param prune  evaluation pruning (used only with a measure): positive,
+   *               the set size from which sets failing the evaluation are
+   *               not extended and their supersets are suppressed; negative,
+   *               a set of at least that size is suppressed only if all its
+   *               subsets one item smaller are; 0: no pruning
+   * @param algo   variant, {@link #APR_AUTO} or {@link #APR_BASIC}
+   * @param mode   mode flags: {@link #NOPERFECT}, {@link #ORIGSUPP},
+   *               {@link #NOTATREE}, {@link #POSTPRUNE}
+   * @param border minimum absolute support per set size, or null
+   * @param appear item appearance table (used for rules only), or null
+   * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
+   * @param conf   minimum confidence of a rule, in percent (0 to 100)
+   * @param thresh threshold of the evaluation measure, in percent
+   * @return item sets or rules with their report columns, or null when no
+   *         item is frequent
+   * @throws NullPointerException     if {@code tracts}, a transaction or {@code report} is null
+   * @throws IllegalArgumentException in this order: "invalid target type",
+   *         "invalid confidence", "zmin must be >= 0", "zmax must be >= zmin",
+   *         "invalid evaluation measure", "invalid aggregation mode",
+   *         "invalid Apriori algorithm variant"; then messages about
+   *         {@code wgts} and {@code appear}
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native Object[] apriori(int[][] tracts, int[] wgts, int target,
+      int zmin, int zmax, String report, int eval, int agg, int prune, int algo,
+      int mode, int[] border, Object[] appear, double supp, double conf,
+      double thresh)
+      throws InterruptedException;
+
+  /**
+   * Mines like {@link #apriori} and writes the item sets or rules straight
+   * to a text file, with the line formats of {@link #fpgrowthToFile}.
+   *
+   * @param tracts the transactions, one {@code int[]} of item values each
+   * @param wgts   the transaction weights, or null for 1 each
+   * @param target as for {@link #apriori}
+   * @param zmin   minimum number of items of a set (rule: body and head), at least 0
+   * @param zmax   maximum number of items; negative for no limit
+   * @param eval   evaluation measure, {@link #NONE} to {@link #LDRATIO}
+   * @param agg    aggregation over the rules of a set, {@link #AGG_NONE} to {@link #AGG_AVG}
+   * @param prune  evaluation pruning as for {@link #apriori}
+   * @param algo   variant, {@link #APR_AUTO} or {@link #APR_BASIC}
+   * @param mode   mode flags as for {@link #apriori}
+   * @param border minimum absolute support per set size, or null
+   * @param appear item appearance table (used for rules only), or null
+   * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
+   * @param conf   minimum confidence of a rule, in percent (0 to 100)
+   * @param thresh threshold of the evaluation measure, in percent
+   * @param file   the file to write; null or empty for standard output
+   * @param names  item texts as for {@link #fpgrowthToFile}, or null
+   * @param first  the item value of {@code names[0]}
+   * @param title  text written once at the start of the file, or null
+   * @param header text at the start of every line, or null for none
+   * @param sep    separator between items, or null for {@code " "}
+   * @param imp    between the head and the body of a rule, or null for {@code " <- "}
+   * @param info   information after the items, or null for {@code " (%a)"}
+   * @return the number of item sets or rules written (0 when no item is frequent)
+   * @throws NullPointerException     if {@code tracts} or a transaction is null
+   * @throws IllegalArgumentException as for {@link #apriori}
+   * @throws java.io.IOException      when the file cannot be created or written
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native long aprioriToFile(int[][] tracts, int[] wgts, int target,
+      int zmin, int zmax, int eval, int agg, int prune, int algo, int mode,
+      int[] border, Object[] appear, double supp, double conf, double thresh,
+      String file, String[] names, int first, String title, String header,
+      String sep, String imp, String info)
+      throws InterruptedException, java.io.IOException;
+
+  /**
+   * Mines the maximal item sets whose items depend on each other: a set of
+   * two or more items is kept only if, for every item of it, the rule with
+   * that item as head and the other items as body passes a statistical test
+   * at the significance level (the largest of the p-values is at most
+   * {@code siglvl}). Single items, which have no such rule, are reported
+   * only with a significance level of 100 percent or more, and none with
+   * {@link #NONE}, which keeps all frequent sets (plain maximal sets).
+   *
+   * @param tracts the transactions, one {@code int[]} of item values each
+   * @param wgts   the transaction weights, or null for 1 each
+   * @param zmin   minimum number of items of a set, at least 0
+   * @param zmax   maximum number of items; negative for no limit
+   * @param report the report format
+   * @param stat   the test: {@link #NONE}, {@link #CHI2PVAL},
+   *               {@link #YATESPVAL}, {@link #INFOPVAL}, {@link #FETPROB},
+   *               {@link #FETCHI2}, {@link #FETINFO} or {@link #FETSUPP}
+   * @param prune  pruning as for {@link #apriori} (used also with {@link #NONE})
+   * @param mode   mode flags: {@link #INVBXS}
+   * @param border minimum absolute support per set size, or null
+   * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
+   * @param siglvl significance level in percent, above 0
+   * @return the item sets with their report columns, or null when no item
+   *         is frequent
+   * @throws NullPointerException     if {@code tracts}, a transaction or {@code report} is null
+   * @throws IllegalArgumentException in this order: "zmin must be >= 0",
+   *         "zmax must be >= zmin", "invalid statistic", "siglvl must be > 0";
+   *         then messages about {@code wgts}
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native Object[] apriacc(int[][] tracts, int[] wgts, int zmin,
+      int zmax, String report, int stat, int prune, int mode, int[] border,
+      double supp, double siglvl)
+      throws InterruptedException;
+
+  /**
+   * Mines like {@link #apriacc} and writes the item sets straight to a text
+   * file, with the line formats of {@link #fpgrowthToFile}.
+   *
+   * @param tracts the transactions, one {@code int[]} of item values each
+   * @param wgts   the transaction weights, or null for 1 each
+   * @param zmin   minimum number of items of a set, at least 0
+   * @param zmax   maximum number of items; negative for no limit
+   * @param stat   the test, as for {@link #apriacc}
+   * @param prune  pruning as for {@link #apriori}
+   * @param mode   mode flags: {@link #INVBXS}
+   * @param border minimum absolute support per set size, or null
+   * @param supp   minimum support: percent if {@code >= 0}, absolute if negative
+   * @param siglvl significance level in percent, above 0
+   * @param file   the file to write; null or empty for standard output
+   * @param names  item texts as for {@link #fpgrowthToFile}, or null
+   * @param first  the item value of {@code names[0]}
+   * @param title  text written once at the start of the file, or null
+   * @param header text at the start of every line, or null for none
+   * @param sep    separator between items, or null for {@code " "}
+   * @param imp    unused (no rules), or null
+   * @param info   information after the items, or null for {@code " (%a)"}
+   * @return the number of item sets written (0 when no item is frequent)
+   * @throws NullPointerException     if {@code tracts} or a transaction is null
+   * @throws IllegalArgumentException as for {@link #apriacc}
+   * @throws java.io.IOException      when the file cannot be created or written
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native long apriaccToFile(int[][] tracts, int[] wgts, int zmin,
+      int zmax, int stat, int prune, int mode, int[] border, double supp,
+      double siglvl, String file, String[] names, int first, String title,
+      String header, String sep, String imp, String info)
+      throws InterruptedException, java.io.IOException;
+
   // ---- pattern spectra ----------------------------------------------------
 
   /** Surrogate method of {@link #genpsp}: the data themselves. */
@@ -1122,4 +1293,22 @@ public final class JNITARVO {
       double thresh, String file, String[] names, int first, String title,
       String header, String sep, String imp, String info)
       throws InterruptedException, java.io.IOException;
+
+  /**
+   * Reads a transaction file (the command line tools' input format, plain or
+   * gzip) natively.
+   *
+   * @param path   the file; null to parse {@code data} instead
+   * @param data   the file's bytes (used when {@code path} is null)
+   * @param wgtcol where the weight column stands: 0 none, 1 first, 2 last
+   * @return on success {int[][] transactions, int[] weights or null, byte[][]
+   *         names (the item value of name k is first + k), int[] {first}}; on
+   *         failure {long[] {code, line}, byte[] message}: code -2 the file
+   *         cannot be read, -3 a malformed line (message "line N: ...", line
+   *         N), -4 corrupt gzip data
+   * @throws NullPointerException     if both {@code path} and {@code data} are null
+   * @throws IllegalArgumentException "invalid weight column"
+   * @throws OutOfMemoryError         "not enough memory"
+   */
+  public static native Object[] readFile(String path, byte[] data, int wgtcol);
 }

@@ -14,7 +14,7 @@ import tarvo.JNITARVO;
  */
 final class Entries {
   private static final List<String> NAMES = List.of("fpgrowth", "arules", "tarvo", "xtarvo", "jim",
-      "accretion", "sam", "relim", "eclat", "carpenter", "ista");
+      "accretion", "sam", "relim", "eclat", "carpenter", "ista", "apriori", "apriacc");
 
   private Entries() {}
 
@@ -42,6 +42,12 @@ final class Entries {
       case "xtarvo":
         return JNITARVO.xtarvo(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg, null,
             r.support, r.threshold);
+      case "apriori":
+        return JNITARVO.apriori(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg,
+            Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold);
+      case "apriacc":
+        return JNITARVO.apriacc(t, w, r.zmin, r.zmax, report, r.stat, 0, 0, null, r.support,
+            r.siglvl);
       case "jim":
         return JNITARVO.jim(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.similarity,
             r.coeffs, 0, 0, null, r.support, r.threshold, r.minSimilarity);
@@ -80,7 +86,8 @@ final class Entries {
   static boolean writesFiles(MineCommand.Request r) {
     return r.entry.equals("fpgrowth") || r.entry.equals("jim") || r.entry.equals("accretion")
         || r.entry.equals("sam") || r.entry.equals("relim") || r.entry.equals("eclat")
-        || r.entry.equals("carpenter") || r.entry.equals("ista");
+        || r.entry.equals("carpenter") || r.entry.equals("ista")
+        || r.entry.equals("apriori") || r.entry.equals("apriacc");
   }
 
   /**
@@ -103,6 +110,13 @@ final class Entries {
       return JNITARVO.eclatToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
           Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold, file,
           l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
+    if (r.entry.equals("apriori"))
+      return JNITARVO.aprioriToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
+          Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold, file,
+          l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
+    if (r.entry.equals("apriacc"))
+      return JNITARVO.apriaccToFile(t, w, r.zmin, r.zmax, r.stat, 0, 0, null, r.support,
+          r.siglvl, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
     if (r.entry.equals("jim"))
       return JNITARVO.jimToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.similarity, r.coeffs,
           0, 0, null, r.support, r.threshold, r.minSimilarity, file, l.names, l.first, l.title,

@@ -16,7 +16,7 @@ final class MineCommand {
       "--similarity", "--min-similarity", "--coeffs", "--max-ext", "--stat", "--siglvl");
   /* ... and the options only fpgrowth uses */
   private static final java.util.List<String> NOT_FPGROWTH = with(JIM_ACCRETION, "--threads");
-  private static final java.util.Map<String, java.util.List<String>> IGNORED = java.util.Map.of(
+  private static final java.util.Map<String, java.util.List<String>> IGNORED = with(java.util.Map.of(
       "tarvo", with(NOT_FPGROWTH, "--variant", "--confidence", "--eval", "--threshold", "--agg",
                     "--rule-support"),
       "xtarvo", with(NOT_FPGROWTH, "--variant", "--confidence", "--rule-support"),
@@ -29,7 +29,19 @@ final class MineCommand {
                                      "--threshold", "--agg", "--rule-support", "--similarity",
                                      "--min-similarity", "--coeffs", "--threads"),
       "sam", with(NOT_FPGROWTH, "--confidence", "--agg", "--rule-support"),
-      "relim", with(NOT_FPGROWTH, "--confidence", "--agg", "--rule-support"));
+      "relim", with(NOT_FPGROWTH, "--confidence", "--agg", "--rule-support")),
+      java.util.Map.of(
+      "apriori", NOT_FPGROWTH,
+      "apriacc", java.util.List.of("--variant", "--target", "--confidence", "--eval",
+                                   "--threshold", "--agg", "--rule-support", "--similarity",
+                                   "--min-similarity", "--coeffs", "--max-ext", "--threads")));
+
+  private static java.util.Map<String, java.util.List<String>> with(
+      java.util.Map<String, java.util.List<String>> a, java.util.Map<String, java.util.List<String>> b) {
+    java.util.Map<String, java.util.List<String>> m = new java.util.HashMap<>(a);
+    m.putAll(b);
+    return java.util.Map.copyOf(m);
+  }
 
   private static java.util.List<String> with(java.util.List<String> l, String... more) {
     java.util.List<String> r = new java.util.ArrayList<>(java.util.List.of(more));
@@ -77,8 +89,8 @@ final class MineCommand {
       "                          (default jaccard)",
       "      --min-similarity P  jim: minimum similarity in percent (default 10)",
       "      --coeffs a,b,...    jim: coefficients of --similarity generic (up to 8)",
-      "      --stat NAME         statistic of apriacc and accretion: none, chi2pval, yatespval,",
-      "                          infopval, fetprob, fetchi2, fetinfo, fetsupp (default chi2pval)",
+      "      --stat NAME         statistic of apriacc and accretion: " + Measures.statisticNames(),
+      "                          (default chi2pval)",
       "      --siglvl P          significance level in percent (default 1)",
       "      --max-ext N         accretion: extensions tried per set, negative: no limit",
       "                          (default 2)",
@@ -211,6 +223,7 @@ final class MineCommand {
         throw new Args.UsageException("the arules entry mines rules only (--target)");
       r.target = JNITARVO.RULES;
     }
+    if (r.entry.equals("apriacc")) r.target = JNITARVO.MAXIMAL;
     if (r.rules() && !zminGiven) r.zmin = 1;
     check(r);
     refuseIgnored(r, given);
@@ -275,8 +288,8 @@ final class MineCommand {
                           boolean quiet, PrintStream stdout, PrintStream stderr) {
     long t0 = System.nanoTime();
     TransactionFile data;
-    try (java.io.InputStream in = Main.openInput(input)) {
-      data = TransactionFile.read(in, weights);
+    try {
+      data = TransactionFile.read(input, weights);
     } catch (IOException e) {
       stderr.println("tarvo: " + Main.describe(e, input));
       return Main.EXIT_FAILURE;

@@ -1,7 +1,6 @@
 package tarvo.cli;
 
 import java.io.IOException;
-import java.io.InputStream;
 import java.io.PrintStream;
 import java.io.Writer;
 import java.nio.charset.StandardCharsets;
@@ -233,8 +232,8 @@ final class SpectrumCommand {
   }
 
   private static TransactionFile read(String input, Settings s, PrintStream stderr) {
-    try (InputStream in = Main.openInput(input)) {
-      return TransactionFile.read(in, s.weights);
+    try {
+      return TransactionFile.read(input, s.weights);
     } catch (IOException e) {
       stderr.println("tarvo: " + Main.describe(e, input));
     } catch (TransactionFile.FormatException e) {

@@ -3,10 +3,7 @@ package tarvo.cli;
 import java.io.InputStream;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
-import java.util.ArrayList;
-import java.util.Arrays;
 import java.util.HashMap;
-import java.util.List;
 import java.util.Map;
 
 /**
@@ -20,7 +17,9 @@ import java.util.Map;
  * so different byte strings stay different names, and the tool's writers
  * turn those characters back into the original bytes. A name holding a NUL
  * byte is refused. Input compressed with gzip is recognised by its first
- * two bytes and read as the text it holds.
+ * two bytes and read as the text it holds. The library reads and parses the
+ * file ({@link tarvo.JNITARVO#readFile}), so this tool and the native one
+ * read every file alike; here the names' bytes become strings for output.
  */
 public final class TransactionFile {
   /** Where the weight column stands on a line. */
@@ -38,27 +37,24 @@ public final class TransactionFile {
     }
   }
 
-  private final List<int[]> tracts = new ArrayList<>();
-  private final List<Integer> weights = new ArrayList<>();
+  private final int[][] tracts;
+  private final int[] weights;
   private final Map<String, Integer> ids = new HashMap<>();
   private final Map<Integer, String> names = new HashMap<>();
-  private boolean weighted;
 
-  private TransactionFile() {}
-
-  /** @return the transactions as item values */
-  public int[][] transactions() { return tracts.toArray(new int[0][]); }
-
-  /** @return the weights, or null when the file had no weight column */
-  public int[] weights() {
-    if (!weighted) return null;
-    int[] w = new int[weights.size()];
-    for (int i = 0; i < w.length; i++) w[i] = weights.get(i);
-    return w;
+  private TransactionFile(int[][] tracts, int[] weights) {
+    this.tracts = tracts;
+    this.weights = weights;
   }
 
+  /** @return the transactions as item values */
+  public int[][] transactions() { return tracts; }
+
+  /** @return the weights, or null when the file had no weight column */
+  public int[] weights() { return weights; }
+
   /** @return the number of transactions */
-  public int size() { return tracts.size(); }
+  public int size() { return tracts.length; }
 
   /** @return whether any item was given by name */
   public boolean hasNames() { return !names.isEmpty(); }
@@ -87,24 +83,49 @@ public final class TransactionFile {
   /**
    * Reads transactions.
    *
-   * @param in the text (UTF-8)
+   * @param in the text (plain or gzip)
    * @param weightColumn where the weight column stands
    * @return the transactions
-   * @throws IOException if reading fails
+   * @throws IOException if reading fails or the gzip data are corrupt
    * @throws FormatException for a malformed line
    */
   public static TransactionFile read(InputStream in, WeightColumn weightColumn)
       throws IOException, FormatException {
-    return new Parser(gunzip(in).readAllBytes(), weightColumn).parse();
+    return make(tarvo.JNITARVO.readFile(null, in.readAllBytes(), weightColumn.ordinal()));
   }
 
-  /** @return the stream itself, or the text inside it when it starts with gzip's magic bytes */
-  static InputStream gunzip(InputStream in) throws IOException {
-    java.io.BufferedInputStream b = new java.io.BufferedInputStream(in, 1 << 16);
-    b.mark(2);
-    int m0 = b.read(), m1 = b.read();
-    b.reset();
-    return (m0 == 0x1f && m1 == 0x8b) ? new java.util.zip.GZIPInputStream(b, 1 << 16) : b;
+  /**
+   * Reads transactions from a file, or from standard input for "-".
+   *
+   * @param input the file's name
+   * @param weightColumn where the weight column stands
+   * @return the transactions
+   * @throws IOException if the file cannot be read or its gzip data are corrupt
+   * @throws FormatException for a malformed line
+   */
+  public static TransactionFile read(String input, WeightColumn weightColumn)
+      throws IOException, FormatException {
+    if (input.equals("-")) return read(System.in, weightColumn);
+    return make(tarvo.JNITARVO.readFile(input, null, weightColumn.ordinal()));
+  }
+
+  private static TransactionFile make(Object[] r) throws IOException, FormatException {
+    if (r.length == 2) {
+      long[] code = (long[]) r[0];
+      byte[] b = (byte[]) r[1];
+      String msg = decodeName(b, 0, b.length);
+      if (code[0] == -3) throw new FormatException(code[1], msg.substring(msg.indexOf(": ") + 2));
+      throw new IOException(msg);
+    }
+    TransactionFile f = new TransactionFile((int[][]) r[0], (int[]) r[1]);
+    byte[][] names = (byte[][]) r[2];
+    int first = ((int[]) r[3])[0];
+    for (int k = 0; k < names.length; k++) {
+      String name = decodeName(names[k], 0, names[k].length);
+      f.ids.put(name, first + k);
+      f.names.put(first + k, name);
+    }
+    return f;
   }
 
   /** @return whether the character stands for a byte of a name that is not UTF-8 */
@@ -137,160 +158,6 @@ public final class TransactionFile {
       i += n + 1;
     }
     return b.toString();
-  }
-
-  /**
-   * The reader proper: one pass over the bytes. Integer tokens become item
-   * values without a String; names get provisional numbers (their index in
-   * the order of first appearance) that are moved above the largest integer
-   * item once the whole file is known.
-   */
-  private static final class Parser {
-    private final byte[] text;
-    private final WeightColumn weightColumn;
-    private final TransactionFile f = new TransactionFile();
-    private final List<String> nameList = new ArrayList<>();
-    private final List<boolean[]> nameMarks = new ArrayList<>();  // per transaction, or null
-    private int[] items = new int[64];
-    private boolean[] isName = new boolean[64];
-    private int count;
-    private long maxInt = -1;
-    private long lineNo;
-    private long total;
-
-    Parser(byte[] text, WeightColumn weightColumn) {
-      this.text = text;
-      this.weightColumn = weightColumn;
-      f.weighted = weightColumn != WeightColumn.NONE;
-    }
-
-    TransactionFile parse() throws FormatException {
-      int pos = 0, n = text.length;
-      while (pos < n) {
-        int end = pos;
-        while (end < n && text[end] != '\n') end++;
-        lineNo++;
-        line(pos, end);
-        pos = end + 1;
-      }
-      renumberNames();
-      return f;
-    }
-
-    private static boolean blank(byte b) {
-      return b == ' ' || b == '\t' || b == '\r' || b == 0x0b || b == '\f';
-    }
-
-    // One line: tokens separated by blanks and commas; with commas an empty
-    // field (",," or a comma at either end) is a mistake rather than an item.
-    private void line(int from, int to) throws FormatException {
-      count = 0;
-      boolean afterComma = true, names = false, comma = false;
-      for (int i = from; i < to; ) {
-        byte b = text[i];
-        if (blank(b)) { i++; continue; }
-        if (b == ',') {
-          if (afterComma) throw new FormatException(lineNo, "empty item");
-          afterComma = comma = true;
-          i++;
-          continue;
-        }
-        int j = i;
-        while (j < to && text[j] != ',' && !blank(text[j])) j++;
-        names |= token(i, j);
-        afterComma = false;
-        i = j;
-      }
-      if (comma && afterComma) throw new FormatException(lineNo, "empty item");
-      int weight = 1;
-      if (f.weighted) {
-        if (count == 0) throw new FormatException(lineNo, "missing weight");
-        int k = weightColumn == WeightColumn.FIRST ? 0 : count - 1;
-        if (isName[k] || items[k] < 0)
-          throw new FormatException(lineNo, "invalid weight '" + tokenText(k) + "'");
-        weight = items[k];
-        total += weight;
-        if (total > Integer.MAX_VALUE)
-          throw new FormatException(lineNo, "total weight exceeds " + Integer.MAX_VALUE);
-        if (k == 0) {
-          System.arraycopy(items, 1, items, 0, count - 1);
-          System.arraycopy(isName, 1, isName, 0, count - 1);
-        }
-        count--;
-        names = false;
-        for (int q = 0; q < count; q++) names |= isName[q];
-      }
-      for (int q = 0; q < count; q++)     // the weight is no item
-        if (!isName[q] && items[q] > maxInt) maxInt = items[q];
-      f.tracts.add(Arrays.copyOf(items, count));
-      nameMarks.add(names ? Arrays.copyOf(isName, count) : null);
-      f.weights.add(weight);
-    }
-
-    private String tokenText(int k) {
-      return isName[k] ? nameList.get(items[k]) : Integer.toString(items[k]);
-    }
-
-    /** Stores the token text[i..j) as an item; returns whether it is a name. */
-    private boolean token(int i, int j) throws FormatException {
-      if (count == items.length) {
-        items = Arrays.copyOf(items, 2 * count);
-        isName = Arrays.copyOf(isName, 2 * count);
-      }
-      long v = decimal(i, j);
-      if (v != Long.MIN_VALUE) {
-        items[count] = (int) v;
-        isName[count++] = false;
-        return false;
-      }
-      for (int k = i; k < j; k++)
-        if (text[k] == 0) throw new FormatException(lineNo, "NUL byte in an item name");
-      String name = decodeName(text, i, j);
-      Integer idx = f.ids.get(name);
-      if (idx == null) {
-        idx = nameList.size();
-        nameList.add(name);
-        f.ids.put(name, idx);
-      }
-      items[count] = idx;
-      isName[count++] = true;
-      return true;
-    }
-
-    /** The value of a decimal int token, or Long.MIN_VALUE for a name. */
-    private long decimal(int i, int j) {
-      int k = i;
-      boolean neg = text[k] == '-';
-      if (neg) k++;
-      if (k == j || j - k > 10) return Long.MIN_VALUE;
-      long v = 0;
-      for (; k < j; k++) {
-        int d = text[k] - '0';
-        if (d < 0 || d > 9) return Long.MIN_VALUE;
-        v = 10 * v + d;
-      }
-      if (neg) v = -v;
-      return (v < Integer.MIN_VALUE + 1 || v > Integer.MAX_VALUE) ? Long.MIN_VALUE : v;
-    }
-
-    // names take the values above every integer item, so the two never collide
-    private void renumberNames() throws FormatException {
-      if (nameList.isEmpty()) return;
-      long first = maxInt + 1;
-      if (first + nameList.size() - 1 > Integer.MAX_VALUE)
-        throw new FormatException(lineNo, "too many distinct item names");
-      for (int t = 0; t < f.tracts.size(); t++) {
-        boolean[] marks = nameMarks.get(t);
-        if (marks == null) continue;
-        int[] tract = f.tracts.get(t);
-        for (int k = 0; k < tract.length; k++) if (marks[k]) tract[k] += (int) first;
-      }
-      for (Map.Entry<String, Integer> e : f.ids.entrySet()) {
-        int v = e.getValue() + (int) first;
-        e.setValue(v);
-        f.names.put(v, e.getKey());
-      }
-    }
   }
 
   /** @return the integer value of a decimal token, or null if it is a name */

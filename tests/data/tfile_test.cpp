@@ -1,0 +1,240 @@
+// The reader of transaction files and its gzip decoder.
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "data/inflate.h"
+#include "data/tfile.h"
+#include "data_support.h"
+
+using namespace data_test;
+using namespace std::string_literals;
+
+namespace {
+
+struct FileDeleter { void operator()(TaFile *f) const { tf_delete(f); } };
+using FilePtr = std::unique_ptr<TaFile, FileDeleter>;
+
+FilePtr parse(const std::string &s, int wgt = TF_NOWGT, TfError *err = nullptr)
+{
+  return FilePtr(tf_parse(s.data(), s.size(), wgt, err));
+}
+
+std::vector<Items> tracts(const TaFile *f)
+{
+  std::vector<Items> v;
+  for (int t = 0; t < tf_cnt(f); t++) v.emplace_back(tf_items(f, t), tf_items(f, t) + tf_size(f, t));
+  return v;
+}
+
+std::string name(const TaFile *f, int item)
+{
+  size_t n;
+  const char *p = tf_name(f, item, &n);
+  return p ? std::string(p, n) : std::to_string(item);
+}
+
+// The text compressed by the gzip program (with the given options).
+std::string gzip(const std::string &text, const char *opts = "")
+{
+  char in[] = "/tmp/tfileXXXXXX";
+  int fd = mkstemp(in);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(write(fd, text.data(), text.size()), (ssize_t)text.size());
+  close(fd);
+  std::string cmd = std::string("gzip -c ") + opts + " " + in;
+  FILE *p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0; ) out.append(buf, n);
+  EXPECT_EQ(pclose(p), 0);
+  unlink(in);
+  return out;
+}
+
+std::string gunzip(const std::string &z, int *rc)
+{
+  unsigned char *out;
+  size_t n;
+  *rc = tv_gunzip((const unsigned char *)z.data(), z.size(), &out, &n);
+  std::string s = out ? std::string((char *)out, n) : std::string();
+  tv_free(out);
+  return s;
+}
+
+}  // namespace
+
+TEST(TaFile, IntegersStayAndNamesGetFreshValues) {
+  FilePtr f = parse("3 milk,bread \n\n7, milk\n");
+  ASSERT_TRUE(f);
+  auto t = tracts(f.get());
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[1].size(), 0u) << "an empty line is an empty transaction";
+  // names take the values above every integer item, in order of appearance
+  EXPECT_EQ(t[0], (Items{3, 8, 9}));
+  EXPECT_EQ(t[2], (Items{7, 8}));
+  EXPECT_EQ(name(f.get(), 8), "milk");
+  EXPECT_EQ(name(f.get(), 9), "bread");
+  EXPECT_EQ(name(f.get(), 3), "3");
+  EXPECT_EQ(tf_weighted(f.get()), 0);
+  EXPECT_EQ(tf_weight(f.get(), 0), 1);
+  // a last line without newline counts; integers keep their sign and
+  // leading zeros go; tokens out of range or with other characters are names
+  f = parse("-5 -0 2147483000 0000000001 -2147483648 00000000001 +1 1e3\n-\t\v\f x");
+  ASSERT_TRUE(f);
+  t = tracts(f.get());
+  ASSERT_EQ(t.size(), 2u);
+  const int b = 2147483001;
+  EXPECT_EQ(t[0], (Items{-5, 0, 2147483000, 1, b, b + 1, b + 2, b + 3}));
+  EXPECT_EQ(t[1], (Items{b + 4, b + 5}));
+  EXPECT_EQ(name(f.get(), b), "-2147483648");
+  EXPECT_EQ(name(f.get(), b + 4), "-");
+}
+
+TEST(TaFile, NamesAreBytes) {
+  // bytes that are not UTF-8 stay distinct names, byte for byte
+  std::string text = "caf\xc3\xa9 \xff \xfe \xc3\n\xff caf\xc3\xa9\n";
+  FilePtr f = parse(text);
+  ASSERT_TRUE(f);
+  auto t = tracts(f.get());
+  EXPECT_EQ(t[0], (Items{0, 1, 2, 3}));
+  EXPECT_EQ(t[1], (Items{1, 0}));
+  EXPECT_EQ(name(f.get(), 0), "caf\xc3\xa9");
+  EXPECT_EQ(name(f.get(), 1), "\xff");
+  EXPECT_EQ(name(f.get(), 3), "\xc3");
+}
+
+TEST(TaFile, WeightColumns) {
+  FilePtr last = parse("a b 3\nc 0\n", TF_WGTLAST);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(tf_weight(last.get(), 0), 3);
+  EXPECT_EQ(tf_weight(last.get(), 1), 0);
+  EXPECT_EQ(tf_size(last.get(), 0), 2);
+  FilePtr first = parse("2 a b\n5\n7 9\n", TF_WGTFIRST);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(tf_weight(first.get(), 0), 2);
+  EXPECT_EQ(tf_weight(first.get(), 1), 5);
+  EXPECT_EQ(tf_size(first.get(), 1), 0);
+  // the weight is no item: names start above 9, not above 7
+  EXPECT_EQ(tracts(first.get())[0], (Items{10, 11}));
+  EXPECT_EQ(tracts(first.get())[2], (Items{9}));
+}
+
+TEST(TaFile, MalformedLinesNameTheirNumber) {
+  struct Case { std::string text; int wgt; long line; const char *msg; };
+  const Case cases[] = {
+    {"a b 1\nc x\n", TF_WGTLAST, 2, "line 2: invalid weight 'x'"},
+    {"a b 1\nc -1\n", TF_WGTLAST, 2, "line 2: invalid weight '-1'"},
+    {"a b 1\nc -001\n", TF_WGTLAST, 2, "line 2: invalid weight '-1'"},
+    {"a,b\na,,b\n", TF_NOWGT, 2, "line 2: empty item"},
+    {"a,b,\n", TF_NOWGT, 1, "line 1: empty item"},
+    {", a\n", TF_NOWGT, 1, "line 1: empty item"},
+    {"1 a\n\n", TF_WGTFIRST, 2, "line 2: missing weight"},
+    {"1\n2\n3 a\nb\0c\n"s, TF_NOWGT, 4, "line 4: NUL byte in an item name"},
+    {"2147483647 a\n1 b\n", TF_WGTFIRST, 2, "line 2: total weight exceeds 2147483647"},
+    {"2147483647 a\n", TF_NOWGT, 1, "line 1: too many distinct item names"},
+  };
+  for (const Case &c : cases) {
+    const std::string &text = c.text;
+    TfError err;
+    long live = tv_alloc_live();
+    EXPECT_FALSE(parse(text, c.wgt, &err)) << c.text;
+    EXPECT_EQ(tv_alloc_live(), live);
+    EXPECT_EQ(err.code, TF_EFORMAT) << c.text;
+    EXPECT_EQ(err.line, c.line) << c.text;
+    EXPECT_STREQ(err.msg, c.msg);
+  }
+}
+
+TEST(TaFile, GzipAndPlainGiveTheSameTransactions) {
+  std::mt19937 rng(7);
+  std::string text;
+  for (int t = 0; t < 3000; t++) {
+    int n = (int)(rng() % 12);
+    for (int k = 0; k < n; k++)
+      text.append(rng() % 3 ? "" : "n").append(std::to_string(rng() % 500)).append(" ");
+    text += std::to_string(rng() % 4) + "\n";
+  }
+  FilePtr plain = parse(text, TF_WGTLAST);
+  ASSERT_TRUE(plain);
+  for (const char *opts : {"-1", "-9", "-n"}) {
+    FilePtr z = parse(gzip(text, opts), TF_WGTLAST);
+    ASSERT_TRUE(z) << opts;
+    EXPECT_EQ(tracts(z.get()), tracts(plain.get()));
+    for (int t = 0; t < tf_cnt(z.get()); t++)
+      ASSERT_EQ(tf_weight(z.get(), t), tf_weight(plain.get(), t));
+  }
+  // a format error inside gzip input names the line as in plain input
+  TfError err;
+  EXPECT_FALSE(parse(gzip(text + "a,,b\n"), TF_WGTLAST, &err));
+  EXPECT_EQ(err.line, 3001);
+}
+
+TEST(Inflate, DecodesWhatGzipWrites) {
+  std::mt19937 rng(11);
+  std::string random(100000, 0), repetitive;
+  for (char &c : random) c = (char)rng();            // stored blocks
+  for (int k = 0; k < 20000; k++) repetitive += "abc"[rng() % 3];  // long matches
+  for (const std::string &text : {std::string(), std::string("x"), random, repetitive}) {
+    for (const char *opts : {"-1", "-6", "-9"}) {
+      int rc;
+      EXPECT_EQ(gunzip(gzip(text, opts), &rc), text) << opts;
+      EXPECT_EQ(rc, TV_GZ_OK);
+    }
+  }
+  // concatenated members give their texts one after the other; a file name
+  // in the header is skipped
+  int rc;
+  EXPECT_EQ(gunzip(gzip("one\n", "-N") + gzip("two\n", "-n"), &rc), "one\ntwo\n");
+  EXPECT_EQ(rc, TV_GZ_OK);
+}
+
+TEST(Inflate, RefusesCorruptData) {
+  std::string z = gzip(std::string(5000, 'q') + "tail\n", "-n");
+  std::string bad_crc = z, cut = z.substr(0, z.size() - 3), bad_block = z;
+  bad_crc[bad_crc.size() - 6] ^= 1;
+  bad_block[10] = (char)0xff;          // first block header: reserved type 3
+  for (const std::string &b : {bad_crc, cut, bad_block, z.substr(0, 12)}) {
+    int rc;
+    long live = tv_alloc_live();
+    gunzip(b, &rc);
+    EXPECT_EQ(rc, TV_GZ_CORRUPT);
+    EXPECT_EQ(tv_alloc_live(), live);
+    TfError err;
+    EXPECT_FALSE(parse(b, TF_NOWGT, &err));
+    EXPECT_EQ(err.code, TF_EGZIP);
+    EXPECT_STREQ(err.msg, "corrupt gzip data");
+  }
+}
+
+TEST(TaFile, ReadsFilesAndReportsMissingOnes) {
+  char path[] = "/tmp/tfileXXXXXX";
+  int fd = mkstemp(path);
+  std::string z = gzip("1 2\n3\n");
+  ASSERT_EQ(write(fd, z.data(), z.size()), (ssize_t)z.size());
+  close(fd);
+  TfError err;
+  FilePtr f(tf_read(path, TF_NOWGT, &err));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(tracts(f.get()), (std::vector<Items>{{1, 2}, {3}}));
+  unlink(path);
+  EXPECT_FALSE(tf_read(path, TF_NOWGT, &err));
+  EXPECT_EQ(err.code, TF_EREAD);
+  EXPECT_STREQ(err.msg, "no such file");
+}
+
+TEST(TaFile, AllocationFailuresLeaveNothing) {
+  std::string text;
+  for (int t = 0; t < 300; t++)
+    text.append("a").append(std::to_string(t % 70)).append(" ").append(std::to_string(t)).append(" 5\n");
+  std::string z = gzip(text);
+  for (const std::string *s : {&text, &z})
+    allocsweep([&] {
+      TaFile *f = tf_parse(s->data(), s->size(), TF_WGTLAST, nullptr);
+      tf_delete(f);
+      return f != nullptr;
+    });
+}
