@@ -48,7 +48,21 @@ public enum Algorithm {
    * {@code ISTA_*}; measure {@link Measure#LDRATIO} only
    */
   ISTA(EnumSet.of(Target.FREQUENT, Target.CLOSED, Target.MAXIMAL), JNITARVO.ISTA_PATTERN,
-      JNITARVO.MAXONLY | JNITARVO.NOPRUNE, true, true);
+      JNITARVO.MAXONLY | JNITARVO.NOPRUNE, true, true),
+  /**
+   * Apriori: item sets of every kind and association rules, level by level;
+   * variants {@code APR_*}
+   */
+  APRIORI(EnumSet.allOf(Target.class), JNITARVO.APR_BASIC,
+      JNITARVO.NOPERFECT | JNITARVO.ORIGSUPP | JNITARVO.NOTATREE | JNITARVO.POSTPRUNE, true,
+      true),
+  /**
+   * Apriori for maximal item sets whose items depend on each other (every
+   * rule with one of its items as head passes a test at a significance
+   * level, see {@link Miner#significance(Measure, double)}); mines
+   * {@link Target#MAXIMAL} only
+   */
+  APRIACC(EnumSet.of(Target.MAXIMAL), 0, JNITARVO.INVBXS, false, true);
 
   private final Set<Target> targets;
   final int maxVariant;
@@ -72,7 +86,9 @@ public enum Algorithm {
   public boolean writesFiles() { return writesFiles; }
 
   /** @return the target a miner of this algorithm starts with */
-  Target defaultTarget() { return this == ARULES ? Target.RULES : Target.FREQUENT; }
+  Target defaultTarget() {
+    return this == ARULES ? Target.RULES : this == APRIACC ? Target.MAXIMAL : Target.FREQUENT;
+  }
 
   boolean mines(Target t) { return targets.contains(t); }
 
