@@ -80,6 +80,10 @@ void run(Worker *w, PSPPROGFN *progress, void *data)
       memcpy(w->work->tracts, w->order, (size_t)n * sizeof(Transaction*));
       tbg_copy(w->work, s);
       int r = fpg_data(w->fpg, w->work, FPG_NORECODE | FPG_NOFILTER | FPG_NOREDUCE, 0);
+      /* a mining run ends with the perfect extensions of the empty set
+         still registered (items in every transaction of that data set);
+         the next data set starts with an empty current set again */
+      if (r >= 0 && isr_setup(w->rep) != 0) r = TV_NOMEM;
       if (r >= 0) r = fpg_mine(w->fpg, INT_MIN, 0);
       if (r < 0) { w->err = r; break; }
       long long d = sh->done.fetch_add(1, std::memory_order_relaxed) + 1;

@@ -251,6 +251,15 @@ ClosedMaximalFilter* cm_create(int dir, int size)
   return cm;
 }
 
+void cm_clear(ClosedMaximalFilter *cm)
+{
+  cm_remove(cm, cm->cnt);
+  ClosedMaximalTree *t = cm->trees[0];
+  cmt_clear(t);
+  cmt_add(t, nullptr, 0, 0);            /* the empty set, support 0 */
+  t->item = -1;
+}
+
 void cm_delete(ClosedMaximalFilter *cm)
 {
   if (!cm) return;

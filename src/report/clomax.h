@@ -78,6 +78,8 @@ TARVO_BEGIN_DECLS
    support 0; null on allocation failure. */
 TARVO_API ClosedMaximalFilter* cm_create(int dir, int size);
 TARVO_API void cm_delete(ClosedMaximalFilter *cm);
+/* Forget every recorded set and the current set: the state after cm_create. */
+TARVO_API void cm_clear (ClosedMaximalFilter *cm);
 /* Extend the current set by an item: 1 accepted, 0 a recorded superset of
    the extended set has a support >= supp, -1 allocation failure. */
 TARVO_API int  cm_add   (ClosedMaximalFilter *cm, int item, int supp);

@@ -409,6 +409,9 @@ int isr_setup(ItemSetReporter *rep)
   if ((rep->target & (TARGET_CLOSED | TARGET_MAXIMAL)) && rep->zmax < INT_MAX)
     rep->exploration_limit = rep->clomax ? INT_MAX : rep->zmax + 1;
   clear_set(rep);
+  /* a new run: the sets recorded by an earlier run on this reporter must
+     not shadow the sets of this one */
+  if (rep->clomax) cm_clear(rep->clomax);
   if (text_layout(rep) < 0) return -1;
   update_mode(rep);
   return 0;

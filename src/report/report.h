@@ -233,7 +233,8 @@ TARVO_API void isr_setjourn(ItemSetReporter *rep, ISR_JOURNFN *fn,
 TARVO_API int  isr_addpsp (ItemSetReporter *rep, PatternSpectrum *psp);
 /* Detach the spectrum; returns it, or deletes it and returns null. */
 TARVO_API PatternSpectrum* isr_rempsp(ItemSetReporter *rep, int delpsp);
-/* Prepare for mining (exploration limit, empty current set, text buffer):
+/* Prepare for mining (exploration limit, empty current set, closed/maximal
+   filter emptied, text buffer); also starts a further run on the reporter:
    0, or -1 if memory runs out. */
 TARVO_API int  isr_setup  (ItemSetReporter *rep);
 /* Set the weight of the empty set (level 0; the total weight by default),

@@ -1,9 +1,11 @@
 /* genpspx_test.cpp: spectra of block ranges (fpg_genpspx), as separate
    processes mine them: the ranges of any partition of the blocks add up to
-   the whole run's spectrum. */
+   the whole run's spectrum, and a data set mined within a run gives
+   what it gives alone. */
 #include <gtest/gtest.h>
 
 #include "patspec_support.h"
+#include "reference/reference.h"
 
 using namespace pspt;
 
@@ -81,5 +83,27 @@ TEST(Genpspx, EmptyRangesGiveEmptySpectra)
     bool null = true;
     EXPECT_TRUE(range(d, g, c.first, c.blks, &null).empty()) << c.first << " " << c.blks;
     EXPECT_FALSE(null);
+  }
+}
+
+/* One worker mines its data sets one after another with one reporter.  A
+   random surrogate can hold an item in every transaction where the one
+   before did not (or the other way round), so the perfect extensions of
+   the empty set change from data set to data set: each data set must give
+   in a run exactly what it gives mined alone (a block of one, a fresh
+   reporter).  Small data sets with support 1 make such items common. */
+TEST(Genpspx, EveryDataSetOfARunGivesWhatItGivesAlone)
+{
+  for (uint64_t seed = 1; seed <= 40 / SCALE; seed++) {
+    for (int target : {ref::FREQUENT, ref::MAXIMAL}) {
+      ref::Case c = ref::random_case(seed, target);
+      Gen g;
+      g.target = target; g.supp = -1; g.zmin = 2; g.cnt = 18;
+      g.surr = SUR_RANDOM; g.seed = (int)seed; g.threads = 1;
+      ASSERT_EQ(fpg_pspblks(g.cnt), g.cnt);    /* one data set per block */
+      ref::Spectrum alone;
+      for (long long b = 0; b < g.cnt; b++) add(alone, range(c.data, g, b, 1));
+      EXPECT_EQ(genpsp(c.data, g), alone) << "seed " << seed << " target " << target;
+    }
   }
 }

@@ -31,11 +31,7 @@ class SpectrumTypedTest {
       Reference.Data d = AgreementTest.data(seed, r, false);
       Transactions t = Transactions.of(d.tracts, d.wgts);
       Target tg = Target.values()[r.nextInt(3)];
-      // RANDOM surrogates are left out: on some data (seed 6 here, zmin 2) they trip the
-      // reporter's invariant check of checked builds inside genpsp, an open fault of the
-      // spectrum code that this mapping test is not about
-      Spectrum.Surrogates m = r.nextBoolean() ? Spectrum.Surrogates.IDENTITY
-                                              : Spectrum.Surrogates.SWAP;
+      Spectrum.Surrogates m = Spectrum.Surrogates.values()[r.nextInt(3)];
       int zmin = r.nextInt(3), n = 1 + r.nextInt(20);
       assertEquals(raw(JNITARVO.genpsp(d.tracts, d.wgts, tg.code, zmin, -1, "#", n, m.code, seed,
               1, null, -1)),
