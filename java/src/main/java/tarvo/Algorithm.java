@@ -34,7 +34,35 @@ public enum Algorithm {
       JNITARVO.NOPACK | JNITARVO.NOPERFECT, true, true),
   /** fault-tolerant item sets with SaM or RElim; variants {@code FT_SAM}, {@code FT_RELIM} */
   FAULTTOL(EnumSet.of(Target.FREQUENT, Target.CLOSED, Target.MAXIMAL), JNITARVO.FT_RELIM,
-      JNITARVO.NOPERFECT, true, true);
+      JNITARVO.NOPERFECT, true, true),
+  /**
+   * Carpenter: closed or maximal item sets of wide data (few transactions,
+   * very many items) by enumerating sets of transactions; {@link Target#FREQUENT}
+   * gives the closed sets; variants {@code CARP_*}; measure {@link Measure#LDRATIO} only
+   */
+  CARPENTER(EnumSet.of(Target.FREQUENT, Target.CLOSED, Target.MAXIMAL), JNITARVO.CARP_TIDLIST,
+      JNITARVO.NOPERFECT | JNITARVO.MAXONLY | JNITARVO.NOCOLLATE, true, true),
+  /**
+   * IsTa: closed or maximal item sets of wide data by intersecting
+   * transactions; {@link Target#FREQUENT} gives the closed sets; variants
+   * {@code ISTA_*}; measure {@link Measure#LDRATIO} only
+   */
+  ISTA(EnumSet.of(Target.FREQUENT, Target.CLOSED, Target.MAXIMAL), JNITARVO.ISTA_PATTERN,
+      JNITARVO.MAXONLY | JNITARVO.NOPRUNE, true, true),
+  /**
+   * Apriori: item sets of every kind and association rules, level by level;
+   * variants {@code APR_*}
+   */
+  APRIORI(EnumSet.allOf(Target.class), JNITARVO.APR_BASIC,
+      JNITARVO.NOPERFECT | JNITARVO.ORIGSUPP | JNITARVO.NOTATREE | JNITARVO.POSTPRUNE, true,
+      true),
+  /**
+   * Apriori for maximal item sets whose items depend on each other (every
+   * rule with one of its items as head passes a test at a significance
+   * level, see {@link Miner#significance(Measure, double)}); mines
+   * {@link Target#MAXIMAL} only
+   */
+  APRIACC(EnumSet.of(Target.MAXIMAL), 0, JNITARVO.INVBXS, false, true);
 
   private final Set<Target> targets;
   final int maxVariant;
@@ -58,7 +86,16 @@ public enum Algorithm {
   public boolean writesFiles() { return writesFiles; }
 
   /** @return the target a miner of this algorithm starts with */
-  Target defaultTarget() { return this == ARULES ? Target.RULES : Target.FREQUENT; }
+  Target defaultTarget() {
+    return this == ARULES ? Target.RULES : this == APRIACC ? Target.MAXIMAL : Target.FREQUENT;
+  }
 
   boolean mines(Target t) { return targets.contains(t); }
+
+  /** @return whether this algorithm evaluates item sets with {@code m} */
+  boolean takes(Measure m) {
+    if (m == Measure.NONE) return true;
+    if (this == CARPENTER || this == ISTA) return m == Measure.LDRATIO;
+    return measures;
+  }
 }

@@ -81,8 +81,9 @@ public final class Miner {
   }
 
   /**
-   * @param v the algorithm's variant ({@code JNITARVO.FPG_*}, {@code SAM_*},
-   *          {@code RELIM_*}, {@code FT_*}; 0 for algorithms without variants)
+   * @param v the algorithm's variant ({@code JNITARVO.FPG_*}, {@code ECL_*},
+   *          {@code SAM_*}, {@code RELIM_*}, {@code FT_*}, {@code CARP_*},
+   *          {@code ISTA_*}, {@code APR_*}; 0 for algorithms without variants)
    * @return this miner
    */
   public Miner variant(int v) {
@@ -146,8 +147,8 @@ public final class Miner {
    */
   public Miner measure(Measure m, double thresh) {
     if (m == null) throw new NullPointerException("measure must not be null");
-    if (m != Measure.NONE && !algo.measures)
-      throw new IllegalArgumentException(algo + " takes no evaluation measure");
+    if (!algo.takes(m))
+      throw new IllegalArgumentException(algo + " takes no evaluation measure " + m);
     if (Double.isNaN(thresh)) throw new IllegalArgumentException("threshold must be a number");
     measure = m;
     this.thresh = thresh;
@@ -166,8 +167,10 @@ public final class Miner {
   }
 
   /**
-   * @param size with a measure, FP-growth prunes with the evaluation from
-   *             this set size on (see {@link JNITARVO#fpgrowth})
+   * @param size with a measure, FP-growth, Eclat and Apriori prune with the
+   *             evaluation from this set size on (see {@link JNITARVO#fpgrowth},
+   *             {@link JNITARVO#apriori}); APRIACC prunes with its test in
+   *             the same way (see {@link JNITARVO#apriacc}; by default it does not)
    * @return this miner
    */
   public Miner evaluationPruning(int size) {
@@ -254,6 +257,44 @@ public final class Miner {
   }
 
   /**
+   * @param on whether Carpenter and IsTa test the maximality of a set against
+   *           all sets found so far (only with {@link Target#MAXIMAL})
+   * @return this miner
+   */
+  public Miner maximalCheckAll(boolean on) {
+    return flag(JNITARVO.MAXONLY, on, "maximalCheckAll");
+  }
+
+  /** @param on whether Carpenter does not combine equal transactions @return this miner */
+  public Miner noCollating(boolean on) { return flag(JNITARVO.NOCOLLATE, on, "noCollating"); }
+
+  /** @param on whether IsTa does not prune its tree from time to time @return this miner */
+  public Miner noTreePruning(boolean on) { return flag(JNITARVO.NOPRUNE, on, "noTreePruning"); }
+
+  /**
+   * @param on whether Apriori counts the transactions without a transaction tree
+   * @return this miner
+   */
+  public Miner noTransactionTree(boolean on) {
+    return flag(JNITARVO.NOTATREE, on, "noTransactionTree");
+  }
+
+  /**
+   * @param on whether Apriori removes the infrequent sets of each level before the next
+   * @return this miner
+   */
+  public Miner postPruning(boolean on) { return flag(JNITARVO.POSTPRUNE, on, "postPruning"); }
+
+  /**
+   * @param on whether APRIACC counts a rule whose support is not above the
+   *           one expected under independence as not significant
+   * @return this miner
+   */
+  public Miner insignificantUnlessAboveExpected(boolean on) {
+    return flag(JNITARVO.INVBXS, on, "insignificantUnlessAboveExpected");
+  }
+
+  /**
    * @param n FP-growth's worker threads: 1 mines on the calling thread alone,
    *          0 or negative one per processor
    * @return this miner
@@ -285,6 +326,19 @@ public final class Miner {
   }
 
   /**
+   * The test of Accretion's extensions or of APRIACC's rules.
+   *
+   * @param test     the statistic ({@link Measure#NONE}, a p-value or a Fisher test)
+   * @param levelPct the significance level in percent, above 0
+   * @return this miner
+   */
+  public Miner significance(Measure test, double levelPct) {
+    if (algo != Algorithm.ACCRETION && algo != Algorithm.APRIACC)
+      throw new IllegalArgumentException("significance is for ACCRETION and APRIACC only");
+    return setSignificance(test, levelPct, maxext);
+  }
+
+  /**
    * Accretion's test of extensions.
    *
    * @param test     the statistic ({@link Measure#NONE}, a p-value or a Fisher test)
@@ -295,6 +349,11 @@ public final class Miner {
   public Miner significance(Measure test, double levelPct, int maxExt) {
     if (algo != Algorithm.ACCRETION)
       throw new IllegalArgumentException("significance is for ACCRETION only");
+    return setSignificance(test, levelPct, maxExt);
+  }
+
+  private Miner setSignificance(Measure test, double levelPct, int maxExt) {
+    if (test == null) throw new NullPointerException("test must not be null");
     if (!(levelPct > 0)) throw new IllegalArgumentException("significance level must be > 0");
     stat = test;
     siglvl = levelPct;
@@ -343,7 +402,8 @@ public final class Miner {
   }
 
   private String report(boolean rules) {
-    boolean e = measure != Measure.NONE || algo == Algorithm.ACCRETION && stat != Measure.NONE;
+    boolean e = measure != Measure.NONE
+        || (algo == Algorithm.ACCRETION || algo == Algorithm.APRIACC) && stat != Measure.NONE;
     return rules ? (e ? "abhcle" : "abhcl") : (e ? "ae" : "a");
   }
 
@@ -523,6 +583,9 @@ public final class Miner {
     }
   }
 
+  /** APRIACC prunes with its test only when asked to (the other miners' default is none). */
+  private int accPrune() { return prune == Integer.MIN_VALUE ? 0 : prune; }
+
   private double wsupp() { return Double.isNaN(wsupp) ? supp : wsupp; }
 
   private Object[] raw(Transactions d, String rep) throws InterruptedException {
@@ -560,6 +623,17 @@ public final class Miner {
       case FAULTTOL:
         return JNITARVO.faulttol(t, w, tg, zmin, zmax, rep, ev, variant, tnorm, mode, border,
             penItems, penValues, supp, wsupp(), limit, penalty, thresh);
+      case CARPENTER:
+        return JNITARVO.carpenter(t, w, tg, zmin, zmax, rep, ev, variant, mode, border, supp,
+            thresh);
+      case ISTA:
+        return JNITARVO.ista(t, w, tg, zmin, zmax, rep, ev, variant, mode, border, supp, thresh);
+      case APRIORI:
+        return JNITARVO.apriori(t, w, tg, zmin, zmax, rep, ev, agg.code, prune, variant, mode,
+            border, appear, supp, conf, thresh);
+      case APRIACC:
+        return JNITARVO.apriacc(t, w, zmin, zmax, rep, stat.code, accPrune(), mode, border, supp,
+            siglvl);
       default:
         throw new AssertionError(algo);
     }
@@ -641,6 +715,18 @@ public final class Miner {
         return JNITARVO.faulttolToFile(t, w, tg, zmin, zmax, ev, variant, tnorm, mode, border,
             penItems, penValues, supp, wsupp(), limit, penalty, thresh, file, n, f, ti, hd, sp,
             im, in);
+      case CARPENTER:
+        return JNITARVO.carpenterToFile(t, w, tg, zmin, zmax, ev, variant, mode, border, supp,
+            thresh, file, n, f, ti, hd, sp, im, in);
+      case ISTA:
+        return JNITARVO.istaToFile(t, w, tg, zmin, zmax, ev, variant, mode, border, supp,
+            thresh, file, n, f, ti, hd, sp, im, in);
+      case APRIORI:
+        return JNITARVO.aprioriToFile(t, w, tg, zmin, zmax, ev, agg.code, prune, variant, mode,
+            border, appear, supp, conf, thresh, file, n, f, ti, hd, sp, im, in);
+      case APRIACC:
+        return JNITARVO.apriaccToFile(t, w, zmin, zmax, stat.code, accPrune(), mode, border,
+            supp, siglvl, file, n, f, ti, hd, sp, im, in);
       default:
         throw new AssertionError(algo);
     }

@@ -185,7 +185,56 @@ class MinerTest {
           (t, w, p) -> JNITARVO.faulttol(t, w, p.target.code, zmin(p), zmax(p),
               p.measure == Measure.NONE ? "a" : "ae", p.measure.code, p.variant, p.tnorm,
               p.mode(JNITARVO.NOPERFECT), p.base.border, null, null, p.base.supp,
-              p.base.supp * 0.8, p.limit, p.penalty, p.thresh)));
+              p.base.supp * 0.8, p.limit, p.penalty, p.thresh)),
+      new Row(Algorithm.CARPENTER, FCM, 3, LDR, (m, p) -> m.border(p.base.border)
+              .measure(p.measure, p.thresh).noPerfectExtensions(p.flags[0])
+              .maximalCheckAll(p.flags[1]).noCollating(p.flags[2]),
+          (t, w, p) -> JNITARVO.carpenter(t, w, p.target.code, zmin(p), zmax(p),
+              p.measure == Measure.NONE ? "a" : "ae", p.measure.code, p.variant,
+              p.mode(JNITARVO.NOPERFECT, JNITARVO.MAXONLY, JNITARVO.NOCOLLATE), p.base.border,
+              p.base.supp, p.thresh)),
+      new Row(Algorithm.ISTA, FCM, 3, LDR, (m, p) -> m.border(p.base.border)
+              .measure(p.measure, p.thresh).maximalCheckAll(p.flags[0])
+              .noTreePruning(p.flags[1]),
+          (t, w, p) -> JNITARVO.ista(t, w, p.target.code, zmin(p), zmax(p),
+              p.measure == Measure.NONE ? "a" : "ae", p.measure.code, p.variant,
+              p.mode(JNITARVO.MAXONLY, JNITARVO.NOPRUNE), p.base.border, p.base.supp,
+              p.thresh)),
+      new Row(Algorithm.APRIORI, SETS, 2, RULE_MEASURES, (m, p) -> {
+        m.border(p.base.border).measure(p.measure, p.thresh).aggregation(p.agg)
+            .noPerfectExtensions(p.flags[0]).noTransactionTree(p.flags[1])
+            .postPruning(p.flags[2]);
+        if (p.measure != Measure.NONE && p.flags[3]) m.evaluationPruning(p.tnorm - 2);
+      }, (t, w, p) -> JNITARVO.apriori(t, w, p.target.code, zmin(p), zmax(p), rep(p),
+          p.measure.code, p.agg.code,
+          p.measure != Measure.NONE && p.flags[3] ? p.tnorm - 2 : Integer.MIN_VALUE, p.variant,
+          p.mode(JNITARVO.NOPERFECT, JNITARVO.NOTATREE, JNITARVO.POSTPRUNE), p.base.border,
+          null, p.base.supp, 80, p.thresh)),
+      new Row(Algorithm.APRIORI, RULES, 2, RULE_MEASURES, (m, p) -> {
+        m.confidence(p.conf).measure(p.measure, p.thresh).ruleSupportOfBodyAndHead(p.flags[0])
+            .noTransactionTree(p.flags[1]);
+        if (p.appear != null) m.appearance(p.app, p.other);
+      }, (t, w, p) -> JNITARVO.apriori(t, w, p.target.code, zmin(p), zmax(p), rep(p),
+          p.measure.code, 0, Integer.MIN_VALUE, p.variant,
+          p.mode(JNITARVO.ORIGSUPP, JNITARVO.NOTATREE), null, p.appear, p.base.supp, p.conf,
+          p.thresh)),
+      new Row(Algorithm.APRIACC, new Target[] {Target.MAXIMAL}, 1, NONE, (m, p) -> {
+        m.border(p.base.border).significance(MinerTest.ACC_TESTS[p.tnorm],
+                MinerTest.ACC_LEVELS[(int) (4 * p.penalty)])
+            .insignificantUnlessAboveExpected(p.flags[0]);
+        if (p.flags[1]) m.evaluationPruning(p.tnorm - 2);
+      }, (t, w, p) -> JNITARVO.apriacc(t, w, zmin(p), zmax(p),
+          MinerTest.ACC_TESTS[p.tnorm] == Measure.NONE ? "a" : "ae",
+          MinerTest.ACC_TESTS[p.tnorm].code,
+          p.flags[1] ? p.tnorm - 2 : 0, p.mode(JNITARVO.INVBXS), p.base.border, p.base.supp,
+          MinerTest.ACC_LEVELS[(int) (4 * p.penalty)])));
+
+  /** The tests APRIACC draws from, one per value of {@code P.tnorm}. */
+  static final Measure[] ACC_TESTS = {Measure.NONE, Measure.CHI2PVAL, Measure.YATESPVAL,
+                                      Measure.FETPROB, Measure.INFOPVAL};
+
+  /** The significance levels APRIACC draws from, one per value of {@code P.penalty}. */
+  static final double[] ACC_LEVELS = {10, 50, 100};
 
   /** Item sets or rules of a raw result as comparable text lines. */
   static List<String> rawLines(Object[] res, boolean rules) {
@@ -287,6 +336,18 @@ class MinerTest {
         {(Consumer<Miner>) m -> m.variant(1), Algorithm.TARVO, "0 to 0"},
         {(Consumer<Miner>) m -> m.measure(Measure.LIFT, 1), Algorithm.TARVO, "no evaluation"},
         {(Consumer<Miner>) m -> m.noTailPruning(true), Algorithm.SAM, "noTailPruning"},
+        {(Consumer<Miner>) m -> m.measure(Measure.LIFT, 1), Algorithm.CARPENTER, "LIFT"},
+        {(Consumer<Miner>) m -> m.variant(3), Algorithm.ISTA, "0 to 2"},
+        {(Consumer<Miner>) m -> m.noCollating(true), Algorithm.ISTA, "noCollating"},
+        {(Consumer<Miner>) m -> m.noTreePruning(true), Algorithm.CARPENTER, "noTreePruning"},
+        {(Consumer<Miner>) m -> m.target(Target.CLOSED), Algorithm.APRIACC, "does not mine"},
+        {(Consumer<Miner>) m -> m.measure(Measure.LIFT, 1), Algorithm.APRIACC, "no evaluation"},
+        {(Consumer<Miner>) m -> m.postPruning(true), Algorithm.APRIACC, "postPruning"},
+        {(Consumer<Miner>) m -> m.insignificantUnlessAboveExpected(true), Algorithm.APRIORI,
+            "insignificantUnlessAboveExpected"},
+        {(Consumer<Miner>) m -> m.significance(Measure.CHI2PVAL, 5), Algorithm.APRIORI,
+            "ACCRETION and APRIACC"},
+        {(Consumer<Miner>) m -> m.variant(2), Algorithm.APRIORI, "0 to 1"},
         {(Consumer<Miner>) m -> m.ruleSupportOfBodyAndHead(true), Algorithm.JIM, "JIM"},
         {(Consumer<Miner>) m -> m.similarity(99, null, 1), Algorithm.JIM, "similarity"},
         {(Consumer<Miner>) m -> m.similarity(1, null, 1), Algorithm.SAM, "JIM only"},
