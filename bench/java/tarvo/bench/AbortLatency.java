@@ -75,14 +75,14 @@ public final class AbortLatency {
     Map<String, Double> worstCell = new LinkedHashMap<>();
     Map<String, String> worstWhere = new LinkedHashMap<>();
     for (int a = 1; a < args.length; a++) {
-      String[] spec = args[a].split(":");
+      String[] cell = args[a].split(":");
       TransactionFile data;
-      try (InputStream in = Files.newInputStream(Path.of(spec[0]))) {
+      try (InputStream in = Files.newInputStream(Path.of(cell[0]))) {
         data = TransactionFile.read(in, TransactionFile.WeightColumn.NONE);
       }
       int[][] t = data.transactions();
-      double supp = Double.parseDouble(spec[1]);
-      String targets = spec.length > 2 ? spec[2] : "scmr";
+      double supp = Double.parseDouble(cell[1]);
+      String targets = cell.length > 2 ? cell[2] : "scmr";
       for (char tc : targets.toCharArray()) {
         for (String entry : ENTRIES) {
           Call c = call(entry, t, null, target(tc), supp, out);
@@ -105,7 +105,7 @@ public final class AbortLatency {
             lat.computeIfAbsent(key, k -> new ArrayList<>()).add(ms);
             if (ms > worstCell.getOrDefault(key, -1.0)) {
               worstCell.put(key, ms);
-              worstWhere.put(key, Path.of(spec[0]).getFileName() + " " + spec[1] + " after " + d + " ms");
+              worstWhere.put(key, Path.of(cell[0]).getFileName() + " " + cell[1] + " after " + d + " ms");
             }
           }
         }
