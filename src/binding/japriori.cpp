@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "binding/frame.h"
+#include "binding/jgeneral.h"
 #include "binding/jtables.h"
 #include "mining/apriori.h"
 
@@ -91,13 +92,9 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_apriori(
     jint zmin, jint zmax, jstring report, jint eval, jint agg, jint prune,
     jint algo, jint mode, jintArray border, jobjectArray appear,
     jdouble supp, jdouble conf, jdouble thresh) {
-  if (!tracts) return null_tracts(env);
-  AprArgs a;
-  const char *msg = apr_params(&a, target, zmin, zmax, eval, agg, prune, algo,
-                               mode, supp, conf, thresh);
-  if (msg) return bad_argument(env, msg);
-  return run_entry(env, {tracts, wgts, target == 8 ? appear : nullptr, report,
-                         border, target}, APRIORI, &a);
+  return general_entry(env, apr_params, APRIORI, tracts, wgts, target, zmin, zmax, report,
+                       eval, agg, prune, algo, mode, border, appear, supp, conf,
+                       thresh);
 }
 
 JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_aprioriToFile(
@@ -107,15 +104,10 @@ JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_aprioriToFile(
     jdouble conf, jdouble thresh, jstring file, jobjectArray names,
     jint first, jstring title, jstring header, jstring sep, jstring imp,
     jstring info) {
-  if (!tracts) { null_tracts(env); return -1; }
-  AprArgs a;
-  const char *msg = apr_params(&a, target, zmin, zmax, eval, agg, prune, algo,
-                               mode, supp, conf, thresh);
-  if (msg) { bad_argument(env, msg); return -1; }
-  return run_file_entry(env, {tracts, wgts, target == 8 ? appear : nullptr,
-                              nullptr, border, target},
-                        {file, names, first, title, header, sep, imp, info},
-                        APRIORI, &a);
+  return general_file_entry(env, apr_params, APRIORI, tracts, wgts, target, zmin, zmax,
+                            eval, agg, prune, algo, mode, border, appear, supp,
+                            conf, thresh,
+                            {file, names, first, title, header, sep, imp, info});
 }
 
 JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_apriacc(

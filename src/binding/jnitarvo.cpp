@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "binding/frame.h"
+#include "binding/jgeneral.h"
 #include "binding/jfpg.h"
 #include "binding/jtables.h"
 #include "mining/fpgrowth/fpgrowth.h"
@@ -122,13 +123,9 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_fpgrowth(
     jint zmin, jint zmax, jstring report, jint eval, jint agg, jint prune,
     jint algo, jint mode, jintArray border, jobjectArray appear,
     jdouble supp, jdouble conf, jdouble thresh) {
-  if (!tracts) return null_tracts(env);
-  FpgArgs a;
-  const char *msg = fpg_params(&a, target, zmin, zmax, eval, agg, prune, algo,
-                               mode, supp, conf, thresh);
-  if (msg) return bad_argument(env, msg);
-  return mine_fpg(env, {tracts, wgts, target == TARGET_RULES ? appear : nullptr, report,
-                        border, target}, a);
+  return general_entry(env, fpg_params, FPGROWTH, tracts, wgts, target, zmin, zmax, report,
+                       eval, agg, prune, algo, mode, border, appear, supp, conf,
+                       thresh);
 }
 
 /* long fpgrowthToFile(int[][] tracts, int[] wgts, int target, int zmin, int zmax,
@@ -142,15 +139,10 @@ JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_fpgrowthToFile(
     jdouble conf, jdouble thresh, jstring file, jobjectArray names,
     jint first, jstring title, jstring header, jstring sep, jstring imp,
     jstring info) {
-  if (!tracts) { null_tracts(env); return -1; }
-  FpgArgs a;
-  const char *msg = fpg_params(&a, target, zmin, zmax, eval, agg, prune, algo,
-                               mode, supp, conf, thresh);
-  if (msg) { bad_argument(env, msg); return -1; }
-  return run_file_entry(env, {tracts, wgts, target == TARGET_RULES ? appear : nullptr,
-                              nullptr, border, target},
-                        {file, names, first, title, header, sep, imp, info},
-                        FPGROWTH, &a);
+  return general_file_entry(env, fpg_params, FPGROWTH, tracts, wgts, target, zmin, zmax,
+                            eval, agg, prune, algo, mode, border, appear, supp,
+                            conf, thresh,
+                            {file, names, first, title, header, sep, imp, info});
 }
 
 /* Object[] arules(int[][] tracts, int[] wgts, int zmin, int zmax, String report,
