@@ -486,13 +486,14 @@ public final class Miner {
   }
 
   /** The default number of item sets per chunk of a stream. */
-  public static final int CHUNK = 65536;
+  public static final int CHUNK = 16384;
 
   /**
-   * Mines item sets and hands them to a consumer in chunks while the mining
-   * runs, so that outputs larger than the heap can be consumed. A consumer
-   * that throws stops the mining; its exception reaches the caller (wrapped
-   * in a {@link RuntimeException} when it is a checked one).
+   * Mines item sets and hands them to a consumer in chunks of flat arrays
+   * while the mining runs, so that outputs larger than the heap can be
+   * consumed. A consumer that throws stops the mining; its exception
+   * reaches the caller (wrapped in a {@link RuntimeException} when it is a
+   * checked one).
    *
    * @param data     the transactions
    * @param chunk    the number of sets per chunk, at least 1
@@ -503,6 +504,24 @@ public final class Miner {
    */
   public void forEachChunk(Transactions data, int chunk, CancelHandle handle,
                            ChunkConsumer consumer) throws InterruptedException {
+    if (consumer == null) throw new NullPointerException("consumer must not be null");
+    forEachPrefixChunk(data, chunk, handle, PrefixChunkConsumer.expanding(consumer));
+  }
+
+  /**
+   * Streams like {@link #forEachChunk}, with the sets of a chunk sharing
+   * their prefixes (layout: {@link PrefixChunkConsumer}): the fastest way
+   * through a large output, since a set costs little more than its support.
+   *
+   * @param data     the transactions
+   * @param chunk    the number of sets per chunk, at least 1
+   * @param handle   the call's handle, or null
+   * @param consumer receives the chunks on the calling thread
+   * @throws InterruptedException when the call was cancelled, interrupted or aborted
+   * @throws OutOfMemoryError     when the Java heap or native memory runs out
+   */
+  public void forEachPrefixChunk(Transactions data, int chunk, CancelHandle handle,
+                                 PrefixChunkConsumer consumer) throws InterruptedException {
     check(false);
     if (chunk < 1) throw new IllegalArgumentException("chunk size must be >= 1, got " + chunk);
     if (consumer == null) throw new NullPointerException("consumer must not be null");
@@ -557,24 +576,51 @@ public final class Miner {
   public void forEach(Transactions data, CancelHandle handle,
                       java.util.function.Consumer<? super ItemSet> consumer)
       throws InterruptedException {
-    forEachChunk(data, CHUNK, handle, (n, items, offs, supps, evals) -> {
-      for (int i = 0; i < n; i++)
-        consumer.accept(new ItemSet(Arrays.copyOfRange(items, offs[i], offs[i + 1]), supps[i],
-            evals[i], data));
+    if (consumer == null) throw new NullPointerException("consumer must not be null");
+    forEachPrefixChunk(data, CHUNK, handle, new Typed(data) {
+      @Override void accept(ItemSet[] sets, int n) {
+        for (int i = 0; i < n; i++) consumer.accept(sets[i]);
+      }
     });
+  }
+
+  /**
+   * Turns chunks with shared prefixes into typed sets (one array of them
+   * per chunk, handed to {@link #accept(ItemSet[], int)}).
+   */
+  abstract static class Typed implements PrefixChunkConsumer {
+    private final Transactions data;
+    private int[] cur = new int[16];   // the items of the last set
+
+    Typed(Transactions data) { this.data = data; }
+
+    abstract void accept(ItemSet[] sets, int n);
+
+    @Override public void accept(int n, int[] sizes, int[] items, int[] offsets,
+                                 int[] supports, double[] evals) {
+      ItemSet[] sets = new ItemSet[n];
+      for (int i = 0; i < n; i++) {
+        int k = sizes[i], m = offsets[i + 1] - offsets[i];
+        if (k > cur.length) cur = Arrays.copyOf(cur, Math.max(k, 2 * cur.length));
+        System.arraycopy(items, offsets[i], cur, k - m, m);
+        sets[i] = new ItemSet(Arrays.copyOf(cur, k), supports[i], evals[i], data);
+      }
+      accept(sets, n);
+    }
   }
 
   /** The Java end of a native stream: catches what the consumer throws. */
   private static final class Sink {
-    private final ChunkConsumer consumer;
+    private final PrefixChunkConsumer consumer;
     Throwable failure;
 
-    Sink(ChunkConsumer consumer) { this.consumer = consumer; }
+    Sink(PrefixChunkConsumer consumer) { this.consumer = consumer; }
 
     @SuppressWarnings("unused")   // called by the native stream
-    boolean chunk(int n, int[] items, int[] offsets, int[] supports, double[] evals) {
+    boolean chunk(int n, int[] sizes, int[] items, int[] offsets, int[] supports,
+                  double[] evals) {
       try {
-        consumer.accept(n, items, offsets, supports, evals);
+        consumer.accept(n, sizes, items, offsets, supports, evals);
         return true;
       } catch (Throwable t) {
         failure = t;
