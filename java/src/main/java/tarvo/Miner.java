@@ -585,6 +585,46 @@ public final class Miner {
   }
 
   /**
+   * The item sets as a stream that runs while the mining runs: a thread of
+   * the call's own mines and hands chunks of sets ahead to the consuming
+   * thread (at most a few chunks, so outputs larger than the heap stream
+   * through). Close the stream (try-with-resources): closing it before its
+   * end cancels the mining and waits until the call has freed everything.
+   * A cancelled or interrupted call ends the stream with a {@link
+   * java.util.concurrent.CancellationException}, interrupting the consuming
+   * thread while it waits for sets cancels the call; other failures of the
+   * call (an {@link OutOfMemoryError}, say) are thrown by the stream.
+   * The miner's settings must not change while the stream is open.
+   *
+   * <pre>{@code
+   * try (Stream<ItemSet> s = miner.stream(data)) {
+   *   long big = s.filter(x -> x.items().length > 5).count();
+   * }
+   * }</pre>
+   *
+   * @param data the transactions
+   * @return the item sets, in the order of {@link #forEach(Transactions, java.util.function.Consumer)}
+   * @throws IllegalArgumentException for settings that do not fit together
+   */
+  public java.util.stream.Stream<ItemSet> stream(Transactions data) {
+    return stream(data, null);
+  }
+
+  /**
+   * Streams like {@link #stream(Transactions)}; {@code handle.cancel()}
+   * stops the call (closing the stream early cancels the handle).
+   *
+   * @param data   the transactions
+   * @param handle the call's handle, or null
+   * @return the item sets
+   */
+  public java.util.stream.Stream<ItemSet> stream(Transactions data, CancelHandle handle) {
+    check(false);
+    if (data == null) throw new NullPointerException("data must not be null");
+    return ItemSetStream.open(this, data, handle);
+  }
+
+  /**
    * Turns chunks with shared prefixes into typed sets (one array of them
    * per chunk, handed to {@link #accept(ItemSet[], int)}).
    */

@@ -104,6 +104,6 @@ class StreamTest {
         .redirectErrorStream(true).start();
     String out = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8).trim();
     assertEquals(0, p.waitFor(), out);
-    assertEquals((1L << 24) + " " + (1L << 24) * 5 + " " + (1L << 24), out);
+    assertEquals((1L << 24) + " " + (1L << 24) * 5 + " " + (1L << 24) + " " + (1L << 24), out);
   }
 }
