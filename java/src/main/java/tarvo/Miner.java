@@ -411,7 +411,7 @@ public final class Miner {
    * Mines item sets.
    *
    * @param data the transactions
-   * @return the item sets (an empty list when no item is frequent)
+   * @return the item sets, an unmodifiable list (empty when no item is frequent)
    * @throws IllegalArgumentException when the library rejects a setting
    * @throws IllegalStateException    when the target is {@link Target#RULES}
    * @throws OutOfMemoryError         when native memory runs out
@@ -426,7 +426,7 @@ public final class Miner {
    *
    * @param data   the transactions
    * @param handle the call's handle, or null
-   * @return the item sets (an empty list when no item is frequent)
+   * @return the item sets, an unmodifiable list (empty when no item is frequent)
    * @throws InterruptedException when the call was cancelled, interrupted or aborted
    * @see #itemSets(Transactions)
    */
@@ -439,17 +439,14 @@ public final class Miner {
     int[][] sets = (int[][]) r[0];
     int[] s = (int[]) r[1];
     double[] e = r.length > 2 ? (double[]) r[2] : null;
-    List<ItemSet> l = new ArrayList<>(sets.length);
-    for (int i = 0; i < sets.length; i++)
-      l.add(new ItemSet(sets[i], s[i], e != null ? e[i] : 0, data));
-    return l;
+    return new ItemSetList(sets, s, e, data);
   }
 
   /**
    * Induces association rules.
    *
    * @param data the transactions
-   * @return the rules (an empty list when no item is frequent)
+   * @return the rules, an unmodifiable list (empty when no item is frequent)
    * @throws IllegalArgumentException when the library rejects a setting
    * @throws IllegalStateException    when the target is not {@link Target#RULES}
    * @throws OutOfMemoryError         when native memory runs out
@@ -464,7 +461,7 @@ public final class Miner {
    *
    * @param data   the transactions
    * @param handle the call's handle, or null
-   * @return the rules (an empty list when no item is frequent)
+   * @return the rules, an unmodifiable list (empty when no item is frequent)
    * @throws InterruptedException when the call was cancelled, interrupted or aborted
    * @see #rules(Transactions)
    */
@@ -478,11 +475,15 @@ public final class Miner {
     int[] a = (int[]) r[2], b = (int[]) r[3], h = (int[]) r[4];
     double[] c = (double[]) r[5], lift = (double[]) r[6];
     double[] e = r.length > 7 ? (double[]) r[7] : null;
-    List<Rule> l = new ArrayList<>(heads.length);
-    for (int i = 0; i < heads.length; i++)
-      l.add(new Rule(heads[i], bodies[i], a[i], b[i], h[i], c[i], lift[i],
-          e != null ? e[i] : 0));
-    return l;
+    // a view over the result arrays, as for item sets (ItemSetList)
+    return new java.util.AbstractList<Rule>() {
+      @Override public Rule get(int i) {
+        return new Rule(heads[i], bodies[i], a[i], b[i], h[i], c[i], lift[i],
+            e != null ? e[i] : 0);
+      }
+
+      @Override public int size() { return heads.length; }
+    };
   }
 
   /** The default number of item sets per chunk of a stream. */
