@@ -12,7 +12,8 @@
    on the calling thread.  The sets share prefixes: set i has sizes[i]
    items, the first sizes[i] - (offsets[i+1] - offsets[i]) of them are the
    first items of set i - 1 and the rest are items[offsets[i] ..
-   offsets[i+1]); set 0 of a chunk is given in full.  Sets come in depth
+   offsets[i+1]); set 0 of a chunk is given in full.  A flat stream gives
+   every set in full.  Sets come in depth
    first order, so most carry one new item or none.  The arrays are refilled
    for every chunk (only their first n, n + 1 and offsets[n] entries are
    current).  A sink that returns false
@@ -62,6 +63,7 @@ struct Stream {
   int *cur, *pexv;              /* values of the set being expanded, of its extensions */
   int *kpos;                    /* the expansion's stack */
   int same;                     /* cur[0 .. same) starts the last gathered set */
+  bool flat;                    /* every set in full (no shared prefixes) */
   int zmin, zmax, bsupp;        /* limits and support of the block */
   double beval;                 /* its evaluation */
   bool halt;                    /* stopped or aborted: expand no further */
@@ -136,7 +138,7 @@ inline void setcur(Stream *s, int i, int v) {
 
 /* Gathers the set cur[0 .. k): its items after the prefix it shares. */
 inline void put(Stream *s, int k, int supp, double eval) {
-  int from = s->same < k ? s->same : k;
+  int from = s->flat ? 0 : s->same < k ? s->same : k;
   if (s->nitems + (k - from) > s->icap && !grow(s, k - from)) return;
   for (int i = from; i < k; i++) s->items[s->nitems++] = s->cur[i];
   s->same = k;
@@ -160,6 +162,7 @@ void expand(Stream *s, int c, int p) {
   const int *pexv = s->pexv;
   const int zmin = s->zmin, zmax = s->zmax, supp = s->bsupp, cap = s->cap;
   const double eval = s->beval;
+  const bool flat = s->flat;
   int n = s->n, nitems = s->nitems, same = s->same;
   int *sizes = s->sizes, *items = s->items, *offs = s->offs, *supps = s->supps;
   double *evals = s->evals;
@@ -177,6 +180,7 @@ void expand(Stream *s, int c, int p) {
     }
     if (cnt >= zmin) {                  /* the children are done: the set */
       int from = same < cnt ? same : cnt;
+      if (flat) from = 0;
       if (nitems + (cnt - from) > s->icap) {
         s->nitems = nitems;
         if (!grow(s, cnt - from)) return;
@@ -283,10 +287,10 @@ bool stream_entry(JNIEnv *env, const EntryInput &in, const Algorithm &algo, cons
 
 extern "C" {
 
-// long enter(Object sink, int chunk, long flag): a stream for the next entry
-// on this thread; 0 with OutOfMemoryError pending
+// long enter(Object sink, int chunk, long flag, boolean flat): a stream for
+// the next entry on this thread; 0 with OutOfMemoryError pending
 JNIEXPORT jlong JNICALL Java_tarvo_NativeStream_enter(JNIEnv *env, jclass, jobject sink,
-                                                     jint chunk, jlong flag) {
+                                                     jint chunk, jlong flag, jboolean flat) {
   jclass c = env->GetObjectClass(sink);
   jmethodID m = c ? env->GetMethodID(c, "chunk", "(I[I[I[I[I[D)Z") : nullptr;
   if (c) env->DeleteLocalRef(c);
@@ -320,6 +324,7 @@ JNIEXPORT jlong JNICALL Java_tarvo_NativeStream_enter(JNIEnv *env, jclass, jobje
     return 0;
   }
   s->chunk_m = m;
+  s->flat = flat;
   s->flag = reinterpret_cast<std::atomic<int> *>(flag);
   current = s;
   return reinterpret_cast<jlong>(s);

@@ -506,7 +506,8 @@ public final class Miner {
   public void forEachChunk(Transactions data, int chunk, CancelHandle handle,
                            ChunkConsumer consumer) throws InterruptedException {
     if (consumer == null) throw new NullPointerException("consumer must not be null");
-    forEachPrefixChunk(data, chunk, handle, PrefixChunkConsumer.expanding(consumer));
+    stream(data, chunk, handle, true, (n, sizes, items, offs, supps, evals) ->
+        consumer.accept(n, items, offs, supps, evals));
   }
 
   /**
@@ -523,13 +524,18 @@ public final class Miner {
    */
   public void forEachPrefixChunk(Transactions data, int chunk, CancelHandle handle,
                                  PrefixChunkConsumer consumer) throws InterruptedException {
+    stream(data, chunk, handle, false, consumer);
+  }
+
+  private void stream(Transactions data, int chunk, CancelHandle handle, boolean flat,
+                      PrefixChunkConsumer consumer) throws InterruptedException {
     check(false);
     if (chunk < 1) throw new IllegalArgumentException("chunk size must be >= 1, got " + chunk);
     if (consumer == null) throw new NullPointerException("consumer must not be null");
     String rep = report(false);
     Sink sink = new Sink(consumer);
     CancelHandle.<Object, RuntimeException>run(handle, f -> {
-      long s = NativeStream.enter(sink, chunk, f);
+      long s = NativeStream.enter(sink, chunk, f, flat);
       int st;
       InterruptedException stopped = null;
       try {

@@ -16,9 +16,11 @@ final class NativeStream {
    *              {@link PrefixChunkConsumer}
    * @param chunk sets per chunk
    * @param flag  the call's abort flag ({@link NativeCall#open}), set to stop the mining
+   * @param flat  every set in full ({@code items[offsets[i] .. offsets[i+1])})
+   *              instead of sharing prefixes
    * @return the stream, for {@link #leave}
    */
-  static native long enter(Object sink, int chunk, long flag);
+  static native long enter(Object sink, int chunk, long flag, boolean flat);
 
   /**
    * @param stream the stream to end and free

@@ -18,7 +18,7 @@ package tarvo;
  * <p>The arrays belong to the stream and are refilled for the next chunk;
  * only their first {@code n} ({@code n + 1} for {@code offsets},
  * {@code offsets[n]} for {@code items}) entries are current. Copy what is
- * to be kept.
+ * to be kept. {@link Miner#forEachChunk} gives the same sets in full.
  */
 @FunctionalInterface
 public interface PrefixChunkConsumer {
@@ -32,38 +32,4 @@ public interface PrefixChunkConsumer {
    * @param evals    the evaluation of every set (0 without a measure)
    */
   void accept(int n, int[] sizes, int[] items, int[] offsets, int[] supports, double[] evals);
-
-  /**
-   * Expands the shared prefixes: the returned consumer hands every chunk
-   * to {@code flat} with each set's items in full.
-   *
-   * @param flat receives the chunks with {@code items[offsets[i] .. offsets[i+1])}
-   *             the items of set {@code i}
-   * @return a consumer of chunks with shared prefixes
-   */
-  static PrefixChunkConsumer expanding(ChunkConsumer flat) {
-    if (flat == null) throw new NullPointerException("consumer must not be null");
-    return new PrefixChunkConsumer() {
-      private int[] all = new int[0], offs = new int[0];
-
-      @Override public void accept(int n, int[] sizes, int[] items, int[] offsets,
-                                   int[] supports, double[] evals) {
-        long total = 0;
-        for (int i = 0; i < n; i++) total += sizes[i];
-        if (total > Integer.MAX_VALUE - 8) throw new OutOfMemoryError("chunk too large");
-        if (all.length < total) all = new int[(int) Math.min(Integer.MAX_VALUE - 8, 2 * total)];
-        if (offs.length < n + 1) offs = new int[n + 1];
-        int p = 0, prev = 0;
-        for (int i = 0; i < n; i++) {
-          int k = sizes[i], m = offsets[i + 1] - offsets[i];
-          System.arraycopy(all, prev, all, p, k - m);
-          System.arraycopy(items, offsets[i], all, p + k - m, m);
-          prev = p;
-          p += k;
-          offs[i + 1] = p;
-        }
-        flat.accept(n, all, offs, supports, evals);
-      }
-    };
-  }
 }
