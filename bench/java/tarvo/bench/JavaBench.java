@@ -18,6 +18,7 @@ import tarvo.cli.TransactionFile;
  * <pre>
  * raw     the fpgrowth entry, results as Java arrays (the default)
  * typed   the typed API's collected list (Miner.itemSets)
+ * list    the same list, only its size read
  * each    the typed API's forEach, one ItemSet per set
  * prefix  the typed API's chunks with shared prefixes (forEachPrefixChunk)
  * stream  the typed API's Stream (Miner.stream)
@@ -72,6 +73,7 @@ public final class JavaBench {
         c[0] = l.size();
         for (ItemSet x : l) c[1] += x.support();
       }
+      case "list" -> c[0] = m.itemSets(data).size();
       case "each" -> m.forEach(data, x -> { c[0]++; c[1] += x.support(); });
       case "prefix" -> m.forEachPrefixChunk(data, Miner.CHUNK, null, (n, z, it, o, s, e) -> {
         c[0] += n;
