@@ -20,6 +20,7 @@ import tarvo.cli.TransactionFile;
  * typed   the typed API's collected list (Miner.itemSets)
  * list    the same list, only its size read
  * each    the typed API's forEach, one ItemSet per set
+ * chunk   the typed API's flat chunks (forEachChunk)
  * prefix  the typed API's chunks with shared prefixes (forEachPrefixChunk)
  * stream  the typed API's Stream (Miner.stream)
  * </pre>
@@ -75,6 +76,10 @@ public final class JavaBench {
       }
       case "list" -> c[0] = m.itemSets(data).size();
       case "each" -> m.forEach(data, x -> { c[0]++; c[1] += x.support(); });
+      case "chunk" -> m.forEachChunk(data, Miner.CHUNK, null, (n, it, o, s, e) -> {
+        c[0] += n;
+        for (int i = 0; i < n; i++) c[1] += s[i];
+      });
       case "prefix" -> m.forEachPrefixChunk(data, Miner.CHUNK, null, (n, z, it, o, s, e) -> {
         c[0] += n;
         for (int i = 0; i < n; i++) c[1] += s[i];
