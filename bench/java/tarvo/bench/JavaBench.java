@@ -53,6 +53,14 @@ public final class JavaBench {
     System.out.println(sets + " " + times[reps / 2] + " " + peakKib());
   }
 
+  /** The support sum of a list, in a method of its own as a program would write it (the JIT
+   *  compiles it alone, so no ItemSet is allocated for the read). */
+  static long sum(java.util.List<ItemSet> l) {
+    long s = 0;
+    for (ItemSet x : l) s += x.support();
+    return s;
+  }
+
   static long sink;   // the support sums, so that no read is optimized away
 
   /** One call of the mode: the number of sets. */
@@ -72,7 +80,7 @@ public final class JavaBench {
       case "typed" -> {
         java.util.List<ItemSet> l = m.itemSets(data);
         c[0] = l.size();
-        for (ItemSet x : l) c[1] += x.support();
+        c[1] = sum(l);
       }
       case "list" -> c[0] = m.itemSets(data).size();
       case "each" -> m.forEach(data, x -> { c[0]++; c[1] += x.support(); });
