@@ -13,7 +13,7 @@
    items, the first sizes[i] - (offsets[i+1] - offsets[i]) of them are the
    first items of set i - 1 and the rest are items[offsets[i] ..
    offsets[i+1]); set 0 of a chunk is given in full.  A flat stream gives
-   every set in full.  Sets come in depth
+   every set in full (and leaves sizes alone).  Sets come in depth
    first order, so most carry one new item or none.  The arrays are refilled
    for every chunk (only their first n, n + 1 and offsets[n] entries are
    current).  A sink that returns false
@@ -101,7 +101,7 @@ void flush(Stream *s) {
     if (!renew(env, s->jitems, s->icap, &JNIEnv::NewIntArray)) { stop(s, ST_NOMEM); return; }
     s->jicap = s->icap;
   }
-  env->SetIntArrayRegion(s->jsizes, 0, s->n, s->sizes);
+  if (!s->flat) env->SetIntArrayRegion(s->jsizes, 0, s->n, s->sizes);
   env->SetIntArrayRegion(s->jitems, 0, s->nitems, s->items);
   env->SetIntArrayRegion(s->joffs, 0, s->n + 1, s->offs);
   env->SetIntArrayRegion(s->jsupps, 0, s->n, s->supps);

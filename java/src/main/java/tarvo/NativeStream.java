@@ -17,7 +17,7 @@ final class NativeStream {
    * @param chunk sets per chunk
    * @param flag  the call's abort flag ({@link NativeCall#open}), set to stop the mining
    * @param flat  every set in full ({@code items[offsets[i] .. offsets[i+1])})
-   *              instead of sharing prefixes
+   *              instead of sharing prefixes; {@code sizes} is not filled then
    * @return the stream, for {@link #leave}
    */
   static native long enter(Object sink, int chunk, long flag, boolean flat);
