@@ -1,5 +1,6 @@
 package tarvo;
 
+import java.util.Arrays;
 import java.util.Spliterator;
 import java.util.concurrent.ArrayBlockingQueue;
 import java.util.concurrent.BlockingQueue;
@@ -41,7 +42,16 @@ final class ItemSetStream implements Spliterator<ItemSet> {
       Object last = END;
       try {
         m.forEachPrefixChunk(data, Miner.CHUNK, handle, new Miner.Typed(data) {
-          @Override void accept(ItemSet[] chunk, int n) { hand(chunk); }
+          private ItemSet[] chunk = new ItemSet[Miner.CHUNK];
+          private int n;
+
+          @Override void set(ItemSet x) { chunk[n++] = x; }
+
+          @Override void end() {
+            hand(n == chunk.length ? chunk : Arrays.copyOf(chunk, n));
+            chunk = new ItemSet[Miner.CHUNK];
+            n = 0;
+          }
         });
       } catch (Closed c) {
         return;                 // nobody is reading any more

@@ -585,9 +585,7 @@ public final class Miner {
       throws InterruptedException {
     if (consumer == null) throw new NullPointerException("consumer must not be null");
     forEachPrefixChunk(data, CHUNK, handle, new Typed(data) {
-      @Override void accept(ItemSet[] sets, int n) {
-        for (int i = 0; i < n; i++) consumer.accept(sets[i]);
-      }
+      @Override void set(ItemSet x) { consumer.accept(x); }
     });
   }
 
@@ -632,8 +630,8 @@ public final class Miner {
   }
 
   /**
-   * Turns chunks with shared prefixes into typed sets (one array of them
-   * per chunk, handed to {@link #accept(ItemSet[], int)}).
+   * Turns chunks with shared prefixes into typed sets, handed one by one to
+   * {@link #set(ItemSet)}, each chunk closed by {@link #end()}.
    */
   abstract static class Typed implements PrefixChunkConsumer {
     private final Transactions data;
@@ -641,18 +639,19 @@ public final class Miner {
 
     Typed(Transactions data) { this.data = data; }
 
-    abstract void accept(ItemSet[] sets, int n);
+    abstract void set(ItemSet s);
+
+    void end() {}
 
     @Override public void accept(int n, int[] sizes, int[] items, int[] offsets,
                                  int[] supports, double[] evals) {
-      ItemSet[] sets = new ItemSet[n];
       for (int i = 0; i < n; i++) {
         int k = sizes[i], m = offsets[i + 1] - offsets[i];
         if (k > cur.length) cur = Arrays.copyOf(cur, Math.max(k, 2 * cur.length));
         System.arraycopy(items, offsets[i], cur, k - m, m);
-        sets[i] = new ItemSet(Arrays.copyOf(cur, k), supports[i], evals[i], data);
+        set(new ItemSet(Arrays.copyOf(cur, k), supports[i], evals[i], data));
       }
-      accept(sets, n);
+      end();
     }
   }
 
