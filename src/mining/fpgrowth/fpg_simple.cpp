@@ -1,6 +1,7 @@
 /* fpg_simple.cpp: the simple FP-growth variant.  Every conditional database
    becomes a new FpTree (nodes from the shared memory system, released with
-   one ms_pop per recursion level).  With packed items header 0 of every tree
+   one ms_pop after each conditional tree, so that the siblings of a level
+   share the same nodes).  With packed items header 0 of every tree
    stands for the packed items, which the 16-items machine mines: with
    direction +1 it is fed while a conditional tree is built and mined first,
    so that the packed items it finds infrequent or perfect are cut from all
@@ -156,6 +157,9 @@ int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
     else if (cond) {
       r = build_cond(fpg, tree, i, cond, allowed);
       if (r > 0) r = rec_simple(fpg, cond);
+      /* the next header's conditional tree takes the nodes of this one
+         (the push cannot fail: the stack had room at this height) */
+      ms_pop(tree->mem); ms_push(tree->mem);
       if (r < 0) break;
     }
     r = isr_report(rep);
