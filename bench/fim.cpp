@@ -74,7 +74,7 @@ struct Miner {
 const Miner FPG = {
   [](int t, double s, double c, int z, int Z, int v, int m) -> void * {
     return fpg_create(t, s, 100, c, z, Z, 0, 0, 0, v, m); },
-  [](void *f, TransactionBag *b) { return fpg_data((FpGrowthMiner *)f, b, 0, 2); },
+  [](void *f, TransactionBag *b) { return fpg_data((FpGrowthMiner *)f, b, FPG_DISCARD, 2); },
   [](void *f, ItemSetReporter *r) { return fpg_report((FpGrowthMiner *)f, r); },
   [](void *f) { return fpg_mine((FpGrowthMiner *)f, INT_MIN, 0); },
   [](void *f) { return fpg_reporter((FpGrowthMiner *)f); },
