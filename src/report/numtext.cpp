@@ -42,12 +42,18 @@ constexpr Pairs PAIRS;
 /* Write u as exactly n digits (with leading zeros). */
 inline void put_digits(char *d, uint64_t u, int n)
 {
-  while (n >= 2) {
+  while (n >= 2 && u > UINT32_MAX) {
     unsigned r = (unsigned)(u % 100);
     u /= 100; n -= 2;
     memcpy(d + n, PAIRS.t + 2 * r, 2);
   }
-  if (n) d[0] = (char)('0' + u);
+  uint32_t v = (uint32_t)u;             /* the rest in 32 bits: cheaper */
+  while (n >= 2) {
+    uint32_t r = v % 100;
+    v /= 100; n -= 2;
+    memcpy(d + n, PAIRS.t + 2 * r, 2);
+  }
+  if (n) d[0] = (char)('0' + v);
 }
 
 inline int digit_count(uint64_t u)
@@ -84,6 +90,22 @@ bool sig_digits(double x, int p, uint64_t *dig, int *exp)
   int e = ((q + 52) * 78913) >> 18;
   if (e < POWD_MIN || e >= POWD_MAX) return false;
   if (x >= POWD[e + 1 - POWD_MIN]) e++;
+  /* The short way for up to 15 digits: y = x * 10^k in doubles (10^k is
+     exact up to 10^22) is within half an ulp of the exact product, so it
+     rounds the same unless its fraction lies that close to one half (or
+     the digits came out one too few: e was one too high). */
+  int k0 = p - 1 - e;
+  if (p <= 15 && k0 >= 0 && k0 <= 22) {
+    double y = x * POWD[k0 - POWD_MIN];
+    uint64_t n = (uint64_t)y;
+    double f = y - (double)n;           /* exact: y < 2^53 */
+    if (n >= POW10[p - 1] && n < POW10[p] && fabs(f - 0.5) > y * 0x1p-50) {
+      n += (f > 0.5);
+      if (n == POW10[p]) { n = POW10[p - 1]; e++; }
+      *dig = n; *exp = e;
+      return true;
+    }
+  }
   for (int tries = 0; tries < 3; tries++) {
     int k = p - 1 - e;
     u128 I;
@@ -149,7 +171,8 @@ int num_text(char *dst, int prec, double x)
   if (p > FAST_PREC || !sig_digits(x, p, &v, &e))
     return n + snprintf(dst + n, (size_t)(NUM_TEXT - n), "%.*g", p, x);
   int z = p;                            /* digits without trailing zeros */
-  while (z > 1 && v % 10 == 0) { v /= 10; z--; }
+  if (v % 10 == 0)
+    while (z > 1 && v % 10 == 0) { v /= 10; z--; }
   if (e < -4 || e >= p) {               /* exponential style: d.ddde+XX */
     put_digits(dst + n + 1, v, z);
     dst[n] = dst[n + 1];
@@ -167,7 +190,8 @@ int num_text(char *dst, int prec, double x)
   }
   else if (e >= 0) {                    /* integer part, point, fraction */
     put_digits(dst + n + 1, v, z);
-    for (int i = 0; i <= e; i++) dst[n + i] = dst[n + i + 1];
+    if (e == 0) dst[n] = dst[n + 1];    /* (most values: one digit) */
+    else memmove(dst + n, dst + n + 1, (size_t)e + 1);
     dst[n + e + 1] = '.';
     n += z + 1;
   }

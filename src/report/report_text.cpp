@@ -174,15 +174,15 @@ char* put_fields(ItemSetReporter *rep, char *w, Letter letter)
   return w;
 }
 
-/* Parse an information format into fields as format() reads it: null
-   with *cnt = 0 for an empty format, null with *cnt = -1 if memory runs
-   out.  Sets *max to the most characters the fields can write. */
+/* Parse an information format into fields as format() reads it (an empty
+   format gives no fields, but an array all the same): null with *cnt = -1
+   if memory runs out.  Sets *max to the most characters the fields can
+   write. */
 ReportField* parse_fields(const char *fmt, int *cnt, size_t *max)
 {
   int pct = 0;
   for (const char *s = fmt; *s; s++) pct += (*s == '%');
   *cnt = 0; *max = 0;
-  if (!*fmt) return nullptr;
   ReportField *fs = static_cast<ReportField*>(tv_malloc((size_t)(2 * pct + 1) * sizeof(ReportField)));
   if (!fs) { *cnt = -1; return nullptr; }
   int n = 0;

@@ -27,9 +27,11 @@ bool pool_grow(NodePool *pool)
 FpTree *tree_create(FpGrowthMiner *fpg, int h, int dir,
                     SixteenItemsMachine *fim, const int *frqs)
 {
-  FpTree *tree = (FpTree*)tv_malloc(tree_size((size_t)h) + sizeof(NodePool));
+  /* the pool behind the headers, aligned */
+  size_t at = (tree_size((size_t)h) + alignof(NodePool) - 1) & ~(alignof(NodePool) - 1);
+  FpTree *tree = (FpTree*)tv_malloc(at + sizeof(NodePool));
   if (!tree) return nullptr;
-  tree->pool = (NodePool*)((char*)tree + tree_size((size_t)h));
+  tree->pool = (NodePool*)((char*)tree + at);
   *tree->pool = NodePool{ nullptr, 0, 0, 1 };   /* node 0: no node */
   tree->cnt  = h;
   tree->dir  = dir;
