@@ -122,6 +122,47 @@ inline Value ival(long long i) { return { Value::INT, i, 0 }; }
 inline Value dval(double d)    { return { Value::NUM, 0, d }; }
 constexpr Value NOVAL = { Value::NONE, 0, 0 };
 
+/* Read the field of a format that starts at s into f: a text up to the
+   next "%", "%%" (the text "%"), a "%" with up to two digits of precision
+   and a letter, or such a start cut by the end of the format (the text
+   itself).  Returns the start of the next field. */
+const char* next_field(const char *s, ReportField *f)
+{
+  f->letter = 0; f->prec = -1; f->text = s;
+  if (*s != '%') {
+    const char *e = strchr(s, '%');
+    f->len = e ? (int)(e - s) : (int)strlen(s);
+    return s + f->len;
+  }
+  const char *field = s++;
+  int prec = -1;
+  if (*s >= '0' && *s <= '9') {
+    prec = *s++ - '0';
+    if (*s >= '0' && *s <= '9') prec = prec * 10 + (*s++ - '0');
+    if (prec > MAX_PREC) prec = MAX_PREC;
+  }
+  if (!*s) { f->len = (int)(s - field); return s; }
+  char c = *s++;
+  if (c == '%') { f->text = field + 1; f->len = 1; return s; }
+  f->letter = c; f->prec = (signed char)prec; f->len = (int)(s - field);
+  return s;
+}
+
+/* Write the text of a field at w (room for NUM_TEXT characters or the
+   field's length): the letter's value, or the field's text when it has no
+   letter or the letter no value.  Returns the characters. */
+template <class Letter>
+int field_text(ItemSetReporter *rep, const ReportField &f, char *w, Letter letter)
+{
+  if (f.letter) {
+    Value v = letter(f.letter);
+    if (v.kind == Value::INT) return int_text(rep, w, v.i);
+    if (v.kind == Value::NUM) return num_text(w, f.prec < 0 ? 6 : f.prec, v.d);
+  }
+  copy(w, f.text, (size_t)f.len);
+  return f.len;
+}
+
 /* Write a format: text is copied, "%" with up to two digits of precision
    and a letter is replaced by the letter's value (an unknown letter writes
    the whole field unchanged), "%%" writes "%".  Returns the characters. */
@@ -130,28 +171,11 @@ int format(ItemSetReporter *rep, Out o, const char *fmt, Letter letter)
 {
   int total = 0;
   char t[NUM_TEXT];
+  ReportField f;
   for (const char *s = fmt; *s; ) {
-    if (*s != '%') {
-      const char *e = strchr(s, '%');
-      size_t n = e ? (size_t)(e - s) : strlen(s);
-      put(o, s, n); total += (int)n; s += n;
-      continue;
-    }
-    const char *field = s++;
-    int prec = -1;
-    if (*s >= '0' && *s <= '9') {
-      prec = *s++ - '0';
-      if (*s >= '0' && *s <= '9') prec = prec * 10 + (*s++ - '0');
-      if (prec > MAX_PREC) prec = MAX_PREC;
-    }
-    if (!*s) { put(o, field, (size_t)(s - field)); total += (int)(s - field); break; }
-    char c = *s++;
-    if (c == '%') { putch(o, '%'); total++; continue; }
-    Value v = letter(c);
-    int n;
-    if (v.kind == Value::INT) n = int_text(rep, t, v.i);
-    else if (v.kind == Value::NUM) n = num_text(t, prec < 0 ? 6 : prec, v.d);
-    else { n = (int)(s - field); put(o, field, (size_t)n); total += n; continue; }
+    s = next_field(s, &f);
+    if (!f.letter || f.len > NUM_TEXT) { put(o, f.text, (size_t)f.len); total += f.len; continue; }
+    int n = field_text(rep, f, t, letter);
     put(o, t, (size_t)n); total += n;
   }
   return total;
@@ -163,14 +187,7 @@ template <class Letter>
 char* put_fields(ItemSetReporter *rep, char *w, Letter letter)
 {
   const ReportField *f = rep->text.fields, *e = f + rep->text.fieldcnt;
-  for (; f < e; f++) {
-    if (f->letter) {
-      Value v = letter(f->letter);
-      if (v.kind == Value::INT) { w += int_text(rep, w, v.i); continue; }
-      if (v.kind == Value::NUM) { w += num_text(w, f->prec < 0 ? 6 : f->prec, v.d); continue; }
-    }
-    w = copy(w, f->text, (size_t)f->len);
-  }
+  for (; f < e; f++) w += field_text(rep, *f, w, letter);
   return w;
 }
 
@@ -187,27 +204,10 @@ ReportField* parse_fields(const char *fmt, int *cnt, size_t *max)
   if (!fs) { *cnt = -1; return nullptr; }
   int n = 0;
   size_t total = 0;
-  for (const char *s = fmt; *s; ) {
-    ReportField &f = fs[n++];
-    f.letter = 0; f.prec = -1; f.text = s;
-    if (*s != '%') {
-      const char *e = strchr(s, '%');
-      f.len = e ? (int)(e - s) : (int)strlen(s);
-      s += f.len; total += (size_t)f.len;
-      continue;
-    }
-    const char *field = s++;
-    int prec = -1;
-    if (*s >= '0' && *s <= '9') {
-      prec = *s++ - '0';
-      if (*s >= '0' && *s <= '9') prec = prec * 10 + (*s++ - '0');
-      if (prec > MAX_PREC) prec = MAX_PREC;
-    }
-    if (!*s) { f.len = (int)(s - field); total += (size_t)f.len; break; }
-    char c = *s++;
-    if (c == '%') { f.text = field + 1; f.len = 1; total += 1; continue; }
-    f.letter = c; f.prec = (signed char)prec; f.len = (int)(s - field);
-    total += (size_t)f.len > (size_t)NUM_TEXT ? (size_t)f.len : (size_t)NUM_TEXT;
+  for (const char *s = fmt; *s; n++) {
+    s = next_field(s, &fs[n]);
+    size_t len = (size_t)fs[n].len;
+    total += (fs[n].letter && len < (size_t)NUM_TEXT) ? (size_t)NUM_TEXT : len;
   }
   *cnt = n; *max = total;
   return fs;
