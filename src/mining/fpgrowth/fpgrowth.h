@@ -78,7 +78,8 @@
 #define FPG_NOPACK     0x10     /* no packing of items */
 #define FPG_DISCARD    0x20     /* the bag is mined once: the simple and the
                                    single variant free each transaction as
-                                   soon as their tree holds it */
+                                   soon as their tree holds it (on one
+                                   thread only) */
 
 /* evaluation measure: bit 31 is passed on to the item set tree */
 #define FPG_EVAL_MASK  0x7fffffff

@@ -84,13 +84,15 @@ int tree_fill(FpGrowthMiner *fpg, FpTree *tree)
   TransactionBag *bag = fpg->bag;
   WorkArea w = work_area(fpg);
   int *list = w.items;                  /* the header items are copied */
+  /* (never while worker threads may read the bag) */
+  bool discard = fpg->discard && fpg->threads <= 1;
   for (int k = tbg_cnt(bag); --k >= 0; ) {
     if (k >= AHEAD) __builtin_prefetch(tbg_tract(bag, k - AHEAD));
     if ((k & 1023) == 0 && sig_aborted()) return -1;
     const Transaction *t = tbg_tract(bag, k);
     int n = map_tract(w.map, t, list);
     if (add_smp16(tree, list, n, ta_wgt(t)) < 0) return -1;
-    if (fpg->discard) tbg_droptas(bag, k);   /* the tree holds it now */
+    if (discard) tbg_droptas(bag, k);   /* the tree holds it now */
   }
   return 0;
 }
