@@ -21,8 +21,9 @@ constexpr unsigned char MAXIMAL = 1;    /* verdict: the leaf is maximal */
 constexpr unsigned char MINIMAL = 2;    /* its transaction set has no proper
                                            subset among the leaves' */
 
-/* a leaf: its transactions (ascending indices at off in the row store),
-   their number and the number of items */
+/* a leaf: its transactions (a bit set at off in the word store, or
+   ascending indices at off in the index store), their number and the
+   number of items */
 struct Leaf {
   size_t off;
   int card, len;
@@ -41,20 +42,22 @@ struct State {
   GrowBuf<Word> dbits;                  /* per level: the current set's */
   GrowBuf<int>  ditems;                 /* per level: the item added */
   int depth = 0;                        /* levels valid in dbits/ditems */
-  GrowBuf<int>  rows;                   /* the leaves' transactions */
+  bool dense = true;                    /* transaction sets as bit sets */
+  GrowBuf<Word> sets;                   /* the leaves' bit sets */
+  GrowBuf<int>  rows;                   /* the leaves' index lists */
   GrowBuf<Leaf> leaves;
   unsigned char *verdict = nullptr;     /* per leaf: maximal */
   size_t next = 0;                      /* second walk: next leaf */
 
   ~State() {
     tv_free(ibits); tv_free(dbits.base); tv_free(ditems.base);
-    tv_free(rows.base); tv_free(leaves.base); tv_free(verdict);
+    tv_free(sets.base); tv_free(rows.base); tv_free(leaves.base); tv_free(verdict);
   }
 };
 
 /* The item bit sets over the transactions with items and positive
    weight; levels 0 (all of them).  False when memory runs out. */
-bool setup(State &st, TransactionBag *bag)
+bool setup(State &st, TransactionBag *bag, int dense)
 {
   int n = 0, k = tbg_itemcnt(bag);
   for (int i = 0; i < tbg_cnt(bag); i++) {
@@ -62,6 +65,7 @@ bool setup(State &st, TransactionBag *bag)
     if ((ta_wgt(t) > 0) && (*ta_items(t) != TA_END)) n++;
   }
   st.n = n;
+  st.dense = (n <= dense);
   st.W = (n + BITS - 1) / BITS;
   if (st.W == 0) st.W = 1;
   size_t W = (size_t)st.W;
@@ -103,11 +107,18 @@ int record(ItemSetReporter *rep, void *data)
   const Word *c = st.dbits.base + (size_t)cnt * W;
   int card = 0;
   for (size_t x = 0; x < W; x++) card += __builtin_popcountll(c[x]);
-  if (!st.rows.ensure(st.rows.top + (size_t)card)) return -1;
-  Leaf leaf{st.rows.top, card, cnt};
-  for (size_t x = 0; x < W; x++)
-    for (Word w = c[x]; w; w &= w - 1)
-      st.rows.base[st.rows.top++] = (int)(x * BITS) + __builtin_ctzll(w);
+  Leaf leaf{st.dense ? st.sets.top : st.rows.top, card, cnt};
+  if (st.dense) {
+    if (!st.sets.ensure(st.sets.top + W)) return -1;
+    memcpy(st.sets.base + st.sets.top, c, W * sizeof(Word));
+    st.sets.top += W;
+  }
+  else {
+    if (!st.rows.ensure(st.rows.top + (size_t)card)) return -1;
+    for (size_t x = 0; x < W; x++)
+      for (Word w = c[x]; w; w &= w - 1)
+        st.rows.base[st.rows.top++] = (int)(x * BITS) + __builtin_ctzll(w);
+  }
   return st.leaves.push(leaf) ? 0 : -1;
 }
 
@@ -172,17 +183,18 @@ struct Trie {
   }
 };
 
-/* order of the leaves: by number of transactions, then by transaction
-   indices, then the longest first */
+/* order of the leaves: by number of transactions, equal transaction sets
+   next to each other, the longest leaf first */
 struct Before {
+  const State &st;
   const Leaf *lv;
-  const int *rows;
   int cmp(int a, int b) const {
     if (lv[a].card != lv[b].card) return (lv[a].card < lv[b].card) ? -1 : 1;
-    const int *x = rows + lv[a].off, *y = rows + lv[b].off;
-    for (int k = 0; k < lv[a].card; k++)
-      if (x[k] != y[k]) return (x[k] < y[k]) ? -1 : 1;
-    return 0;
+    if (st.dense)
+      return memcmp(st.sets.base + lv[a].off, st.sets.base + lv[b].off,
+                    (size_t)st.W * sizeof(Word));
+    return memcmp(st.rows.base + lv[a].off, st.rows.base + lv[b].off,
+                  (size_t)lv[a].card * sizeof(int));
   }
   bool operator()(int a, int b) const {
     int c = cmp(a, b);
@@ -191,6 +203,17 @@ struct Before {
     return a < b;
   }
 };
+
+/* the transactions of a leaf in ascending order (buf: room for all) */
+const int *members(const State &st, const Leaf &f, int *buf)
+{
+  if (!st.dense) return st.rows.base + f.off;
+  const Word *c = st.sets.base + f.off;
+  int k = 0;
+  for (int x = 0; x < st.W; x++)
+    for (Word w = c[x]; w; w &= w - 1) buf[k++] = x * BITS + __builtin_ctzll(w);
+  return buf;
+}
 
 /* The verdict of every leaf.  The transaction sets are taken by growing
    size, those of one size tested before any of them is stored, so the
@@ -202,11 +225,11 @@ bool decide(State &st)
   size_t L = st.leaves.top;
   st.verdict = (unsigned char*)tv_calloc(L + 1, 1);
   int *order = (int*)tv_malloc((L + 1) * sizeof(int));
+  int *buf = (int*)tv_malloc(((size_t)st.n + 1) * sizeof(int));
   Trie trie;
-  bool ok = st.verdict && order && trie.init(st.n, st.W);
+  bool ok = st.verdict && order && buf && trie.init(st.n, st.W);
   const Leaf *lv = st.leaves.base;
-  const int *rows = st.rows.base;
-  Before before{lv, rows};
+  Before before{st, lv};
   if (ok) {
     for (size_t i = 0; i < L; i++) order[i] = (int)i;
     std::sort(order, order + L, before);
@@ -217,27 +240,29 @@ bool decide(State &st)
     const Leaf &f = lv[order[i]];
     for (; ok && (stored < i) && (lv[order[stored]].card < f.card); stored++) {
       const Leaf &p = lv[order[stored]];
-      if ((st.verdict[order[stored]] & MINIMAL) && !trie.insert(rows + p.off, p.card))
+      if ((st.verdict[order[stored]] & MINIMAL) && !trie.insert(members(st, p, buf), p.card))
         ok = false;
     }
     size_t g = i + 1;                   /* [i, g): one transaction set */
     while ((g < L) && (before.cmp(order[i], order[g]) == 0)) g++;
-    if (ok && !trie.has_subset(rows + f.off, f.card)) {
+    if (ok && !trie.has_subset(members(st, f, buf), f.card)) {
       st.verdict[order[i]] = MINIMAL;
       if ((g == i + 1) || (lv[order[i + 1]].len < f.len)) st.verdict[order[i]] |= MAXIMAL;
     }
     i = g;
   }
   tv_free(order);
+  tv_free(buf);
   return ok;
 }
 
 }  // namespace
 
-int report(TransactionBag *bag, int bound, ItemSetReporter *rep, Walk walk, void *tree)
+int report(TransactionBag *bag, int bound, ItemSetReporter *rep, Walk walk, void *tree,
+           int dense)
 {
   State st;
-  if (!setup(st, bag)) return -1;
+  if (!setup(st, bag, dense)) return -1;
   isr_setjourn(rep, record, &st);
   int r = walk(tree, bound, rep);
   isr_setjourn(rep, nullptr, nullptr);

@@ -30,7 +30,8 @@
    Transactions are the bag's transactions with items and a positive
    weight (weight 0 contains no set with any support).  Memory: one bit
    per item and transaction, one bit per transaction and level of the
-   deepest leaf, one int per transaction of each leaf. */
+   deepest leaf, and per leaf a bit per transaction (up to DENSE
+   transactions) or an int per transaction that contains it. */
 #ifndef TARVO_MAXSETS_H
 #define TARVO_MAXSETS_H
 
@@ -43,10 +44,15 @@ namespace tarvo::maxsets {
    tree's report function in mode 1): 0 or a negative error */
 using Walk = int (*)(void *tree, int bound, ItemSetReporter *rep);
 
-/* Reports the maximal sets among the candidates with support >= bound:
-   0, or -1 when memory runs out or on an abort, or the reporter's
-   negative error. */
-int report(TransactionBag *bag, int bound, ItemSetReporter *rep, Walk walk, void *tree);
+/* up to this many transactions a leaf's transaction set is kept as a bit
+   set (at most 512 bytes), beyond as a list of indices */
+constexpr int DENSE = 4096;
+
+/* Reports the maximal sets among the candidates with support >= bound
+   (dense: the largest number of transactions for bit sets): 0, or -1 when
+   memory runs out or on an abort, or the reporter's negative error. */
+int report(TransactionBag *bag, int bound, ItemSetReporter *rep, Walk walk, void *tree,
+           int dense = DENSE);
 
 }  // namespace tarvo::maxsets
 

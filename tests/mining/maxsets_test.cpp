@@ -42,9 +42,23 @@ DataSet blocks(uint64_t seed)
   return d;
 }
 
-/* the maximal sets once from the miner and once from its kept tree with
-   the whole-tree superset test (report mode -1) */
-void both_ways(const DataSet &d, const Job &j, std::vector<ISet> &mined, std::vector<ISet> &tree)
+/* a reporter for maximal sets without a filter that collects them */
+ItemSetReporter *collecting(ItemBase *base, int supp, const Job &j, ref::Collector &col)
+{
+  ItemSetReporter *rep = isr_createx(base, 0);
+  EXPECT_EQ(isr_settarg(rep, TARGET_MAXIMAL, REPORT_NO_FILTER, -1), 0);
+  isr_setsupp(rep, supp, INT_MAX);
+  isr_setsize(rep, j.p.zmin, j.p.zmax);
+  col.attach(rep);
+  EXPECT_EQ(isr_setup(rep), 0);
+  return rep;
+}
+
+/* the maximal sets from the miner, from its kept tree with the whole-tree
+   superset test (report mode -1) and from the kept tree with transaction
+   sets as index lists (the format of more than DENSE transactions) */
+void three_ways(const DataSet &d, const Job &j, std::vector<ISet> &mined, std::vector<ISet> &tree,
+                std::vector<ISet> &lists)
 {
   TransactionBag *bag = ref::make_bag(d);
   CarpenterMiner *c = nullptr;
@@ -67,19 +81,22 @@ void both_ways(const DataSet &d, const Job &j, std::vector<ISet> &mined, std::ve
   got.attach(rep);
   ASSERT_EQ(isr_setup(rep), 0);
   ASSERT_EQ(c ? carp_mine(c) : ista_mine(m), 0) << j.str();
-  ItemSetReporter *rep2 = isr_createx(tbg_base(bag), 0);
-  ASSERT_EQ(isr_settarg(rep2, TARGET_MAXIMAL, REPORT_NO_FILTER, -1), 0);
-  isr_setsupp(rep2, c ? carp_supp(c) : m->supp, INT_MAX);
-  isr_setsize(rep2, j.p.zmin, j.p.zmax);
-  whole.attach(rep2);
-  ASSERT_EQ(isr_setup(rep2), 0);
   int s = c ? carp_supp(c) : m->supp;
-  int r = c ? rpt_report(carp_repo(c), -1, s, rep2)
-        : m->pat ? pat_report(m->pat, -1, s, rep2) : pxt_report(m->pxt, -1, s, rep2);
-  ASSERT_EQ(r, 0);
+  auto walk = [c, m](int mode, int b, ItemSetReporter *r) {
+    return c ? rpt_report(carp_repo(c), mode, b, r)
+         : m->pat ? pat_report(m->pat, mode, b, r) : pxt_report(m->pxt, mode, b, r);
+  };
+  ref::Collector indexed;
+  ItemSetReporter *rep2 = collecting(tbg_base(bag), s, j, whole);
+  EXPECT_EQ(walk(-1, s, rep2), 0);
+  isr_delete(rep2, 0);
+  rep2 = collecting(tbg_base(bag), s, j, indexed);
+  EXPECT_EQ(tarvo::maxsets::report(bag, s, rep2,
+              [](void *w, int b, ItemSetReporter *r) { return (*(decltype(walk)*)w)(1, b, r); },
+              &walk, 0), 0);
   isr_delete(rep2, 0);
   if (c) carp_delete(c, 1); else ista_delete(m, 1);
-  mined = got.sets; tree = whole.sets;
+  mined = got.sets; tree = whole.sets; lists = indexed.sets;
 }
 
 TEST(MaxSets, AgreeWithTheWholeTreeTestOnPlantedBlocks) {
@@ -97,10 +114,12 @@ TEST(MaxSets, AgreeWithTheWholeTreeTestOnPlantedBlocks) {
                                          std::tuple{ ISTA, ISTA_PATTERN, ISTA_PRUNE | ISTA_MAXONLY },
                                          std::tuple{ ISTA, ISTA_PATTERN, 0 } }) {
       j.miner = miner; j.variant = variant; j.mode = mode;
-      std::vector<ISet> mined, tree;
-      both_ways(d, j, mined, tree);
+      std::vector<ISet> mined, tree, lists;
+      three_ways(d, j, mined, tree, lists);
       if (HasFatalFailure()) return;
-      ASSERT_TRUE(ref::same_sets(mined, tree, "seed " + std::to_string(seed) + " " + j.str()));
+      std::string ctx = "seed " + std::to_string(seed) + " " + j.str();
+      ASSERT_TRUE(ref::same_sets(mined, tree, ctx));
+      ASSERT_TRUE(ref::same_sets(lists, tree, ctx + " (index lists)"));
     }
   }
 }
