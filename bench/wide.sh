@@ -41,6 +41,8 @@ plain() {   # the plain text file of a data set, made once
     case $1 in
       wide60) java -jar "$build/tarvo.jar" generate -T 60 -I 10000 -L 150 --skew 0 -P 6 \
                 --pattern-length 80 --pattern-share 0.9 -S 7 -o "$f" ;;
+      wide80) java -jar "$build/tarvo.jar" generate -T 80 -I 5000 -L 100 --skew 0 -P 8 \
+                --pattern-length 50 --pattern-share 0.9 -S 5 -o "$f" ;;
       *-t) gzip -dc "$data/$base.dat.gz" | awk '{ for (i = 1; i <= NF; i++) t[$i] = t[$i] " " NR }
              END { for (k in t) print substr(t[k], 2) }' >"$f" ;;
       *) gzip -dc "$data/$1.dat.gz" >"$f" ;;
@@ -66,7 +68,7 @@ echo
 while read -r name supp target; do
   case $name in ''|'#'*) continue ;; esac
   [ -n "$only" ] && ! [[ "$name $supp $target" =~ $only ]] && continue
-  case $name in wide60) ;; *) [ -f "$data/${name%-t}.dat.gz" ] || { echo "wide.sh: $name missing" >&2; continue; } ;; esac
+  case $name in wide60|wide80) ;; *) [ -f "$data/${name%-t}.dat.gz" ] || { echo "wide.sh: $name missing" >&2; continue; } ;; esac
   file=$(plain "$name")
   base=""
   for miner in "fpg 0 fpgrowth" "carp 1 carp-table" "carp 2 carp-lists" "ista 0 ista-prefix" \
