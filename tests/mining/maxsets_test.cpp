@@ -164,9 +164,10 @@ TEST(MaxSets, LeafThatIsNotClosed) {
 }
 
 /* Maximal sets of tens of thousands of items cost memory by transactions,
-   not by set length times item count. */
+   not by set length times item count.  (Shorter under the sanitizers,
+   whose checking reporter costs time by the square of the set length.) */
 TEST(MaxSets, LongSets) {
-  const int n = 20000;
+  const int n = 20000 / SCALE;
   std::vector<int> a, b, c;
   for (int i = 0; i < n; i++) { a.push_back(i); if (i != n / 2) b.push_back(i); }
   for (int i = n / 4; i < n + n / 4; i++) c.push_back(i);
