@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The wide-data benchmark: closed and maximal item sets with FP-growth (the
-# entries' simple variant, mode 0x17f), Carpenter (table, lists) and IsTa
+# entries' simple variant, mode 0x17f), Eclat (the entries' automatic
+# choice and mode), Carpenter (table, lists) and IsTa
 # (prefix tree, pattern tree) on the cells of bench/wide-cells.txt, through
 # the native interface (bench/wide.cpp), counting only.  One row per cell
 # and miner: sets, median wall time of the whole process, median peak
@@ -71,7 +72,7 @@ while read -r name supp target; do
   case $name in wide60|wide80) ;; *) [ -f "$data/${name%-t}.dat.gz" ] || { echo "wide.sh: $name missing" >&2; continue; } ;; esac
   file=$(plain "$name")
   base=""
-  for miner in "fpg 0 fpgrowth" "carp 1 carp-table" "carp 2 carp-lists" "ista 0 ista-prefix" \
+  for miner in "fpg 0 fpgrowth" "ecl 8 eclat" "carp 1 carp-table" "carp 2 carp-lists" "ista 0 ista-prefix" \
                "ista 1 ista-pattern"; do
     set -- $miner
     times="" mems="" sets=- times2="" mems2="" sets2=- done1=0 done2=0
