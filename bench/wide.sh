@@ -95,6 +95,7 @@ while read -r name supp target; do
     ratio=$(awk -v b="$base" -v t="$t" 'BEGIN{printf "%.1f", (t > 0 ? b / t : 0)}')
     [ "$sets" = - ] && ratio="<$ratio"
     [ "$1" != fpg ] && [ "$base" = "$limit" ] && ratio=">$ratio"
+    [ "$1" != fpg ] && [ "$base" = "$limit" ] && [ "$sets" = - ] && ratio="?"
     [ "$1" = fpg ] && ratio=1
     printf '%-11s %6s %-3s %-13s %9s %9s %9.1f %9s' "$name" "$supp" "$target" "$3" "$sets" \
       "$shown" "$(awk -v k="$m" 'BEGIN{print k/1024}')" "$ratio"

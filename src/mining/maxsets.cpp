@@ -190,9 +190,12 @@ struct Before {
   const Leaf *lv;
   int cmp(int a, int b) const {
     if (lv[a].card != lv[b].card) return (lv[a].card < lv[b].card) ? -1 : 1;
-    if (st.dense)
-      return memcmp(st.sets.base + lv[a].off, st.sets.base + lv[b].off,
-                    (size_t)st.W * sizeof(Word));
+    if (st.dense) {                     /* few words: no call */
+      const Word *x = st.sets.base + lv[a].off, *y = st.sets.base + lv[b].off;
+      for (int k = 0; k < st.W; k++)
+        if (x[k] != y[k]) return (x[k] < y[k]) ? -1 : 1;
+      return 0;
+    }
     return memcmp(st.rows.base + lv[a].off, st.rows.base + lv[b].off,
                   (size_t)lv[a].card * sizeof(int));
   }
