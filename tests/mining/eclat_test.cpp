@@ -233,7 +233,9 @@ TEST(Eclat, NormalisesTargetVariantAndMode) {
     { 0,  1, 0x37f, 0, TARGET_FREQUENT,   ECL_LISTS,  0x07f },
     { 4,  4, 0x000, 0, TARGET_GENERATORS, ECL_TABLE,  0x020 },
     { 0,  5, 0x77f, 0, TARGET_FREQUENT,   ECL_RANGES, 0x03f },
-    { 1,  8, 0x67f, 0, TARGET_CLOSED,     ECL_AUTO,   0x020 },
+    { 1,  8, 0x67f, 0, TARGET_CLOSED,     ECL_AUTO,   0x03f },
+    { 0,  8, 0x17f, 0, TARGET_FREQUENT,   ECL_AUTO,   0x07f },
+    { 12, 8, 0x1ff, 0, TARGET_RULES,      ECL_AUTO,   0x0e0 },
     { 12, 6, 0x1ff, 0, TARGET_RULES,      ECL_OCCDLV, 0x0e0 },
     { 0,  6, 0x17f, 5, TARGET_FREQUENT,   ECL_OCCDLV, 0x060 },
     { 0, 99, 0x17f, 0, TARGET_FREQUENT,   ECL_BASIC,  0x060 },
@@ -250,34 +252,41 @@ TEST(Eclat, NormalisesTargetVariantAndMode) {
   }
 }
 
-/* the automatic choice: transaction lists for dense closed/maximal data,
-   occurrence deliver (with the checks) for sparse data and every other
-   target; no item frequent: no division by zero */
+/* the automatic choice: ranges with the machine for dense data, occurrence
+   deliver for sparse data (closed/maximal: with its checks, no machine) and
+   for rules; the chosen variant keeps the machine's mode bits; no item
+   frequent: no division by zero */
 TEST(Eclat, AutomaticChoice) {
   /* 10 items, total weight 100: sizes summing to 30 give density 0.03,
-     to 20 give 0.02 */
-  auto data = [](int extra) {
+     to 20 give 0.02; width 10 gives 1 */
+  auto data = [](int extra, int width) {
     std::vector<std::vector<int>> t;
     for (int i = 0; i < 10; i++) t.push_back({ i });
     for (int i = 0; i < extra; i++) t.push_back({ i % 10 });
-    while (t.size() < 100) t.push_back({});
+    while (t.size() < 100) {
+      t.push_back({});
+      for (int i = 0; i < width; i++) t.back().push_back(i);
+    }
     return fixture(t);
   };
-  struct Case { int target, extra; double supp; int variant, checks; } cases[] = {
-    { TARGET_CLOSED,   20, -1, ECL_LISTS,  0 },
-    { TARGET_CLOSED,   10, -1, ECL_OCCDLV, ECL_HORZ | ECL_VERT },
-    { TARGET_MAXIMAL,  20, -1, ECL_LISTS,  0 },
-    { TARGET_FREQUENT, 20, -1, ECL_OCCDLV, 0 },
-    { TARGET_CLOSED,   20, -1000, ECL_OCCDLV, ECL_HORZ | ECL_VERT },
+  constexpr int CHECKS = ECL_HORZ | ECL_VERT;
+  struct Case { int target, extra, width; double supp; int variant, bits; } cases[] = {
+    { TARGET_CLOSED,   20, 0, -1, ECL_RANGES, ECL_FIM16 },
+    { TARGET_CLOSED,   10, 0, -1, ECL_OCCDLV, CHECKS },
+    { TARGET_MAXIMAL,  20, 0, -1, ECL_RANGES, ECL_FIM16 },
+    { TARGET_FREQUENT, 20, 0, -1, ECL_OCCDLV, ECL_FIM16 },
+    { TARGET_FREQUENT,  0, 10, -1, ECL_RANGES, ECL_FIM16 },
+    { TARGET_RULES,     0, 10, -1, ECL_OCCDLV, 0 },
+    { TARGET_CLOSED,   20, 0, -1000, ECL_OCCDLV, CHECKS },
   };
   for (const Case &c : cases) {
     EclatMiner *ecl = eclat_create(c.target, c.supp, 100, 100, 1, INT_MAX, 0, 0, 0,
                                    ECL_AUTO, ECL_DEFAULT);
-    TransactionBag *bag = ref::make_bag(data(c.extra));
+    TransactionBag *bag = ref::make_bag(data(c.extra, c.width));
     int rc = eclat_data(ecl, bag, 0, 2);
     EXPECT_EQ(rc, (c.supp < -100) ? -15 : 0);
     EXPECT_EQ(eclat_variant(ecl), c.variant) << c.target << " " << c.extra;
-    EXPECT_EQ(eclat_mode(ecl) & (ECL_HORZ | ECL_VERT | ECL_FIM16), c.checks);
+    EXPECT_EQ(eclat_mode(ecl) & (CHECKS | ECL_FIM16), c.bits) << c.target << " " << c.extra;
     eclat_delete(ecl, 1);
   }
 }
