@@ -106,7 +106,7 @@ int rec_tcm(EclatMiner *ecl, int **lists, int k, size_t size, int c)
         else if (x >= ecl->supp) { next[m++] = d; d = e; if (x > g) g = x; }
       }
       v.end(l);
-      if (m > 0) { r = rec_tcm(ecl, next, m, size, c); if (r < 0) break; }
+      if (m > 0) { r = rec_tcm(ecl, next, m, (size_t)(d - buf), c); if (r < 0) break; }
     }
     bool report;
     if (ecl->target == TARGET_CLOSED) report = g < s;

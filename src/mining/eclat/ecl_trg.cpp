@@ -25,7 +25,8 @@ struct RangeOps : PlainOps {
   {
     /* the transactions are sorted by their masks first: equal masks are
        adjacent and go to the machine at once */
-    const int *t = l + 3, *e = t + l[2];
+    const int *t = l + 3, *e = t + l[2], *wgts = this->wgts;
+    const unsigned short *masks = this->masks;
     while (t < e) {
       unsigned m = masks[*t];
       int w = wgts[*t];
@@ -39,7 +40,8 @@ struct RangeOps : PlainOps {
     const int *a = x + 2, *b = y + 2, *last = nullptr;
     int *p = d + 2, s = 0;
     if (packed(y)) {                    /* the transactions inside x's ranges */
-      const int *e = y + 3 + y[2];
+      const int *e = y + 3 + y[2], *wgt = wgts;   /* locals: the stores */
+      const unsigned short *msk = masks;          /* could alias members */
       int mask = 0;
       p++; b++;
       while ((*a >= 0) && (b < e)) {
@@ -50,7 +52,7 @@ struct RangeOps : PlainOps {
           b = std::lower_bound(c + 1, (c + step < e) ? c + step : e, a[0]);
           if (b == e) break;
         }
-        for ( ; (b < e) && (*b <= a[1]); b++) { *p++ = *b; s += wgts[*b]; mask |= masks[*b]; }
+        for ( ; (b < e) && (*b <= a[1]); b++) { *p++ = *b; s += wgt[*b]; mask |= msk[*b]; }
         a += 3;
       }
       d[0] = INT_MIN | mask; d[1] = s; d[2] = (int)(p - d - 3); *p++ = -1;
