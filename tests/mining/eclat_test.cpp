@@ -4,6 +4,7 @@
    allocation failures. */
 #include "mining/eclat/eclat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <climits>
 #include <sstream>
@@ -220,6 +221,44 @@ TEST(Eclat, MachineAndDeliveryAgree) {
           ASSERT_EQ(o.rc, 0);
           EXPECT_TRUE(ref::same_sets(o.got.sets, want.got.sets,
                                      std::to_string(n) + " items, " + r.str()));
+        }
+    }
+  }
+}
+
+/* Sparse data over many items (beyond the reference's reach), where
+   occurrence deliver visits only the lists a level filled: its own checks,
+   the automatic choice and the range variant give the sets and supports
+   of the basic variant with the reporter's filter. */
+TEST(Eclat, ManyItemsAgree) {
+  for (uint64_t seed = 1; seed <= 12 / SCALE; seed++) {
+    ref::Rng rng(seed);
+    int items = rng.range(100, 400), cnt = rng.range(200, 600);
+    std::vector<std::vector<int>> t;
+    std::vector<int> w;
+    for (int k = 0; k < cnt; k++) {
+      std::vector<int> tr;
+      for (int n = rng.range(0, 7); --n >= 0; ) {
+        /* skewed, so that some items and pairs are frequent */
+        int x = rng.chance(0.5) ? rng.below(12) : rng.below(items);
+        if (std::find(tr.begin(), tr.end(), x) == tr.end()) tr.push_back(x);
+      }
+      t.push_back(tr);
+      w.push_back(rng.chance(0.1) ? 0 : rng.range(1, 3));
+    }
+    DataSet d = fixture(t, w);
+    for (int target : { ref::FREQUENT, ref::CLOSED, ref::MAXIMAL }) {
+      Job base = job(target, -rng.range(2, 6));
+      base.mode = ECL_PERFECT;
+      Outcome want = mine(d, base);
+      ASSERT_EQ(want.rc, 0);
+      for (int variant : { ECL_OCCDLV, ECL_AUTO, ECL_RANGES })
+        for (int mode : { ECL_DEFAULT, 0x20, 0x10 | 0x20 | ECL_HORZ }) {
+          Job r = base; r.variant = variant; r.mode = mode;
+          Outcome o = mine(d, r);
+          ASSERT_EQ(o.rc, 0);
+          EXPECT_TRUE(ref::same_sets(o.got.sets, want.got.sets,
+                                     "seed " + std::to_string(seed) + ", " + r.str()));
         }
     }
   }
