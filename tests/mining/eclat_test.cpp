@@ -296,36 +296,33 @@ TEST(Eclat, NormalisesTargetVariantAndMode) {
    for rules; the chosen variant keeps the machine's mode bits; no item
    frequent: no division by zero */
 TEST(Eclat, AutomaticChoice) {
-  /* 10 items, total weight 100: sizes summing to 30 give density 0.03,
-     to 20 give 0.02; width 10 gives 1 */
-  auto data = [](int extra, int width) {
+  /* 10 items, 100 transactions of weight 1: with p pairs the sizes sum
+     to 100 + p, the density is (100 + p) / 1000 */
+  auto data = [](int pairs) {
     std::vector<std::vector<int>> t;
-    for (int i = 0; i < 10; i++) t.push_back({ i });
-    for (int i = 0; i < extra; i++) t.push_back({ i % 10 });
-    while (t.size() < 100) {
-      t.push_back({});
-      for (int i = 0; i < width; i++) t.back().push_back(i);
-    }
+    for (int i = 0; i < 100; i++)
+      if (i < pairs) t.push_back({ i % 10, (i + 1) % 10 });
+      else t.push_back({ i % 10 });
     return fixture(t);
   };
   constexpr int CHECKS = ECL_HORZ | ECL_VERT;
-  struct Case { int target, extra, width; double supp; int variant, bits; } cases[] = {
-    { TARGET_CLOSED,   20, 0, -1, ECL_RANGES, ECL_FIM16 },
-    { TARGET_CLOSED,   10, 0, -1, ECL_OCCDLV, CHECKS },
-    { TARGET_MAXIMAL,  20, 0, -1, ECL_RANGES, ECL_FIM16 },
-    { TARGET_FREQUENT, 20, 0, -1, ECL_OCCDLV, ECL_FIM16 },
-    { TARGET_FREQUENT,  0, 10, -1, ECL_RANGES, ECL_FIM16 },
-    { TARGET_RULES,     0, 10, -1, ECL_OCCDLV, 0 },
-    { TARGET_CLOSED,   20, 0, -1000, ECL_OCCDLV, CHECKS },
+  struct Case { int target, pairs; double supp; int variant, bits; } cases[] = {
+    { TARGET_CLOSED,   10, -1, ECL_RANGES, ECL_FIM16 },
+    { TARGET_CLOSED,    0, -1, ECL_OCCDLV, CHECKS },
+    { TARGET_MAXIMAL,  10, -1, ECL_RANGES, ECL_FIM16 },
+    { TARGET_FREQUENT, 10, -1, ECL_RANGES, ECL_FIM16 },
+    { TARGET_FREQUENT,  0, -1, ECL_OCCDLV, ECL_FIM16 },
+    { TARGET_RULES,    10, -1, ECL_OCCDLV, 0 },
+    { TARGET_CLOSED,   10, -1000, ECL_OCCDLV, CHECKS },
   };
   for (const Case &c : cases) {
     EclatMiner *ecl = eclat_create(c.target, c.supp, 100, 100, 1, INT_MAX, 0, 0, 0,
                                    ECL_AUTO, ECL_DEFAULT);
-    TransactionBag *bag = ref::make_bag(data(c.extra, c.width));
+    TransactionBag *bag = ref::make_bag(data(c.pairs));
     int rc = eclat_data(ecl, bag, 0, 2);
     EXPECT_EQ(rc, (c.supp < -100) ? -15 : 0);
-    EXPECT_EQ(eclat_variant(ecl), c.variant) << c.target << " " << c.extra;
-    EXPECT_EQ(eclat_mode(ecl) & (CHECKS | ECL_FIM16), c.bits) << c.target << " " << c.extra;
+    EXPECT_EQ(eclat_variant(ecl), c.variant) << c.target << " " << c.pairs;
+    EXPECT_EQ(eclat_mode(ecl) & (CHECKS | ECL_FIM16), c.bits) << c.target << " " << c.pairs;
     eclat_delete(ecl, 1);
   }
 }
