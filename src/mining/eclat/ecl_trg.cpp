@@ -21,18 +21,24 @@ struct RangeOps : PlainOps {
   const unsigned short *masks;          /* packed mask of each transaction */
   const int *wgts;                      /* weight of each transaction */
   bool packed(const int *l) const { return l[0] < 0; }
+  int *agg;                             /* weight per mask, zero between feeds */
+  unsigned short *seen;                 /* the masks with a weight in agg */
   int feed(const int *l)
   {
-    /* the transactions are sorted by their masks first: equal masks are
-       adjacent and go to the machine at once */
+    /* equal masks are scattered over the list (the transactions are sorted
+       by their other items): their weights are summed first, so that the
+       machine gets every mask once */
     const int *t = l + 3, *e = t + l[2], *wgts = this->wgts;
     const unsigned short *masks = this->masks;
-    while (t < e) {
+    int *agg = this->agg;
+    unsigned short *seen = this->seen;
+    int n = 0;
+    for ( ; t < e; t++) {
       unsigned m = masks[*t];
-      int w = wgts[*t];
-      for (t++; (t < e) && (masks[*t] == m); t++) w += wgts[*t];
-      m16_add(machine, m, w);
+      if (agg[m] == 0) seen[n++] = (unsigned short)m;
+      agg[m] += wgts[*t];               /* positive: only those are listed */
     }
+    for (int k = 0; k < n; k++) { m16_add(machine, seen[k], agg[seen[k]]); agg[seen[k]] = 0; }
     return m16_mine(machine);
   }
   int *meet(int *d, const int *x, const int *y) const
@@ -128,8 +134,10 @@ extern "C" int eclat_trg(EclatMiner *ecl)
       for (const int *s = ta_items(tbg_tract(bag, t)); *s != TA_END; s++)
         { cnts[(*s >= 0) ? *s : 0]++; occ++; }
     size = 5 * (size_t)n + 3 * occ;
-    size_t cnt = (size_t)tbg_cnt(bag);  /* then weights and masks */
-    data = (int*)tv_malloc((size + cnt) * sizeof(int) + cnt * sizeof(unsigned short));
+    size_t cnt = (size_t)tbg_cnt(bag);  /* then weights, the weight per
+                                           mask, masks and seen masks */
+    data = (int*)tv_malloc((size + cnt + 65536) * sizeof(int)
+                           + (cnt + 65536) * sizeof(unsigned short));
   }
   r = -1;
   if (data) {
@@ -140,8 +148,9 @@ extern "C" int eclat_trg(EclatMiner *ecl)
     }
     bool packed = (ecl->mode & ECL_FIM16) && (tbg_packed(bag) > 0);
     if (packed) { lists[0][0] = INT_MIN; fill[0]++; }
-    int *wgts = data + size;
-    auto *masks = (unsigned short*)(wgts + tbg_cnt(bag));
+    int *wgts = data + size, *agg = wgts + tbg_cnt(bag);
+    for (int m = 0; m < 65536; m++) agg[m] = 0;
+    auto *masks = (unsigned short*)(agg + 65536);
     if (tbg_cnt(bag) > 0) build_trg(lists, fill, bag, 0, tbg_cnt(bag) - 1, 0, masks, wgts);
     for (int i = 0; i < n; i++) *fill[i] = -1;
     if (packed) lists[0][2] = (int)(fill[0] - lists[0] - 3);
@@ -159,6 +168,7 @@ extern "C" int eclat_trg(EclatMiner *ecl)
     if (r == 0) {
       int k = select(ecl, ls, m, from, nullptr);
       RangeOps v; v.machine = ecl->machine; v.masks = masks; v.wgts = wgts;
+      v.agg = agg; v.seen = masks + tbg_cnt(bag);
       r = (k > 0) ? rec_lists(ecl, ls, k, size, v) : 0;
       if (r >= 0) r = isr_report(ecl->report);
     }
