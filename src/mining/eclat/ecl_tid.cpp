@@ -21,7 +21,16 @@ struct TidOps {
   int feed(const int *l)
   {
     SixteenItemsMachine *m = ecl->machine;
-    for (const int *t = l + 2; *t >= 0; t++) m16_add(m, ecl->masks[*t], ecl->wgts[*t]);
+    const unsigned short *masks = ecl->masks;
+    const int *wgts = ecl->wgts;
+    /* the transactions with equal masks are adjacent in the sorted bag:
+       each run goes to the machine at once */
+    for (const int *t = l + 2; *t >= 0; ) {
+      unsigned k = masks[*t];
+      int w = wgts[*t];
+      for (t++; (*t >= 0) && (masks[*t] == k); t++) w += wgts[*t];
+      m16_add(m, k, w);
+    }
     return m16_mine(m);
   }
   void begin(const int *x)
