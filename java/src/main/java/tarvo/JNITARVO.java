@@ -1065,8 +1065,8 @@ public final class JNITARVO {
 
   /* ---- Eclat ---- */
 
-  /** Eclat variant: the automatic choice (occurrence deliver, or
-   *  transaction lists for dense closed/maximal data). */
+  /** Eclat variant: the automatic choice (transaction ranges for dense
+   *  data, occurrence deliver for sparse data and rules). */
   public static final int ECL_AUTO = 0;
   /** Eclat variant: basic transaction lists. */
   public static final int ECL_BASIC = 1;
