@@ -165,6 +165,8 @@ typedef struct {
   size_t       infomax;         /* most characters the information takes */
   size_t       hdrlen, implen;  /* lengths of header and implication sign */
   int          namemax;         /* length of the longest item name */
+  struct ReportNum *nums;       /* cache of number texts (with a file and
+                                   fractional letters), or null */
 } ReportText;
 
 struct ItemSetReporter {
