@@ -81,6 +81,20 @@ inline char* copy(char *w, const char *s, size_t n)
   return w + n;
 }
 
+/* Bytes readable behind the item names, the line buffer's text and the
+   texts of a parsed format, so that short pieces of them are copied as
+   one fixed-size move. */
+constexpr size_t SLACK = 64;
+
+/* Copy n bytes from the names, the line buffer or a parsed format to w,
+   which has room for SLACK bytes more than n. */
+inline char* copy_items(char *w, const char *s, size_t n)
+{
+  if (n <= SLACK) memcpy(w, s, SLACK);
+  else memcpy(w, s, n);
+  return w + n;
+}
+
 /* Room for n more bytes in the buffer, so that a line can be written
    without further checks: true, or false if the line would not fit even
    into the empty buffer. */
@@ -198,7 +212,14 @@ const char* next_field(const char *s, ReportField *f)
 inline int value_text(ItemSetReporter *rep, const ReportField &f, Value v, char *w)
 {
   if (f.letter) {
-    if (v.kind == Value::INT) return int_text(rep, w, v.i);
+    if (v.kind == Value::INT) {         /* (the support of a set's rules) */
+      ReportText &t = rep->text;
+      if (t.lastlen && v.i == t.lastint) { memcpy(w, t.lasttext, sizeof t.lasttext); return t.lastlen; }
+      int n = int_text(rep, w, v.i);
+      t.lastint = v.i; t.lastlen = n;   /* an integer has at most 20 characters */
+      memcpy(t.lasttext, w, sizeof t.lasttext);
+      return n;
+    }
     if (v.kind == Value::NUM) return cached_num(rep->text.nums, w, f.prec < 0 ? 6 : f.prec, v.d);
   }
   copy(w, f.text, (size_t)f.len);
@@ -229,12 +250,15 @@ int format(ItemSetReporter *rep, Out o, const char *fmt, Letter letter)
 }
 
 /* Write the parsed information format at w, which has room for infomax
-   characters; returns the new end. */
+   + SLACK characters; returns the new end. */
 template <class Letter>
 char* put_fields(ItemSetReporter *rep, char *w, Letter letter)
 {
   const ReportField *f = rep->text.fields, *e = f + rep->text.fieldcnt;
-  for (; f < e; f++) w += field_text(rep, *f, w, letter);
+  for (; f < e; f++) {
+    if (!f->letter) w = copy_items(w, f->text, (size_t)f->len);
+    else w += field_text(rep, *f, w, letter);
+  }
   return w;
 }
 
@@ -247,11 +271,16 @@ ReportField* parse_fields(const char *fmt, int *cnt, size_t *max)
   int pct = 0;
   for (const char *s = fmt; *s; s++) pct += (*s == '%');
   *cnt = 0; *max = 0;
-  ReportField *fs = static_cast<ReportField*>(tv_malloc((size_t)(2 * pct + 1) * sizeof(ReportField)));
+  /* the fields, then a copy of the format with SLACK bytes behind it, into
+     which the fields' texts point */
+  size_t head = (size_t)(2 * pct + 1) * sizeof(ReportField), flen = strlen(fmt);
+  ReportField *fs = static_cast<ReportField*>(tv_malloc(head + flen + 1 + SLACK));
   if (!fs) { *cnt = -1; return nullptr; }
+  char *copy = reinterpret_cast<char*>(fs) + head;
+  memcpy(copy, fmt, flen + 1);
   int n = 0;
   size_t total = 0;
-  for (const char *s = fmt; *s; n++) {
+  for (const char *s = copy; *s; n++) {
     s = next_field(s, &fs[n]);
     size_t len = (size_t)fs[n].len;
     total += (fs[n].letter && len < (size_t)NUM_TEXT) ? (size_t)NUM_TEXT : len;
@@ -494,7 +523,7 @@ size_t line_bytes(const ItemSetReporter *rep)
     for (int i = 0; i < ib_cnt(rep->base); i++) sum += (size_t)rep->text.inlens[i] + sl;
     items = sum;
   }
-  return strlen(rep->text.hdr) + items + 1;
+  return strlen(rep->text.hdr) + items + 1 + SLACK;
 }
 
 /* Copy names (null: all default) into one block of pointers and texts. */
@@ -514,7 +543,7 @@ int set_names(ItemSetReporter *rep, const char *const *names)
     else chars += strlen(s) + 1;
   }
   const char **tab = static_cast<const char**>(
-    tv_malloc((size_t)n * (sizeof(char*) + sizeof(int)) + chars + 1));
+    tv_malloc((size_t)n * (sizeof(char*) + sizeof(int)) + chars + 1 + SLACK));
   if (!tab) return -1;
   int *lens = reinterpret_cast<int*>(tab + n);
   char *t = reinterpret_cast<char*>(lens + n);
@@ -614,7 +643,7 @@ void write_set(ItemSetReporter *rep)
   put_line(rep, o);
   auto letter = [&](char l) {
     return set_letter(rep, l, c, rep->supps[c], rep->wgts[c], rep->eval); };
-  if (rep->text.fields && room(o, rep->text.infomax + 1)) {
+  if (rep->text.fields && room(o, rep->text.infomax + 1 + SLACK)) {
     char *w = put_fields(rep, o.next, letter);
     *w++ = '\n';
     o.next = w;
@@ -656,7 +685,7 @@ void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
   auto letter = [&](char l) {
     return rule_letter(rep, l, c, rep->supps[c], body, hsupp, rep->eval); };
   size_t most = t.hdrlen + t.implen + (size_t)c * ((size_t)t.namemax + t.seplen)
-              + t.infomax + 1;
+              + t.infomax + 1 + SLACK;
   int j = c - 1;                        /* the head's place in the set */
   while (j >= 0 && rep->items[j] != head) j--;  /* (rules are made with */
   if (t.fields && j >= 0 && room(o, most)) {    /* the last items first) */
@@ -676,16 +705,16 @@ void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
     extend_line(rep);
     char *const *pos = t.pos;
     char *w = copy(o.next, t.hdr, t.hdrlen);
-    w = copy(w, t.inames[head], (size_t)t.inlens[head]);
+    w = copy_items(w, t.inames[head], (size_t)t.inlens[head]);
     w = copy(w, t.imp, t.implen);
     if (j > 0) {
-      w = copy(w, pos[0], (size_t)(pos[j] - pos[0]));
-      w = copy(w, pos[j + 1], (size_t)(pos[c] - pos[j + 1]));
+      w = copy_items(w, pos[0], (size_t)(pos[j] - pos[0]));
+      if (j + 1 < c) w = copy_items(w, pos[j + 1], (size_t)(pos[c] - pos[j + 1]));
     }
     else if (c > 1)
-      w = copy(w, pos[1] + t.seplen, (size_t)(pos[c] - pos[1]) - t.seplen);
+      w = copy_items(w, pos[1] + t.seplen, (size_t)(pos[c] - pos[1]) - t.seplen);
     for (int i = 0; f < fe; f++, i++) {
-      if (!f->letter) w = copy(w, f->text, (size_t)f->len);
+      if (!f->letter) w = copy_items(w, f->text, (size_t)f->len);
       else w += value_text(rep, *f, i < PRE ? vals[i] : letter(f->letter), w);
     }
     *w++ = '\n';
