@@ -702,7 +702,7 @@ void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
       if (vals[i].kind == Value::NUM && t.nums)
         __builtin_prefetch(num_slot(t.nums, f[i].prec < 0 ? 6 : f[i].prec, vals[i].d));
     }
-    extend_line(rep);
+    if (t.pfx < c) extend_line(rep);    /* (done for the set's first rule) */
     char *const *pos = t.pos;
     char *w = copy(o.next, t.hdr, t.hdrlen);
     w = copy_items(w, t.inames[head], (size_t)t.inlens[head]);
