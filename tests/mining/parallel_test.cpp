@@ -9,6 +9,7 @@
    branches whose filters know only their own sets; 2, 3 and 8 threads
    additionally take those branches in different interleavings. */
 #include "mining/fpgrowth/fpgrowth.h"
+#include "mining/fpgrowth/fpg_par.h"
 
 #include <atomic>
 #include <chrono>
@@ -44,6 +45,7 @@ struct ParRun {
   int variant = FPG_AUTO;
   int mode = FPG_DEFAULT;
   int threads = 1;
+  int split = tarvo::fpg::PAR_AUTO;
   bool count_only = false;
 };
 
@@ -62,6 +64,7 @@ Result mine(TransactionBag *bag, const ParRun &r)
                                   r.p.zmax, 0, 0, 0, r.variant, r.mode);
   if (!fpg) { tbg_delete(bag, 1); o.rc = -1; return o; }
   fpg_setthreads(fpg, r.threads);
+  fpg->split = r.split;
   o.rc = fpg_data(fpg, bag, 0, 2);
   if (o.rc == TV_NOFREQ) { o.nofreq = true; o.rc = 0; fpg_delete(fpg, 1); return o; }
   ItemSetReporter *rep = nullptr;
@@ -85,6 +88,10 @@ Result mine(TransactionBag *bag, const ParRun &r)
                 + std::to_string(r.mode) + " threads " + std::to_string(r.threads);
   if (o.rc != 0) return ::testing::AssertionFailure() << c << ": code " << o.rc;
   if (o.nofreq) std::erase_if(want, [](const ref::ISet &s) { return s.items.empty(); });
+  if (r.count_only)                     /* the workers' counters, summed */
+    return (o.count == want.size()) ? ::testing::AssertionSuccess()
+         : ::testing::AssertionFailure() << c << ": counted " << o.count
+                                         << ", reference " << want.size();
   return ref::same_sets(o.got.sets, want, c);
 }
 
@@ -100,10 +107,19 @@ TEST(ParallelFpGrowth, AgreesWithReferenceForEveryThreadCount) {
       r.variant = rng.range(0, 4);      /* every variant runs the same way */
       r.mode = rng.chance(0.5) ? FPG_DEFAULT : rng.range(0, 0x1ff);
       std::vector<ref::ISet> want = ref::mine(d, r.p);
+      /* closed and maximal sets: the branch-local decision at every
+         thread count (the small data sets would pick the journals), the
+         journals filtered again once; then counting only */
       for (int threads : { 1, 2, 3, 8 }) {
         r.threads = threads;
+        r.split = tarvo::fpg::PAR_LOCAL;
         ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p), want));
       }
+      r.split = tarvo::fpg::PAR_JOURNAL;
+      ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p) + " journals", want));
+      r.split = tarvo::fpg::PAR_LOCAL;
+      r.count_only = true;
+      ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p) + " count only", want));
     }
   }
 }
@@ -126,6 +142,9 @@ TEST(ParallelFpGrowth, PerfectExtensionsOfTheEmptySetReachEveryBranch) {
 }
 
 struct RealCase { const char *file; double supp; int target; uint64_t count; };
+using tarvo::fpg::PAR_AUTO;
+using tarvo::fpg::PAR_LOCAL;
+using tarvo::fpg::PAR_JOURNAL;
 
 TEST(ParallelFpGrowth, RealDataCountsWithOneAndAllThreads) {
   const RealCase cases[] = {
@@ -134,30 +153,39 @@ TEST(ParallelFpGrowth, RealDataCountsWithOneAndAllThreads) {
     { "mushroom.dat.gz", 10, TARGET_MAXIMAL,     547 },
     { "chess.dat.gz",    60, TARGET_CLOSED,    98392 },
     { "chess.dat.gz",    60, TARGET_MAXIMAL,    3323 },
+    { "T10I4D100K.dat.gz", 0.05, TARGET_CLOSED, 46993 },
+    { "T10I4D100K.dat.gz", 0.05, TARGET_MAXIMAL, 12062 },
   };
   int all = fpg_cores() > 2 ? fpg_cores() : 4;
+  /* the dense sets pick the journals, the sparse one the branch-local
+     decision; the dense ones once more with the branch-local decision */
   for (const RealCase &c : cases)
-    for (int threads : { 1, all }) {
+    for (int run : { 1, all, -all }) {
+      if ((run < 0) && ((c.target == TARGET_FREQUENT) || (c.file[0] == 'T'))) continue;
+      int threads = std::abs(run);
       TransactionBag *bag = datafile::read_bag(datafile::datadir() + "/" + c.file);
       if (!bag) GTEST_SKIP() << c.file << " not found";
       ParRun r;
       r.p.target = c.target; r.p.supp = c.supp; r.p.zmin = 1;
       r.threads = threads; r.count_only = true;
+      r.split = (run < 0) ? PAR_LOCAL : PAR_AUTO;
       Result o = mine(bag, r);
       ASSERT_EQ(o.rc, 0);
       EXPECT_EQ(o.count, c.count) << c.file << " target " << c.target
-                                  << " threads " << threads;
+                                  << " threads " << threads << " split " << r.split;
     }
 }
 
 TEST(ParallelFpGrowth, AbortStopsEveryWorker) {
-  for (int target : { TARGET_FREQUENT, TARGET_CLOSED }) {
+  const int runs[][2] = { { TARGET_FREQUENT, PAR_AUTO }, { TARGET_CLOSED, PAR_JOURNAL },
+                          { TARGET_CLOSED, PAR_LOCAL } };
+  for (auto [target, split] : runs) {
     long live = tv_alloc_live();
     TransactionBag *bag = datafile::read_bag(datafile::datadir() + "/chess.dat.gz");
     if (!bag) GTEST_SKIP() << "chess.dat.gz not found";
     ParRun r;
     r.p.target = target; r.p.supp = 20; r.p.zmin = 0;
-    r.threads = 4; r.count_only = true;
+    r.threads = 4; r.count_only = true; r.split = split;
     std::atomic<bool> stop{false};
     std::thread aborter([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -181,11 +209,14 @@ TEST(ParallelFpGrowth, AllocationFailuresWithFourThreadsFailCleanly) {
   d.tracts = { {1, 2, 3}, {1, 2}, {2, 3, 4}, {1, 3, 4}, {4, 5}, {1, 2, 3, 4, 5}, {},
                {2, 4, 6}, {5, 6, 1}, {6, 2, 3} };
   d.wgts = { 2, 1, 1, 3, 1, 1, 2, 1, 1, 2 };
-  for (int target : TARGETS) {
-    if (TSAN && (target != ref::CLOSED)) continue;
+  const int runs[][2] = { { ref::FREQUENT, PAR_AUTO }, { ref::CLOSED, PAR_LOCAL },
+                          { ref::CLOSED, PAR_JOURNAL }, { ref::MAXIMAL, PAR_LOCAL },
+                          { ref::GENERATORS, PAR_AUTO } };
+  for (auto [target, split] : runs) {
+    if (TSAN && ((target != ref::CLOSED) || (split != PAR_LOCAL))) continue;
     ParRun r;
     r.p.target = target; r.p.supp = -1; r.p.zmin = 0;
-    r.threads = 4;
+    r.threads = 4; r.split = split;
     for (failmode::Mode m : failmode::MODES)
       for (long n = 1; !(TSAN && m == failmode::ONCE); n++) {
         long live = tv_alloc_live();

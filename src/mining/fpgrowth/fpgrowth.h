@@ -104,6 +104,8 @@ typedef struct {
   SixteenItemsMachine *machine;  /* 16-items machine of the complex variant */
   ItemSetTree *istree;           /* tree of the rule/evaluation path */
   int    threads;     /* worker threads of fpg_mine (0, 1: this one only) */
+  int    split;       /* how closed/maximal sets are split over threads
+                         (fpg_par.h: PAR_AUTO, PAR_LOCAL, PAR_JOURNAL) */
 } FpGrowthMiner;
 
 /* a mining variant: takes the miner, returns >= 0 or a negative failure */
