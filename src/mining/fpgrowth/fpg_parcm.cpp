@@ -7,8 +7,11 @@
    conditional database, formed from the ancestors of a header's nodes,
    carries them along.  Headers are processed from the last to the first
    check-only one, the extendable ones in the order of the complex variant
-   (with FPG_REORDER by falling conditional support), so the worker's filter
-   sees the sets of a branch in the sequential order.  A conditional
+   (closed and maximal sets are mined without FPG_REORDER), so the worker's
+   filter sees the sets of a branch in the sequential order.  Both kinds
+   keep their order from tree to conditional tree, so the ancestors of a
+   node, read upwards, are already in descending order: paths need no
+   sorting.  A conditional
    database without check-only items goes to the 16-items machine as in the
    complex variant. */
 #include <climits>
@@ -104,6 +107,16 @@ bool refused(const int *cnts, const int *list, int n, int supp, IsChk is_chk)
   return false;
 }
 
+/* Sorts the n headers counted (below end, each with a nonzero counter)
+   ascending: by sorting when few, else by collecting the nonzero counters
+   of 0 .. end-1. */
+void sort_counted(const int *cnts, int *list, int n, int end)
+{
+  if ((n < 2) || ((size_t)n * 8 < (size_t)end)) { int_qsort(list, (size_t)n, +1); return; }
+  int m = 0;
+  for (int a = 0; a < end; a++) if (cnts[a] != 0) list[m++] = a;
+}
+
 void clear_counts(int *cnts, const int *list, int n)
 { for (int x = 0; x < n; x++) cnts[list[x]] = 0; }
 
@@ -126,18 +139,15 @@ Selection classify(FpGrowthMiner *fpg, ChkState *cs, int *cnts, int *map,
   return s;
 }
 
-/* Lays out the headers of a conditional database: the check-only ones first
-   (by falling count), then the others (by falling count with FPG_REORDER),
-   setting map and clearing the counters. */
+/* Lays out the headers of a conditional database: the check-only ones
+   first, then the others, both in their order, setting map and clearing
+   the counters. */
 template <class ItemOf>
-void layout(FpGrowthMiner *fpg, ChkState *cs, Tree *cond, int *cnts, int *map,
-            const int *list, Selection s, ItemOf item_of)
+void layout(ChkState *cs, Tree *cond, int *cnts, int *map, const int *list,
+            Selection s, ItemOf item_of)
 {
-  i2i_qsort(cs->chk, (size_t)s.c, -1, cnts);
-  int *ext = const_cast<int*>(list);
-  if (fpg->mode & FPG_REORDER) i2i_qsort(ext, (size_t)s.m, -1, cnts);
   for (int k = 0; k < s.c + s.m; k++) {
-    int j = (k < s.c) ? cs->chk[k] : ext[k - s.c];
+    int j = (k < s.c) ? cs->chk[k] : list[k - s.c];
     map[j] = k;
     cond->hdrs[k] = Header{ item_of(j), cnts[j], nullptr };
     cnts[j] = 0;
@@ -190,7 +200,7 @@ int node_branch(FpGrowthMiner *fpg, ChkState *cs, Tree *tree, Tree *cond, int k)
       if (cnts[a] == 0) { cnts[a] = INT_MIN; list[n++] = a; }
       cnts[a] += node->supp;
     }
-  int_qsort(list, (size_t)n, +1);
+  sort_counted(cnts, list, n, k);
   int chk = tree->chk;
   auto is_chk  = [chk](int j) { return j < chk; };
   auto item_of = [hdrs](int j) { return hdrs[j].item; };
@@ -201,16 +211,16 @@ int node_branch(FpGrowthMiner *fpg, ChkState *cs, Tree *tree, Tree *cond, int k)
     return r;
   }
   Selection s = classify(fpg, cs, cnts, map, list, n, h->supp, is_chk, item_of);
-  if (cond && (s.m > 0)) layout(fpg, cs, cond, cnts, map, list, s, item_of);
+  if (cond && (s.m > 0)) layout(cs, cond, cnts, map, list, s, item_of);
   else clear_counts(cnts, list, s.m), clear_counts(cnts, cs->chk, s.c);
   return finish_set(fpg, cs, cond, s,
     [&]() {
+      int *end = cs->path + tree->cnt;  /* the path grows down */
       for (const Node *node = h->list; node; node = node->succ) {
-        int np = 0;
+        int *p = end;
         for (const Node *anc = node->parent; anc != &tree->root; anc = anc->parent)
-          if (map[anc->item] >= 0) cs->path[np++] = map[anc->item];
-        int_qsort(cs->path, (size_t)np, +1);
-        if (insert(cond, cs->path, np, node->supp) < 0) return -1;
+          if (map[anc->item] >= 0) *--p = map[anc->item];
+        if (insert(cond, p, (int)(end - p), node->supp) < 0) return -1;
       }
       return 0; },
     [&]() {
@@ -325,7 +335,7 @@ int chk_branch(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i)
       cnts[j] += wgt;
     }
   }
-  int_qsort(list, (size_t)n, +1);
+  sort_counted(cnts, list, n, pd->h);
   /* the headers above i belong to the branches of less frequent items */
   auto is_chk  = [i](int j) { return j > i; };
   auto item_of = [pd](int j) { return pd->hitem[j]; };
@@ -338,16 +348,18 @@ int chk_branch(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i)
   Selection s = classify(fpg, cs, cnts, map, list, n, supp, is_chk, item_of);
   Tree *tree = cs->tree;
   bool ext = (s.m > 0) && can_extend(rep);
-  if (ext) layout(fpg, cs, tree, cnts, map, list, s, item_of);
+  if (ext) layout(cs, tree, cnts, map, list, s, item_of);
   else clear_counts(cnts, list, s.m), clear_counts(cnts, cs->chk, s.c);
   ms_clear(cs->mem, 0);
   return finish_set(fpg, cs, ext ? tree : nullptr, s,
     [&]() {
-      for (int x = 0; x < nt; x++) {
+      for (int x = 0; x < nt; x++) {   /* check-only (after i) first */
         int t = tids[x], np = 0;
-        for (const int *p = pd->items + pd->off[t], *e = pd->items + pd->off[t + 1]; p < e; p++)
-          if ((*p != i) && (map[*p] >= 0)) cs->path[np++] = map[*p];
-        int_qsort(cs->path, (size_t)np, +1);
+        const int *b = pd->items + pd->off[t], *e = pd->items + pd->off[t + 1];
+        const int *q = b;
+        while (*q != i) q++;
+        for (const int *p = q + 1; p < e; p++) if (map[*p] >= 0) cs->path[np++] = map[*p];
+        for (const int *p = b; p < q; p++)     if (map[*p] >= 0) cs->path[np++] = map[*p];
         if (insert(tree, cs->path, np, pd->wgt[t]) < 0) return -1;
       }
       return 0; },
