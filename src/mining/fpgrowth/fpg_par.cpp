@@ -1,32 +1,43 @@
 /* fpg_par.cpp: FP-growth on several threads.
 
-   The calling thread builds one FP-tree of the complex variant (read-only
-   from then on).  Each top-level header i is a branch: the item sets whose
-   last header (least frequent item) is i.  Workers take branches from a
-   queue ordered by an estimate of their cost (nodes of the header times
-   the headers above it), each with its own copy of the miner (work area,
-   16-items machine), its own conditional tree and memory system and its
-   own reporter.
+   Each top-level header i is a branch: the item sets whose last header
+   (least frequent item) is i.  Workers take branches from a queue ordered
+   by an estimate of their cost, each with its own copy of the miner (work
+   area, 16-items machine), its own trees and memory system and its own
+   reporter with the caller's configuration.  There are two ways to split:
 
-   A worker's reporter has the caller's configuration, but its filter (or
+   Branch-local (closed and maximal sets on sparse data, fpg_par.h): the
+   calling thread keeps every transaction once as a header index list; a
+   worker builds the tree of its branch from the transactions of the branch
+   item, with the items of the other branches as check-only items, and its
+   reporter, whose filter is emptied per branch, decides finally.  The
+   caller's reporter does not filter again (isr_decided).
+
+   Journals (frequent sets, generators, and closed/maximal sets on dense
+   data, where the check-only items would multiply the work): the calling
+   thread builds one FP-tree of the complex variant, read-only from then
+   on, and the workers mine its top-level headers.  A worker's filter (or
    generator table) knows only the sets of the branches this worker mined;
    for generators it skips the subset without the branch item, which lies
    in another branch.  What it refuses has no set below it that the
    sequential run reports (a recorded superset with the same support holds
    an item outside the branch that every extension shares), so it explores
-   at least the part of the search that leads to a reported set.  Instead of output it keeps a journal: every
-   report that passes its filter, as the difference of the current set
-   (items with supports and perfect extensions per level) to the last one.
+   at least the part of the search that leads to a reported set.  For
+   closed and maximal sets the branches go in the sequential order, since a
+   worker's filter takes items in descending order only.
 
-   The calling thread replays the journals in the sequential branch order
-   into the caller's reporter: it re-adds the items (where its own filter
-   or generator check, which now knows every earlier branch, refuses one,
-   the journal below it is skipped), registers the perfect extensions and
-   reports.  That is the call sequence of the sequential complex variant
-   (without tail pruning), so the result is the same as a set and even in
-   the same order; replay of a branch overlaps with mining the later ones.
-   Only the calling thread touches the caller's reporter (and through it a
-   Java sink).
+   Output: when only counters are wanted and the workers' decision is
+   final (frequent sets, or branch-local), each worker counts for itself
+   and the counters are added up.  Otherwise a worker keeps a journal:
+   every report that passes its filter, as the difference of the current
+   set (items with supports and perfect extensions per level) to the last
+   one.  The calling thread replays the journals in the sequential branch
+   order into the caller's reporter: it re-adds the items (where its own
+   filter or generator check, which now knows every earlier branch,
+   refuses one, the journal below it is skipped), registers the perfect
+   extensions and reports; replay of a branch overlaps with mining the
+   later ones.  Only the calling thread touches the caller's reporter (and
+   through it a Java sink).
 
    Failure: a worker that runs out of memory sets the failure flag, the
    others stop at their next branch; the abort flag stops every worker

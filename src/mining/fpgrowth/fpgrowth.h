@@ -124,9 +124,11 @@ TARVO_API int  fpg_report(FpGrowthMiner *fpg, ItemSetReporter *report);
 TARVO_API int  fpg_mine  (FpGrowthMiner *fpg, int prune, int order);
 /* The number of threads fpg_mine uses (< 1: 1; 0 for sysconf's count of
    online processors is fpg_cores()).  With more than one thread the item
-   sets (not rules or tree-evaluated measures) are mined in parallel by the
-   complex variant, whatever variant was chosen: the same sets with the
-   same supports, reported in the same order by the calling thread. */
+   sets (not rules or tree-evaluated measures) are mined in parallel
+   (fpg_par.cpp), whatever variant was chosen: the same sets with the same
+   supports, reported by the calling thread, in an order that may differ
+   from the one-threaded run.  Call it before fpg_data, which prepares the
+   bag for the parallel run. */
 TARVO_API void fpg_setthreads(FpGrowthMiner *fpg, int threads);
 /* the number of online processors (at least 1) */
 TARVO_API int  fpg_cores (void);
