@@ -14,7 +14,9 @@
    sorting.  A conditional
    database without check-only items goes to the 16-items machine as in the
    complex variant. */
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "mining/fpgrowth/fpg_par.h"
@@ -83,6 +85,7 @@ struct ChkState {
   MemorySystem *mem;                    /* nodes of the branch and below */
   Tree  *tree;                          /* the branch's tree (h headers) */
   int   *chk;                           /* check-only items being selected */
+  uint64_t *seen;                       /* one bit per header counted */
   int   *path;                          /* one path or transaction, mapped */
 };
 
@@ -107,14 +110,21 @@ bool refused(const int *cnts, const int *list, int n, int supp, IsChk is_chk)
   return false;
 }
 
-/* Sorts the n headers counted (below end, each with a nonzero counter)
-   ascending: by sorting when few, else by collecting the nonzero counters
-   of 0 .. end-1. */
-void sort_counted(const int *cnts, int *list, int n, int end)
+/* Marks header a as counted (its first count) */
+inline void mark_seen(ChkState *cs, int a)
+{ cs->seen[a >> 6] |= (uint64_t)1 << (a & 63); }
+
+/* The headers counted, ascending, from the marks below end (which are
+   cleared again): a scan of end / 64 words instead of a sort; their number. */
+int collect(ChkState *cs, int *list, int end)
 {
-  if ((n < 2) || ((size_t)n * 8 < (size_t)end)) { int_qsort(list, (size_t)n, +1); return; }
-  int m = 0;
-  for (int a = 0; a < end; a++) if (cnts[a] != 0) list[m++] = a;
+  int n = 0;
+  for (int w = 0, e = (end + 63) >> 6; w < e; w++) {
+    for (uint64_t b = cs->seen[w]; b; b &= b - 1)
+      list[n++] = (w << 6) + std::countr_zero(b);
+    cs->seen[w] = 0;
+  }
+  return n;
 }
 
 void clear_counts(int *cnts, const int *list, int n)
@@ -193,14 +203,13 @@ int node_branch(FpGrowthMiner *fpg, ChkState *cs, Tree *tree, Tree *cond, int k)
   Header *hdrs = tree->hdrs, *h = &hdrs[k];
   WorkArea w = work_area(fpg);
   int *cnts = w.cnts, *map = w.map, *list = w.items;
-  int n = 0;
   for (const Node *node = h->list; node; node = node->succ)
     for (const Node *anc = node->parent; anc != &tree->root; anc = anc->parent) {
       int a = anc->item;
-      if (cnts[a] == 0) { cnts[a] = INT_MIN; list[n++] = a; }
+      if (cnts[a] == 0) { cnts[a] = INT_MIN; mark_seen(cs, a); }
       cnts[a] += node->supp;
     }
-  sort_counted(cnts, list, n, k);
+  int n = collect(cs, list, k);
   int chk = tree->chk;
   auto is_chk  = [chk](int j) { return j < chk; };
   auto item_of = [hdrs](int j) { return hdrs[j].item; };
@@ -303,8 +312,9 @@ ChkState *chk_create(int h)
   if (!cs) return nullptr;
   cs->tree = (Tree*)tv_malloc(tree_bytes((size_t)h));
   cs->chk  = (int*)tv_malloc(2 * ((size_t)h + 1) * sizeof(int));
+  cs->seen = (uint64_t*)tv_calloc(((size_t)h + 63) / 64, sizeof(uint64_t));
   cs->mem  = ms_create(sizeof(Node), BLKSIZE);
-  if (!cs->tree || !cs->chk || !cs->mem) { chk_delete(cs); return nullptr; }
+  if (!cs->tree || !cs->chk || !cs->seen || !cs->mem) { chk_delete(cs); return nullptr; }
   cs->path = cs->chk + h + 1;
   return cs;
 }
@@ -315,6 +325,7 @@ void chk_delete(ChkState *cs)
   if (cs->mem) ms_delete(cs->mem);
   tv_free(cs->tree);
   tv_free(cs->chk);
+  tv_free(cs->seen);
   tv_free(cs);
 }
 
@@ -324,18 +335,18 @@ int chk_branch(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i)
   isr_clrfilter(rep);
   WorkArea w = work_area(fpg);
   int *cnts = w.cnts, *map = w.map, *list = w.items;
-  int n = 0, supp = pd->hsupp[i];
+  int supp = pd->hsupp[i];
   const int *tids = pd->tids + pd->toff[i], nt = pd->toff[i + 1] - pd->toff[i];
   for (int x = 0; x < nt; x++) {        /* count the items with header i */
     int t = tids[x], wgt = pd->wgt[t];
     for (const int *p = pd->items + pd->off[t], *e = pd->items + pd->off[t + 1]; p < e; p++) {
       int j = *p;
       if (j == i) continue;
-      if (cnts[j] == 0) { cnts[j] = INT_MIN; list[n++] = j; }
+      if (cnts[j] == 0) { cnts[j] = INT_MIN; mark_seen(cs, j); }
       cnts[j] += wgt;
     }
   }
-  sort_counted(cnts, list, n, pd->h);
+  int n = collect(cs, list, pd->h);
   /* the headers above i belong to the branches of less frequent items */
   auto is_chk  = [i](int j) { return j > i; };
   auto item_of = [pd](int j) { return pd->hitem[j]; };
