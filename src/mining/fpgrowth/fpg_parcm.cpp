@@ -1,8 +1,8 @@
 /* fpg_parcm.cpp: a worker's search of one branch for closed and maximal
    sets, with the items above the branch as check-only items (fpg_par.h).
 
-   The trees are those of the complex variant (child lists, ascending header
-   index), with the check-only items as the first headers of every tree, so
+   The trees are those of the complex variant (fpg_cmplx.h), with the
+   check-only items as the first headers of every tree, so
    they lie nearest the root, on the paths of every other header: each
    conditional database, formed from the ancestors of a header's nodes,
    carries them along.  Headers are processed from the last to the first
@@ -11,14 +11,14 @@
    filter sees the sets of a branch in the sequential order.  Both kinds
    keep their order from tree to conditional tree, so the ancestors of a
    node, read upwards, are already in descending order: paths need no
-   sorting.  A conditional
-   database without check-only items goes to the 16-items machine as in the
-   complex variant. */
+   sorting.  A conditional database without check-only items goes to the
+   16-items machine as in the complex variant. */
 #include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 
+#include "mining/fpgrowth/fpg_cmplx.h"
 #include "mining/fpgrowth/fpg_par.h"
 #include "util/alloc.h"
 #include "util/arrays.h"
@@ -28,54 +28,14 @@ namespace tarvo::fpg {
 
 namespace {
 
-struct Node {
-  int   item;                           /* header index (ROOT_ITEM: root) */
-  int   supp;                           /* support */
-  Node *children;                       /* first child (ascending index) */
-  Node *sibling;                        /* next child of the same parent */
-  Node *parent;                         /* parent node */
-  Node *succ;                           /* next older node of the header */
-};
-using Header = FpHeaderOf<Node>;
+using Node   = FpComplexNode;
+using Header = FpComplexHeader;
+using Tree   = FpComplexTree;
 
-struct Tree {
-  int   cnt;                            /* number of headers */
-  int   chk;                            /* the first chk are check-only */
-  MemorySystem *mem;                    /* allocator of the nodes */
-  Node  root;                           /* root node (item ROOT_ITEM) */
-  Header hdrs[1];                       /* headers (cnt of them) */
-};
-
-inline size_t tree_bytes(size_t n)
-{ return sizeof(Tree) + (n > 0 ? n - 1 : 0) * sizeof(Header); }
-
-/* Inserts a header index list (ascending) with a weight; 0, or -1 when
-   memory runs out. */
-int insert(Tree *tree, const int *list, int n, int wgt)
+/* an empty tree of cnt headers on mem */
+void start_tree(Tree *tree, int cnt, MemorySystem *mem)
 {
-  Node *node = &tree->root;
-  node->supp += wgt;
-  for (int i = 0; i < n; i++) {
-    Node **p = &node->children;
-    while (*p && ((*p)->item < list[i])) p = &(*p)->sibling;
-    if (*p && ((*p)->item == list[i])) { node = *p; node->supp += wgt; continue; }
-    Node *sib = *p;                     /* new child before the larger one, */
-    for ( ; i < n; i++) {               /* then a chain of single children */
-      Header *h = &tree->hdrs[list[i]];
-      Node *c = (Node*)ms_alloc_inline(tree->mem);
-      if (!c) return -1;
-      *c = Node{ list[i], wgt, nullptr, sib, node, h->list };
-      h->list = *p = c;
-      node = c; p = &c->children; sib = nullptr;
-    }
-    break;
-  }
-  return 0;
-}
-
-void start_tree(Tree *tree, int cnt, int chk, MemorySystem *mem)
-{
-  tree->cnt = cnt; tree->chk = chk; tree->mem = mem;
+  tree->cnt = cnt; tree->mem = mem;
   tree->root = Node{ ROOT_ITEM, 0, nullptr, nullptr, nullptr, nullptr };
 }
 
@@ -164,7 +124,7 @@ void layout(ChkState *cs, Tree *cond, int *cnts, int *map, const int *list,
   }
 }
 
-int rec(FpGrowthMiner *fpg, ChkState *cs, Tree *tree);
+int rec(FpGrowthMiner *fpg, ChkState *cs, Tree *tree, int chk);
 
 /* After the selection of a set's conditional database (layout done in cond,
    or nothing to extend): mines it and reports the set.  fill inserts the
@@ -182,9 +142,9 @@ int finish_set(FpGrowthMiner *fpg, ChkState *cs, Tree *cond, Selection s,
     }
     else if (ms_push(cs->mem) < 0) r = -1;
     else {
-      start_tree(cond, s.c + s.m, s.c, cs->mem);
+      start_tree(cond, s.c + s.m, cs->mem);
       r = fill();
-      if (r >= 0) r = rec(fpg, cs, cond);
+      if (r >= 0) r = rec(fpg, cs, cond, s.c);
       ms_pop(cs->mem);
     }
     if (r < 0) return -1;
@@ -197,7 +157,8 @@ int finish_set(FpGrowthMiner *fpg, ChkState *cs, Tree *cond, Selection s,
 
 /* Header k of tree: counts, refusal, the set, its conditional database
    (in cond, null when no header below k is extendable) and its report. */
-int node_branch(FpGrowthMiner *fpg, ChkState *cs, Tree *tree, Tree *cond, int k)
+int node_branch(FpGrowthMiner *fpg, ChkState *cs, Tree *tree, int chk,
+                Tree *cond, int k)
 {
   ItemSetReporter *rep = fpg->report;
   Header *hdrs = tree->hdrs, *h = &hdrs[k];
@@ -210,7 +171,6 @@ int node_branch(FpGrowthMiner *fpg, ChkState *cs, Tree *tree, Tree *cond, int k)
       cnts[a] += node->supp;
     }
   int n = collect(cs, list, k);
-  int chk = tree->chk;
   auto is_chk  = [chk](int j) { return j < chk; };
   auto item_of = [hdrs](int j) { return hdrs[j].item; };
   int r = 0;
@@ -229,7 +189,7 @@ int node_branch(FpGrowthMiner *fpg, ChkState *cs, Tree *tree, Tree *cond, int k)
         int *p = end;
         for (const Node *anc = node->parent; anc != &tree->root; anc = anc->parent)
           if (map[anc->item] >= 0) *--p = map[anc->item];
-        if (insert(cond, p, (int)(end - p), node->supp) < 0) return -1;
+        if (add_cmplx(cond, p, (int)(end - p), node->supp) < 0) return -1;
       }
       return 0; },
     [&]() {
@@ -244,24 +204,25 @@ int node_branch(FpGrowthMiner *fpg, ChkState *cs, Tree *tree, Tree *cond, int k)
       } });
 }
 
-int rec(FpGrowthMiner *fpg, ChkState *cs, Tree *tree)
+/* Mines tree, whose first chk headers are check-only. */
+int rec(FpGrowthMiner *fpg, ChkState *cs, Tree *tree, int chk)
 {
   if (sig_aborted()) return -1;
   ItemSetReporter *rep = fpg->report;
   Header *hdrs = tree->hdrs;
   if (fpg->mode & FPG_TAIL) {           /* a recorded superset with the tail */
-    int r = tail_check(fpg, tree->chk, tree->cnt,
+    int r = tail_check(fpg, chk, tree->cnt,
                        [hdrs](int j) { return hdrs[j].item; }, 0);
     if (r != 0) return r;
   }
   Tree *cond = nullptr;
-  if ((tree->cnt - tree->chk >= 2) && can_extend(rep)) {
-    cond = (Tree*)tv_malloc(tree_bytes((size_t)tree->cnt - 1));
+  if ((tree->cnt - chk >= 2) && can_extend(rep)) {
+    cond = (Tree*)tv_malloc(ctree_size((size_t)tree->cnt - 1));
     if (!cond) return -1;
   }
   int r = 0;
-  for (int k = tree->cnt; --k >= tree->chk; )
-    if ((r = node_branch(fpg, cs, tree, cond, k)) < 0) break;
+  for (int k = tree->cnt; --k >= chk; )
+    if ((r = node_branch(fpg, cs, tree, chk, cond, k)) < 0) break;
   tv_free(cond);
   return r;
 }
@@ -310,7 +271,7 @@ ChkState *chk_create(int h)
 {
   ChkState *cs = (ChkState*)tv_calloc(1, sizeof(ChkState));
   if (!cs) return nullptr;
-  cs->tree = (Tree*)tv_malloc(tree_bytes((size_t)h));
+  cs->tree = (Tree*)tv_malloc(ctree_size((size_t)h));
   cs->chk  = (int*)tv_malloc(2 * ((size_t)h + 1) * sizeof(int));
   cs->seen = (uint64_t*)tv_calloc(((size_t)h + 63) / 64, sizeof(uint64_t));
   cs->mem  = ms_create(sizeof(Node), BLKSIZE);
@@ -371,7 +332,7 @@ int chk_branch(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i)
         while (*q != i) q++;
         for (const int *p = q + 1; p < e; p++) if (map[*p] >= 0) cs->path[np++] = map[*p];
         for (const int *p = b; p < q; p++)     if (map[*p] >= 0) cs->path[np++] = map[*p];
-        if (insert(tree, cs->path, np, pd->wgt[t]) < 0) return -1;
+        if (add_cmplx(tree, cs->path, np, pd->wgt[t]) < 0) return -1;
       }
       return 0; },
     [&]() {
