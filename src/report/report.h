@@ -94,8 +94,6 @@
                                      drops the first item of the current set
                                      (a parallel worker knows only sets that
                                      contain its branch item) */
-#define REPORT_LINES       0x400  /* the output stream is shared with other
-                                     reporters: whole lines only (isr_share) */
 #define REPORT_DECIDED     0x200  /* the miner decides closedness and
                                      maximality: the filter is neither
                                      asked nor fed (isr_decided) */
@@ -352,16 +350,6 @@ TARVO_API int  isr_extrule(ItemSetReporter *rep, const int *items, int n,
    (mode "w") for another and no file for a null name.  0, -1 no memory,
    -2 the file cannot be created.  An open file is closed first. */
 TARVO_API int  isr_open   (ItemSetReporter *rep, FILE *file, const char *name);
-/* Let dst write to src's output stream (src's buffer is written first),
-   from a buffer of its own and in whole lines only, with src's formats,
-   item names and preformatted integers, so that reporters on several
-   threads can write one file (the stream's own lock orders the writes).
-   Call after isr_settarg and before isr_setup of dst; end with
-   isr_unshare.  0, or -1 if memory runs out. */
-TARVO_API int  isr_share  (ItemSetReporter *dst, ItemSetReporter *src);
-/* Write dst's buffer to the shared stream and let go of it without
-   closing it: 0, or nonzero if the stream has its error flag set. */
-TARVO_API int  isr_unshare(ItemSetReporter *dst);
 /* Write the buffer and close the file (standard output and standard error
    are only flushed): 0, or nonzero after a write, flush or close error. */
 TARVO_API int  isr_close  (ItemSetReporter *rep);

@@ -28,7 +28,6 @@ using namespace tarvo::report;
 namespace {
 
 constexpr size_t BUF_SIZE  = 65536;     /* bytes of a file buffer */
-constexpr size_t SHARED_BUF_SIZE = 1 << 20;   /* of one on a shared stream */
 constexpr size_t ITEM_TEXT = 32;        /* line buffer bytes per item */
 constexpr size_t ITEM_TEXT_WIDE = 256;  /* ... with REPORT_WIDE_BUFFER, */
                                         /* both only without item names */
@@ -50,26 +49,16 @@ inline long double pow10l_(int k) { return POWS[k - POW_MIN]; }
 /* One file with its buffer, as the reporter holds it. */
 struct Out {
   FILE *file; char *buf; char *&next; char *end;
-  bool lines;                   /* shared stream: whole lines only */
 };
 inline Out out_of(ItemSetReporter *rep)
-{ return { rep->text.file, rep->text.buf, rep->text.next, rep->text.end,
-           (rep->mode & REPORT_LINES) != 0 }; }
+{ return { rep->text.file, rep->text.buf, rep->text.next, rep->text.end }; }
 inline Out tid_of(ItemSetReporter *rep)
-{ return { rep->text.tidfile, rep->text.tidbuf, rep->text.tidnxt, rep->text.tidend,
-           false }; }
+{ return { rep->text.tidfile, rep->text.tidbuf, rep->text.tidnxt, rep->text.tidend }; }
 
 void drain(Out o)
 {
-  char *e = o.next;
-  if (o.lines) {                        /* keep the unfinished line */
-    while ((e > o.buf) && (e[-1] != '\n')) e--;
-    if (e == o.buf) e = o.next;         /* a line longer than the buffer */
-  }
-  if (e > o.buf) fwrite(o.buf, 1, (size_t)(e - o.buf), o.file);
-  size_t rest = (size_t)(o.next - e);
-  memmove(o.buf, e, rest);
-  o.next = o.buf + rest;
+  if (o.next > o.buf) fwrite(o.buf, 1, (size_t)(o.next - o.buf), o.file);
+  o.next = o.buf;
 }
 
 inline void put(Out o, const char *s, size_t n)
@@ -666,42 +655,6 @@ int isr_open(ItemSetReporter *rep, FILE *file, const char *name)
                     &rep->text.next, &rep->text.end);
   if (r == 0 && rep->text.out && text_layout(rep) < 0) r = -1;
   update_mode(rep);
-  return r;
-}
-
-int isr_share(ItemSetReporter *dst, ItemSetReporter *src)
-{
-  if (!src->text.file) return 0;
-  drain(out_of(src));
-  const ReportText &t = src->text;
-  if (isr_setfmtx(dst, 0, t.hdr, t.sep, t.imp, t.info, t.iwfmt) < 0) return -1;
-  if (t.inames && (isr_setnames(dst, t.inames) < 0)) return -1;
-  if (t.ints && (isr_prefmt(dst, t.imin, t.imax) < 0)) return -1;
-  /* a larger buffer than isr_open's: the stream is locked once per write */
-  isr_close(dst);
-  const char *show = t.name ? t.name : "<shared>";
-  size_t ns = strlen(show) + 1;
-  char *buf = static_cast<char*>(tv_malloc(SHARED_BUF_SIZE + ns));
-  if (!buf) return -1;
-  memcpy(buf + SHARED_BUF_SIZE, show, ns);
-  dst->text.file = t.file; dst->text.name = buf + SHARED_BUF_SIZE;
-  dst->text.buf = dst->text.next = buf; dst->text.end = buf + SHARED_BUF_SIZE;
-  dst->mode |= REPORT_LINES;
-  update_mode(dst);
-  return (dst->text.out && (text_layout(dst) < 0)) ? -1 : 0;
-}
-
-int isr_unshare(ItemSetReporter *dst)
-{
-  if (!dst->text.file || !(dst->mode & REPORT_LINES)) return 0;
-  dst->mode &= ~REPORT_LINES;
-  Out o = out_of(dst);
-  drain(o);
-  int r = ferror(dst->text.file);
-  tv_free(dst->text.buf);
-  dst->text.file = nullptr; dst->text.name = nullptr;
-  dst->text.buf = dst->text.next = dst->text.end = nullptr;
-  update_mode(dst);
   return r;
 }
 

@@ -135,8 +135,10 @@ TEST(ParallelFpGrowth, AgreesWithReferenceForEveryThreadCount) {
         r.split = PAR_LOCAL;
         ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p), want));
       }
-      r.split = PAR_JOURNAL;
-      ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p) + " journals", want));
+      if ((target == ref::CLOSED) || (target == ref::MAXIMAL)) {
+        r.split = PAR_JOURNAL;
+        ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p) + " journals", want));
+      }
       r.split = PAR_LOCAL;
       r.count_only = true;
       ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p) + " count only", want));
@@ -180,10 +182,9 @@ std::vector<std::string> written_sets(const std::string &path)
   return sets;
 }
 
-/* Written to a file by the workers themselves (frequent sets, and closed
-   and maximal sets decided in the branches) or through the journals: the
-   same lines as with one thread, each whole.  mushroom gives each worker
-   more than its buffer, so the workers' writes interleave. */
+/* Written to a file (by the calling thread, from the journals of the
+   frequent sets and of closed and maximal sets decided in the branches or
+   filtered again): the same lines as with one thread. */
 TEST(ParallelFpGrowth, WritesTheSameLinesAsOneThread) {
   std::string a = testing::TempDir() + "tarvo_par_1.txt";
   std::string b = testing::TempDir() + "tarvo_par_n.txt";
@@ -293,7 +294,7 @@ TEST(ParallelFpGrowth, AllocationFailuresWithFourThreadsFailCleanly) {
   d.tracts = { {1, 2, 3}, {1, 2}, {2, 3, 4}, {1, 3, 4}, {4, 5}, {1, 2, 3, 4, 5}, {},
                {2, 4, 6}, {5, 6, 1}, {6, 2, 3} };
   d.wgts = { 2, 1, 1, 3, 1, 1, 2, 1, 1, 2 };
-  /* target, split, written to a file by the workers */
+  /* target, split, written to a file */
   const int runs[][3] = { { ref::FREQUENT, PAR_AUTO, 0 }, { ref::CLOSED, PAR_LOCAL, 0 },
                           { ref::CLOSED, PAR_JOURNAL, 0 }, { ref::MAXIMAL, PAR_LOCAL, 0 },
                           { ref::GENERATORS, PAR_AUTO, 0 }, { ref::MAXIMAL, PAR_LOCAL, 1 } };

@@ -97,9 +97,7 @@ struct Shared {
   const std::atomic<int> *call_abort; /* the caller's own abort flag, or null */
   FpComplexTree   *tree;              /* the shared tree, or null */
   ParData         *pd;                /* or the transactions (closed/maximal) */
-  bool             direct;            /* workers count (and write) for
-                                         themselves, nothing is replayed */
-  bool             writing;           /* they write the caller's file */
+  bool             counting;          /* workers count, nothing is replayed */
   int              h;                 /* number of branches */
   int             *order;             /* branches in the order taken */
   Journal         *jns;               /* journal per branch (header index) */
@@ -175,7 +173,7 @@ void *work(void *data)
     int k = sh->next.fetch_add(1, std::memory_order_relaxed);
     if (k >= sh->h) break;
     int i = sh->order[k];
-    if (!sh->direct) start_branch(w, &sh->jns[i]);
+    if (!sh->counting) start_branch(w, &sh->jns[i]);
     int r;
     if (sh->pd) r = chk_branch(&w->fpg, sh->pd, w->cs, i);
     else {
@@ -241,7 +239,7 @@ bool wait_for(Shared *sh, int i)
 
 void free_worker(Worker *w)
 {
-  if (w->rep) { isr_unshare(w->rep); isr_delete(w->rep, 0); }
+  if (w->rep) isr_delete(w->rep, 0);
   if (w->fpg.machine) m16_delete(w->fpg.machine);
   if (w->cond) { ms_delete(w->cond->mem); tv_free(w->cond); }
   chk_delete(w->cs);
@@ -273,7 +271,7 @@ int init_worker(Worker *w, Shared *sh, int n)
   if (!w->rep) return -1;
   isr_setsupp(w->rep, isr_smin(main), isr_smax(main));
   isr_setsize(w->rep, isr_zmin(main), isr_zmax(main));
-  if (!sh->direct) isr_setjourn(w->rep, journal, w);
+  if (!sh->counting) isr_setjourn(w->rep, journal, w);
   w->fpg.report = w->rep;
   if (fpg->mode & FPG_FIM16) {
     w->fpg.machine = m16_create(fpg->dir, fpg->supp, w->rep);
@@ -283,7 +281,6 @@ int init_worker(Worker *w, Shared *sh, int n)
            | ((isr_target(main) == TARGET_GENERATORS)
                                ? REPORT_GENLOCAL : 0);
   if (isr_settarg(w->rep, isr_target(main), mode, -1) < 0) return -1;
-  if (sh->writing && (isr_share(w->rep, main) < 0)) return -1;
   if (isr_setup(w->rep) < 0) return -1;
   for (int k = sh->npex0; --k >= 0; ) isr_addpex(w->rep, sh->pex0[k]);
   if (sh->pd) return (w->cs = chk_create(sh->h)) ? 0 : -1;
@@ -375,15 +372,11 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
   r = prepare(fpg, &sh);
   bool decided = sh.pd != nullptr;      /* closed/maximal: branch-local */
   if (decided) isr_decided(rep, 1);
-  /* The workers report for themselves when their own decision is final
-     (not for generators: a worker's check knows only the sets of its
-     branch, nor with the caller's filter) and nothing but counters is
-     wanted or the plain text of a file (each writes whole lines into the
-     caller's stream); the counters are added up at the end. */
-  int om = isr_outmode(rep);
-  sh.direct  = ((om < 0) || (om == 1)) && !isr_psp(rep)
-            && (decided || (isr_target(rep) == TARGET_FREQUENT));
-  sh.writing = sh.direct && (om == 1);
+  /* the workers count for themselves when nothing but counters is wanted
+     and their own decision is final: not for generators (a worker's
+     check knows only the sets of its branch), nor with the caller's filter */
+  sh.counting = (isr_outmode(rep) < 0) && !isr_psp(rep)
+             && (decided || (isr_target(rep) == TARGET_FREQUENT));
   if (r >= 0) {
     r = -1;
     sh.jns = (Journal*)tv_calloc((size_t)h, sizeof(Journal));
@@ -404,7 +397,7 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
     }
     else sh.failed.store(1);
     /* the journals in the sequential branch order */
-    for (int s = 0; (s < h) && (r >= 0) && !sh.direct; s++) {
+    for (int s = 0; (s < h) && (r >= 0) && !sh.counting; s++) {
       int i = (fpg->dir > 0) ? s : h - 1 - s;
       if (!wait_for(&sh, i)) { r = -1; break; }
       if (replay(rep, &sh.jns[i]) < 0) r = -1;
@@ -413,7 +406,7 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
     }
     if (r < 0) sh.failed.store(1);
     for (k = 0; k < nt; k++) if (ws[k].started) pthread_join(ws[k].tid, nullptr);
-    if (sh.direct && (r >= 0)) {
+    if (sh.counting && (r >= 0)) {
       if (sh.failed.load() || sig_aborted()) r = -1;
       else for (k = 0; k < nt; k++) isr_addcounts(rep, ws[k].rep);
     }

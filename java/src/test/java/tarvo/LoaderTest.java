@@ -43,8 +43,7 @@ class LoaderTest {
     Files.writeString(beside, "not a library");
     Run r = tool(dir, jar, List.of());
     assertEquals(0, r.status(), r.output());
-    // the tool mines on every core: the lines may come in any order
-    assertEquals(List.of("a (2)", "b (2)"), r.output().lines().sorted().toList(), r.output());
+    assertEquals("a (2)\nb (2)\n", r.output());
     // named by the property or the variable: that file and nothing else
     for (Run named : List.of(tool(dir, jar, List.of(), "-Dtarvo.library=" + beside),
                              tool(dir, jar, List.of("TARVO_LIBRARY", beside.toString())))) {
