@@ -111,9 +111,24 @@ typedef void   ISR_REPOFN (ItemSetReporter *rep, void *data);
    item is the head, body and head are the body and head supports */
 typedef void   ISR_RULEFN (ItemSetReporter *rep, void *data,
                            int item, int body, int head);
+/* receives a reported set unexpanded, with its p perfect extensions
+   (isr_pexs(rep)[0 .. p-1]): it stands for the current set extended by
+   every subset of them whose size lies in zmin .. zmax, supersets before
+   subsets (the order of the set callback); the reporter has counted them */
+typedef void   ISR_BLOCKFN(ItemSetReporter *rep, void *data, int p);
 /* receives every report that passed the filter, unexpanded, before the
    limits and the counters; 0, or -1 to fail the report */
 typedef int    ISR_JOURNFN(ItemSetReporter *rep, void *data);
+
+/* One piece of a parsed information format: a literal text (letter 0), or
+   a letter with its precision (-1: default) and its whole field as text,
+   written unchanged when the letter has no value. */
+typedef struct {
+  const char  *text;            /* the text or the field */
+  int          len;             /* its length */
+  char         letter;          /* format letter, or 0 */
+  signed char  prec;            /* precision, or -1 */
+} ReportField;
 
 /* The text output state of a reporter (report_text.cpp): the line formats,
    the item names, the preformatted integers, the output and transaction id
@@ -152,6 +167,12 @@ typedef struct {
   char       **pos;             /* end of each prefix (capacity + 1) */
   int          pfx;             /* items of the current set whose texts
                                    are in the line buffer (<= cnt) */
+  ReportField *fields;          /* the information format parsed (by the
+                                   layout), or null */
+  int          fieldcnt;        /* number of fields */
+  size_t       infomax;         /* most characters the information takes */
+  size_t       hdrlen, implen;  /* lengths of header and implication sign */
+  int          namemax;         /* length of the longest item name */
 } ReportText;
 
 struct ItemSetReporter {
@@ -195,6 +216,8 @@ struct ItemSetReporter {
   uint64_t    *size_counts;     /* reported sets per size (capacity + 1) */
   int          output_mode;     /* -1 count only, 0 full, 1 fast text */
   ReportText   text;            /* the text output state */
+  ISR_BLOCKFN *block_callback;  /* set block callback, or null */
+  void        *blockdat;        /* its data */
   ISR_JOURNFN *journal;         /* journal of a parallel worker, or null:
                                    replaces limits, counting and output */
   void        *journdat;        /* its data */
@@ -227,6 +250,14 @@ TARVO_API void isr_setrepo(ItemSetReporter *rep, ISR_REPOFN *repofn,
                            void *data);
 TARVO_API void isr_setrule(ItemSetReporter *rep, ISR_RULEFN *rulefn,
                            void *data);
+/* Install a set block callback beside the set callback (null removes it):
+   a report that needs no per-set evaluation or border, no text output and
+   is expanded goes to it as one block instead of set by set to the set
+   callback, so that a consumer can expand the perfect extensions in a
+   loop of its own.  Sets handed over as arrays still go to the set
+   callback. */
+TARVO_API void isr_setblock(ItemSetReporter *rep, ISR_BLOCKFN *blockfn,
+                            void *data);
 /* Install a journal (null removes it): every report that passes the
    filter goes to it instead of being limited, counted and output. */
 TARVO_API void isr_setjourn(ItemSetReporter *rep, ISR_JOURNFN *fn,
