@@ -83,10 +83,14 @@ int gen_check(ItemSetReporter *rep, int item, int supp)
 
 /* --- the current set --- */
 
+/* the closed/maximal filter, unless the miner decides (REPORT_DECIDED) */
+inline ClosedMaximalFilter *filter(const ItemSetReporter *rep)
+{ return (rep->mode & REPORT_DECIDED) ? nullptr : rep->clomax; }
+
 /* filter and generator check of an add: > 0 to go on */
 inline int check_add(ItemSetReporter *rep, int item, int supp)
 {
-  if (rep->clomax) return cm_add(rep->clomax, item, supp);
+  if (ClosedMaximalFilter *cm = filter(rep)) return cm_add(cm, item, supp);
   if (rep->gentab) return gen_check(rep, item, supp);
   return 1;
 }
@@ -103,7 +107,7 @@ inline int register_pex(ItemSetReporter *rep, int item)
 /* Drop the whole current set and every perfect extension. */
 void clear_set(ItemSetReporter *rep)
 {
-  if (rep->clomax) cm_remove(rep->clomax, rep->cnt);
+  if (ClosedMaximalFilter *cm = filter(rep)) cm_remove(cm, rep->cnt);
   memset(rep->item_flags, 0, (size_t)(rep->capacity + 1) * sizeof(uint32_t));
   rep->pex_stack = rep->items;
   rep->cnt = 0;
@@ -382,6 +386,22 @@ void isr_setrule(ItemSetReporter *rep, ISR_RULEFN *rulefn, void *data)
 void isr_setjourn(ItemSetReporter *rep, ISR_JOURNFN *fn, void *data)
 { rep->journal = fn; rep->journdat = data; }
 
+void isr_decided(ItemSetReporter *rep, int on)
+{
+  if (on) rep->mode |= REPORT_DECIDED;
+  else    rep->mode &= ~REPORT_DECIDED;
+}
+
+void isr_clrfilter(ItemSetReporter *rep)
+{ if (rep->clomax) cm_clear(rep->clomax); }
+
+void isr_addcounts(ItemSetReporter *dst, const ItemSetReporter *src)
+{
+  dst->report_count += src->report_count;
+  for (int z = 0; z <= dst->capacity && z <= src->capacity; z++)
+    dst->size_counts[z] += src->size_counts[z];
+}
+
 int isr_addpsp(ItemSetReporter *rep, PatternSpectrum *psp)
 {
   if (rep->psp) return 1;
@@ -436,7 +456,7 @@ int isr_add(ItemSetReporter *rep, int item, int supp)
 
 int isr_addnc(ItemSetReporter *rep, int item, int supp)
 {
-  if (rep->clomax && cm_addnc(rep->clomax, item) < 0) return -1;
+  if (filter(rep) && cm_addnc(rep->clomax, item) < 0) return -1;
   push(rep, item, supp);
   check_set(rep);
   return 1;
@@ -454,7 +474,7 @@ int isr_addwgt(ItemSetReporter *rep, int item, int supp, double wgt)
 
 int isr_addncw(ItemSetReporter *rep, int item, int supp, double wgt)
 {
-  if (rep->clomax && cm_addnc(rep->clomax, item) < 0) return -1;
+  if (filter(rep) && cm_addnc(rep->clomax, item) < 0) return -1;
   push(rep, item, supp);
   rep->wgts[rep->cnt] = wgt;
   check_set(rep);
@@ -482,7 +502,7 @@ void isr_remove(ItemSetReporter *rep, int n)
 {
   if (n > rep->cnt) n = rep->cnt;
   if (n <= 0) return;
-  if (rep->clomax) cm_remove(rep->clomax, n);
+  if (ClosedMaximalFilter *cm = filter(rep)) cm_remove(cm, n);
   uint32_t *flags = rep->item_flags;
   while (n-- > 0) {
     uint32_t k = flags[rep->cnt] & ISR_PEXCNT;
@@ -498,7 +518,7 @@ static int report_current(ItemSetReporter *rep)
 {
   int c = rep->cnt, s = rep->supps[c];
   int p = (int)(rep->items - rep->pex_stack);
-  if (rep->clomax) {                    /* closed/maximal filter */
+  if (filter(rep)) {                    /* closed/maximal filter */
     int q = cm_supp(rep->clomax);
     /* At count 0 the filter knows the empty set with support 0, which
        makes the empty set non-maximal.  It is no superset of a non-empty

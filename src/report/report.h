@@ -94,6 +94,9 @@
                                      drops the first item of the current set
                                      (a parallel worker knows only sets that
                                      contain its branch item) */
+#define REPORT_DECIDED     0x200  /* the miner decides closedness and
+                                     maximality: the filter is neither
+                                     asked nor fed (isr_decided) */
 
 #define ISR_USED   ((uint32_t)0x80000000u)  /* item flag: in use */
 #define ISR_PEXCNT ((uint32_t)0x7fffffffu)  /* level word: pex count */
@@ -264,6 +267,16 @@ TARVO_API void isr_setblock(ItemSetReporter *rep, ISR_BLOCKFN *blockfn,
    filter goes to it instead of being limited, counted and output. */
 TARVO_API void isr_setjourn(ItemSetReporter *rep, ISR_JOURNFN *fn,
                             void *data);
+/* While on is nonzero the miner has decided which sets are closed or
+   maximal: every report passes without the filter, which is neither asked
+   nor fed.  Switch only while the current set is empty. */
+TARVO_API void isr_decided(ItemSetReporter *rep, int on);
+/* Forget the sets the filter recorded (the current set must be empty but
+   for perfect extensions of the empty set); allocates nothing. */
+TARVO_API void isr_clrfilter(ItemSetReporter *rep);
+/* Add the counters of reported sets (per size and in all) of src to dst;
+   the reporters must have the same capacity. */
+TARVO_API void isr_addcounts(ItemSetReporter *dst, const ItemSetReporter *src);
 /* Attach a spectrum (null: create one over the current size and support
    limits): 0, 1 if one is already attached (nothing changes), -1. */
 TARVO_API int  isr_addpsp (ItemSetReporter *rep, PatternSpectrum *psp);

@@ -9,8 +9,15 @@
    branches whose filters know only their own sets; 2, 3 and 8 threads
    additionally take those branches in different interleavings. */
 #include "mining/fpgrowth/fpgrowth.h"
+#include "mining/fpgrowth/fpg_par.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <chrono>
 #include <climits>
 #include <thread>
@@ -27,6 +34,9 @@
 namespace {
 
 using ref::DataSet;
+using tarvo::fpg::PAR_AUTO;
+using tarvo::fpg::PAR_LOCAL;
+using tarvo::fpg::PAR_JOURNAL;
 
 #if defined(__SANITIZE_THREAD__)       /* the races, not the coverage */
 constexpr int SEEDS = 12;
@@ -44,7 +54,10 @@ struct ParRun {
   int variant = FPG_AUTO;
   int mode = FPG_DEFAULT;
   int threads = 1;
+  int split = PAR_AUTO;
   bool count_only = false;
+  const char *out = nullptr;            /* write the sets as text to this file */
+  bool values = false;                  /* item values (ref::make_bag) as names */
 };
 
 struct Result {
@@ -62,17 +75,27 @@ Result mine(TransactionBag *bag, const ParRun &r)
                                   r.p.zmax, 0, 0, 0, r.variant, r.mode);
   if (!fpg) { tbg_delete(bag, 1); o.rc = -1; return o; }
   fpg_setthreads(fpg, r.threads);
+  fpg->split = r.split;
   o.rc = fpg_data(fpg, bag, 0, 2);
   if (o.rc == TV_NOFREQ) { o.nofreq = true; o.rc = 0; fpg_delete(fpg, 1); return o; }
   ItemSetReporter *rep = nullptr;
   if (o.rc == 0 && !(rep = isr_createx(tbg_base(bag), 0))) o.rc = -1;
   if (o.rc == 0) o.rc = fpg_report(fpg, rep);
   if (o.rc == 0) o.rc = harness::set_border(rep, r.p.border);
-  if (o.rc == 0 && !r.count_only) o.got.attach(rep);
+  if (o.rc == 0 && r.out && r.values) { /* item values as names */
+    std::vector<std::string> names;
+    for (int i = 0; i < ib_cnt(tbg_base(bag)); i++)
+      names.push_back(std::to_string(ref::item_value(tbg_base(bag), i)));
+    std::vector<const char*> ptrs;
+    for (const std::string &n : names) ptrs.push_back(n.c_str());
+    o.rc = isr_setnames(rep, ptrs.data());
+  }
+  if (o.rc == 0 && r.out) o.rc = isr_open(rep, nullptr, r.out);
+  else if (o.rc == 0 && !r.count_only) o.got.attach(rep);
   if (o.rc == 0) o.rc = isr_setup(rep);
   if (o.rc == 0) o.rc = fpg_mine(fpg, INT_MIN, 0);
   if (rep) o.count = isr_repcnt(rep);
-  if (rep && fpg_reporter(fpg) != rep) isr_delete(rep, 0);
+  if (rep && fpg_reporter(fpg) != rep && (isr_delete(rep, 0) != 0)) o.rc = -1;
   fpg_delete(fpg, 1);
   return o;
 }
@@ -85,6 +108,10 @@ Result mine(TransactionBag *bag, const ParRun &r)
                 + std::to_string(r.mode) + " threads " + std::to_string(r.threads);
   if (o.rc != 0) return ::testing::AssertionFailure() << c << ": code " << o.rc;
   if (o.nofreq) std::erase_if(want, [](const ref::ISet &s) { return s.items.empty(); });
+  if (r.count_only)                     /* the workers' counters, summed */
+    return (o.count == want.size()) ? ::testing::AssertionSuccess()
+         : ::testing::AssertionFailure() << c << ": counted " << o.count
+                                         << ", reference " << want.size();
   return ref::same_sets(o.got.sets, want, c);
 }
 
@@ -100,10 +127,21 @@ TEST(ParallelFpGrowth, AgreesWithReferenceForEveryThreadCount) {
       r.variant = rng.range(0, 4);      /* every variant runs the same way */
       r.mode = rng.chance(0.5) ? FPG_DEFAULT : rng.range(0, 0x1ff);
       std::vector<ref::ISet> want = ref::mine(d, r.p);
+      /* closed and maximal sets: the branch-local decision at every
+         thread count (the small data sets would pick the journals), the
+         journals filtered again once; then counting only */
       for (int threads : { 1, 2, 3, 8 }) {
         r.threads = threads;
+        r.split = PAR_LOCAL;
         ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p), want));
       }
+      if ((target == ref::CLOSED) || (target == ref::MAXIMAL)) {
+        r.split = PAR_JOURNAL;
+        ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p) + " journals", want));
+      }
+      r.split = PAR_LOCAL;
+      r.count_only = true;
+      ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p) + " count only", want));
     }
   }
 }
@@ -125,6 +163,72 @@ TEST(ParallelFpGrowth, PerfectExtensionsOfTheEmptySetReachEveryBranch) {
     }
 }
 
+/* The lines of a text file with the items of each line sorted, sorted:
+   the sets written, whatever order the threads wrote them in. */
+std::vector<std::string> written_sets(const std::string &path)
+{
+  std::vector<std::string> sets;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line); ) {
+    size_t p = line.rfind(" (");
+    std::istringstream items(line.substr(0, p));
+    std::vector<std::string> v{ std::istream_iterator<std::string>(items), {} };
+    std::sort(v.begin(), v.end());
+    std::string s;
+    for (const std::string &i : v) s += i + " ";
+    sets.push_back(s + (p == std::string::npos ? "" : line.substr(p)));
+  }
+  std::sort(sets.begin(), sets.end());
+  return sets;
+}
+
+/* Written to a file (by the calling thread, from the journals of the
+   frequent sets and of closed and maximal sets decided in the branches or
+   filtered again): the same lines as with one thread. */
+TEST(ParallelFpGrowth, WritesTheSameLinesAsOneThread) {
+  std::string a = testing::TempDir() + "tarvo_par_1.txt";
+  std::string b = testing::TempDir() + "tarvo_par_n.txt";
+  auto same = [&](auto make_bag, ParRun r, int threads, const std::string &ctx) {
+    r.out = a.c_str(); r.threads = 1;
+    Result o1 = mine(make_bag(), r);
+    r.out = b.c_str(); r.threads = threads;
+    Result on = mine(make_bag(), r);
+    ASSERT_EQ(o1.rc, 0) << ctx;
+    ASSERT_EQ(on.rc, 0) << ctx;
+    EXPECT_EQ(o1.count, on.count) << ctx;
+    std::vector<std::string> w1 = written_sets(a), wn = written_sets(b);
+    EXPECT_EQ(w1.size(), o1.count) << ctx;
+    if (w1 != wn) {
+      std::string m;
+      for (size_t k = 0; k < std::max(w1.size(), wn.size()) && k < 6; k++)
+        m += "\n  [" + (k < w1.size() ? w1[k] : "-") + "] [" + (k < wn.size() ? wn[k] : "-") + "]";
+      FAIL() << ctx << m;
+    }
+  };
+  for (uint64_t seed = 1; seed <= SEEDS / 5; seed++) {
+    ref::Rng rng(seed);
+    DataSet d = ref::random_data(seed, ref::random_shape(rng, 14, 24));
+    for (int target : { ref::FREQUENT, ref::CLOSED, ref::MAXIMAL }) {
+      ParRun r;
+      r.p = ref::random_params(rng, d, target);
+      r.split = rng.chance(0.5) ? PAR_LOCAL : PAR_JOURNAL;
+      r.values = true;
+      same([&] { return ref::make_bag(d); }, r, 3, ref::context(seed, d, r.p));
+    }
+  }
+  auto mushroom = [] { return datafile::read_bag(datafile::datadir() + "/mushroom.dat.gz"); };
+  TransactionBag *probe = mushroom();
+  if (!probe) GTEST_SKIP() << "mushroom.dat.gz not found";
+  tbg_delete(probe, 1);
+  for (int target : { TARGET_FREQUENT, TARGET_CLOSED }) {
+    ParRun r;
+    r.p.target = target; r.p.supp = (target == TARGET_FREQUENT) ? 10 : 5; r.p.zmin = 1;
+    r.split = PAR_LOCAL;
+    same(mushroom, r, 4, "mushroom target " + std::to_string(target));
+  }
+  std::remove(a.c_str()); std::remove(b.c_str());
+}
+
 struct RealCase { const char *file; double supp; int target; uint64_t count; };
 
 TEST(ParallelFpGrowth, RealDataCountsWithOneAndAllThreads) {
@@ -134,30 +238,39 @@ TEST(ParallelFpGrowth, RealDataCountsWithOneAndAllThreads) {
     { "mushroom.dat.gz", 10, TARGET_MAXIMAL,     547 },
     { "chess.dat.gz",    60, TARGET_CLOSED,    98392 },
     { "chess.dat.gz",    60, TARGET_MAXIMAL,    3323 },
+    { "T10I4D100K.dat.gz", 0.05, TARGET_CLOSED, 46993 },
+    { "T10I4D100K.dat.gz", 0.05, TARGET_MAXIMAL, 12062 },
   };
   int all = fpg_cores() > 2 ? fpg_cores() : 4;
+  /* the dense sets pick the journals, the sparse one the branch-local
+     decision; the dense ones once more with the branch-local decision */
   for (const RealCase &c : cases)
-    for (int threads : { 1, all }) {
+    for (int run : { 1, all, -all }) {
+      if ((run < 0) && ((c.target == TARGET_FREQUENT) || (c.file[0] == 'T'))) continue;
+      int threads = std::abs(run);
       TransactionBag *bag = datafile::read_bag(datafile::datadir() + "/" + c.file);
       if (!bag) GTEST_SKIP() << c.file << " not found";
       ParRun r;
       r.p.target = c.target; r.p.supp = c.supp; r.p.zmin = 1;
       r.threads = threads; r.count_only = true;
+      r.split = (run < 0) ? PAR_LOCAL : PAR_AUTO;
       Result o = mine(bag, r);
       ASSERT_EQ(o.rc, 0);
       EXPECT_EQ(o.count, c.count) << c.file << " target " << c.target
-                                  << " threads " << threads;
+                                  << " threads " << threads << " split " << r.split;
     }
 }
 
 TEST(ParallelFpGrowth, AbortStopsEveryWorker) {
-  for (int target : { TARGET_FREQUENT, TARGET_CLOSED }) {
+  const int runs[][2] = { { TARGET_FREQUENT, PAR_AUTO }, { TARGET_CLOSED, PAR_JOURNAL },
+                          { TARGET_CLOSED, PAR_LOCAL } };
+  for (auto [target, split] : runs) {
     long live = tv_alloc_live();
     TransactionBag *bag = datafile::read_bag(datafile::datadir() + "/chess.dat.gz");
     if (!bag) GTEST_SKIP() << "chess.dat.gz not found";
     ParRun r;
     r.p.target = target; r.p.supp = 20; r.p.zmin = 0;
-    r.threads = 4; r.count_only = true;
+    r.threads = 4; r.count_only = true; r.split = split;
     std::atomic<bool> stop{false};
     std::thread aborter([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -181,11 +294,17 @@ TEST(ParallelFpGrowth, AllocationFailuresWithFourThreadsFailCleanly) {
   d.tracts = { {1, 2, 3}, {1, 2}, {2, 3, 4}, {1, 3, 4}, {4, 5}, {1, 2, 3, 4, 5}, {},
                {2, 4, 6}, {5, 6, 1}, {6, 2, 3} };
   d.wgts = { 2, 1, 1, 3, 1, 1, 2, 1, 1, 2 };
-  for (int target : TARGETS) {
-    if (TSAN && (target != ref::CLOSED)) continue;
+  /* target, split, written to a file */
+  const int runs[][3] = { { ref::FREQUENT, PAR_AUTO, 0 }, { ref::CLOSED, PAR_LOCAL, 0 },
+                          { ref::CLOSED, PAR_JOURNAL, 0 }, { ref::MAXIMAL, PAR_LOCAL, 0 },
+                          { ref::GENERATORS, PAR_AUTO, 0 }, { ref::MAXIMAL, PAR_LOCAL, 1 } };
+  std::string path = testing::TempDir() + "tarvo_par_sweep.txt";
+  for (auto [target, split, file] : runs) {
+    if (TSAN && ((target != ref::CLOSED) || (split != PAR_LOCAL))) continue;
     ParRun r;
     r.p.target = target; r.p.supp = -1; r.p.zmin = 0;
-    r.threads = 4;
+    r.threads = 4; r.split = split;
+    if (file) { r.out = path.c_str(); r.p.zmin = 1; }
     for (failmode::Mode m : failmode::MODES)
       for (long n = 1; !(TSAN && m == failmode::ONCE); n++) {
         long live = tv_alloc_live();
@@ -196,13 +315,16 @@ TEST(ParallelFpGrowth, AllocationFailuresWithFourThreadsFailCleanly) {
         tv_alloc_failat(0);
         ASSERT_EQ(tv_alloc_live(), live) << "leak at " << failmode::at(m, n)
                                          << " target " << target;
-        if (o.rc == 0 && !o.nofreq)
+        if (o.rc == 0 && !o.nofreq && !file)
           ASSERT_TRUE(agrees(d, r, "after failing " + failmode::at(m, n), ref::mine(d, r.p)));
+        else if (o.rc == 0 && file)
+          ASSERT_EQ(o.count, ref::mine(d, r.p).size());
         else
           ASSERT_TRUE(failed) << "target " << target;
         if (!failed) break;
       }
   }
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -13,16 +13,11 @@
 
 using namespace tarvo::fpg;
 
-namespace {
-
-void reset_root(FpComplexTree *tree)
-{ tree->root = FpComplexNode{ ROOT_ITEM, 0, nullptr, nullptr, nullptr, nullptr }; }
-
 /* Inserts a header index list (ascending) with a weight, searching the
    child lists; 1 if nodes were created, 0 if not, -1 out of memory.  The
    nodes created are counted per header in nodes (unless null). */
-int add_cmplx(FpComplexTree *tree, const int *list, int n, int wgt,
-              size_t *nodes = nullptr)
+int tarvo::fpg::add_cmplx(FpComplexTree *tree, const int *list, int n, int wgt,
+                          size_t *nodes)
 {
   FpComplexNode *node = &tree->root;
   node->supp += wgt;
@@ -44,6 +39,11 @@ int add_cmplx(FpComplexTree *tree, const int *list, int n, int wgt,
   }
   return 0;
 }
+
+namespace {
+
+void reset_root(FpComplexTree *tree)
+{ tree->root = FpComplexNode{ ROOT_ITEM, 0, nullptr, nullptr, nullptr, nullptr }; }
 
 /* Selects the headers of the conditional database of header i (counters
    in the work area's cnts, map in its map) into cond's header array; with

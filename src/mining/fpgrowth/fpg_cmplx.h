@@ -34,6 +34,11 @@ struct FpComplexTree {
 inline size_t ctree_size(size_t n)
 { return sizeof(FpComplexTree) + (n > 0 ? n - 1 : 0) * sizeof(FpComplexHeader); }
 
+/* Inserts a header index list (ascending) with a weight, searching the
+   child lists; 1 if nodes were created, 0 if not, -1 out of memory.  The
+   nodes created are counted per header in nodes (unless null). */
+int add_cmplx(FpComplexTree *tree, const int *list, int n, int wgt,
+              size_t *nodes = nullptr);
 /* The tree of every transaction of the bag over the h headers that begin
    selected, with a new memory system; null when memory runs out.  Unless
    null, nodes (h counters, zero) receives the number of nodes per header. */

@@ -1,32 +1,43 @@
 /* fpg_par.cpp: FP-growth on several threads.
 
-   The calling thread builds one FP-tree of the complex variant (read-only
-   from then on).  Each top-level header i is a branch: the item sets whose
-   last header (least frequent item) is i.  Workers take branches from a
-   queue ordered by an estimate of their cost (nodes of the header times
-   the headers above it), each with its own copy of the miner (work area,
-   16-items machine), its own conditional tree and memory system and its
-   own reporter.
+   Each top-level header i is a branch: the item sets whose last header
+   (least frequent item) is i.  Workers take branches from a queue ordered
+   by an estimate of their cost, each with its own copy of the miner (work
+   area, 16-items machine), its own trees and memory system and its own
+   reporter with the caller's configuration.  There are two ways to split:
 
-   A worker's reporter has the caller's configuration, but its filter (or
+   Branch-local (closed and maximal sets on sparse data, fpg_par.h): the
+   calling thread keeps every transaction once as a header index list; a
+   worker builds the tree of its branch from the transactions of the branch
+   item, with the items of the other branches as check-only items, and its
+   reporter, whose filter is emptied per branch, decides finally.  The
+   caller's reporter does not filter again (isr_decided).
+
+   Journals (frequent sets, generators, and closed/maximal sets on dense
+   data, where the check-only items would multiply the work): the calling
+   thread builds one FP-tree of the complex variant, read-only from then
+   on, and the workers mine its top-level headers.  A worker's filter (or
    generator table) knows only the sets of the branches this worker mined;
    for generators it skips the subset without the branch item, which lies
    in another branch.  What it refuses has no set below it that the
    sequential run reports (a recorded superset with the same support holds
    an item outside the branch that every extension shares), so it explores
-   at least the part of the search that leads to a reported set.  Instead of output it keeps a journal: every
-   report that passes its filter, as the difference of the current set
-   (items with supports and perfect extensions per level) to the last one.
+   at least the part of the search that leads to a reported set.  For
+   closed and maximal sets the branches go in the sequential order, since a
+   worker's filter takes items in descending order only.
 
-   The calling thread replays the journals in the sequential branch order
-   into the caller's reporter: it re-adds the items (where its own filter
-   or generator check, which now knows every earlier branch, refuses one,
-   the journal below it is skipped), registers the perfect extensions and
-   reports.  That is the call sequence of the sequential complex variant
-   (without tail pruning), so the result is the same as a set and even in
-   the same order; replay of a branch overlaps with mining the later ones.
-   Only the calling thread touches the caller's reporter (and through it a
-   Java sink).
+   Output: when only counters are wanted and the workers' decision is
+   final (frequent sets, or branch-local), each worker counts for itself
+   and the counters are added up.  Otherwise a worker keeps a journal:
+   every report that passes its filter, as the difference of the current
+   set (items with supports and perfect extensions per level) to the last
+   one.  The calling thread replays the journals in the sequential branch
+   order into the caller's reporter: it re-adds the items (where its own
+   filter or generator check, which now knows every earlier branch,
+   refuses one, the journal below it is skipped), registers the perfect
+   extensions and reports; replay of a branch overlaps with mining the
+   later ones.  Only the calling thread touches the caller's reporter (and
+   through it a Java sink).
 
    Failure: a worker that runs out of memory sets the failure flag, the
    others stop at their next branch; the abort flag stops every worker
@@ -40,6 +51,7 @@
 #include <unistd.h>
 
 #include "mining/fpgrowth/fpg_cmplx.h"
+#include "mining/fpgrowth/fpg_par.h"
 #include "util/alloc.h"
 #include "util/sigint_int.h"
 
@@ -71,6 +83,7 @@ struct Worker {
   FpGrowthMiner    fpg;               /* the worker's copy of the miner */
   ItemSetReporter *rep;               /* its reporter (journal, no output) */
   FpComplexTree   *cond;              /* its conditional tree, or null */
+  ChkState        *cs;                /* its branch search (closed/maximal) */
   Journal         *jn;                /* journal of the current branch */
   int             *items, *pexs;      /* last journaled set: items and */
   int              cnt;               /* perfect extensions per level */
@@ -82,7 +95,9 @@ struct Worker {
 struct Shared {
   FpGrowthMiner   *fpg;               /* the caller's miner */
   const std::atomic<int> *call_abort; /* the caller's own abort flag, or null */
-  FpComplexTree   *tree;              /* the shared tree */
+  FpComplexTree   *tree;              /* the shared tree, or null */
+  ParData         *pd;                /* or the transactions (closed/maximal) */
+  bool             counting;          /* workers count, nothing is replayed */
   int              h;                 /* number of branches */
   int             *order;             /* branches in the order taken */
   Journal         *jns;               /* journal per branch (header index) */
@@ -158,9 +173,13 @@ void *work(void *data)
     int k = sh->next.fetch_add(1, std::memory_order_relaxed);
     if (k >= sh->h) break;
     int i = sh->order[k];
-    start_branch(w, &sh->jns[i]);
-    if (w->cond) ms_clear(w->cond->mem, 0);
-    int r = cmplx_branch(&w->fpg, sh->tree, w->cond, i);
+    if (!sh->counting) start_branch(w, &sh->jns[i]);
+    int r;
+    if (sh->pd) r = chk_branch(&w->fpg, sh->pd, w->cs, i);
+    else {
+      if (w->cond) ms_clear(w->cond->mem, 0);
+      r = cmplx_branch(&w->fpg, sh->tree, w->cond, i);
+    }
     if ((r < 0) && !sig_aborted()) sh->failed.store(1, std::memory_order_relaxed);
     pthread_mutex_lock(&sh->mtx);
     sh->done[i] = 1;
@@ -223,6 +242,7 @@ void free_worker(Worker *w)
   if (w->rep) isr_delete(w->rep, 0);
   if (w->fpg.machine) m16_delete(w->fpg.machine);
   if (w->cond) { ms_delete(w->cond->mem); tv_free(w->cond); }
+  chk_delete(w->cs);
   tv_free(w->fpg.buf);
   tv_free(w->items);
 }
@@ -234,7 +254,7 @@ int init_worker(Worker *w, Shared *sh, int n)
   ItemSetReporter *main = fpg->report;
   w->sh  = sh;
   w->fpg = *fpg;
-  w->fpg.mode &= ~FPG_TAIL;             /* its filter knows one branch */
+  if (!sh->pd) w->fpg.mode &= ~FPG_TAIL;  /* its filter knows only a part */
   w->fpg.threads = 1;
   w->fpg.machine = nullptr;
   w->fpg.istree  = nullptr;
@@ -251,17 +271,19 @@ int init_worker(Worker *w, Shared *sh, int n)
   if (!w->rep) return -1;
   isr_setsupp(w->rep, isr_smin(main), isr_smax(main));
   isr_setsize(w->rep, isr_zmin(main), isr_zmax(main));
-  isr_setjourn(w->rep, journal, w);
+  if (!sh->counting) isr_setjourn(w->rep, journal, w);
   w->fpg.report = w->rep;
   if (fpg->mode & FPG_FIM16) {
     w->fpg.machine = m16_create(fpg->dir, fpg->supp, w->rep);
     if (!w->fpg.machine) return -1;
   }
-  int mode = isr_mode(main) | ((isr_target(main) == TARGET_GENERATORS)
+  int mode = (isr_mode(main) & ~REPORT_DECIDED)
+           | ((isr_target(main) == TARGET_GENERATORS)
                                ? REPORT_GENLOCAL : 0);
   if (isr_settarg(w->rep, isr_target(main), mode, -1) < 0) return -1;
   if (isr_setup(w->rep) < 0) return -1;
   for (int k = sh->npex0; --k >= 0; ) isr_addpex(w->rep, sh->pex0[k]);
+  if (sh->pd) return (w->cs = chk_create(sh->h)) ? 0 : -1;
   if ((sh->h >= 2) && can_extend(w->rep)) {
     w->cond = (FpComplexTree*)tv_malloc(ctree_size((size_t)sh->h - 1));
     if (!w->cond) return -1;
@@ -271,24 +293,62 @@ int init_worker(Worker *w, Shared *sh, int n)
   return 0;
 }
 
-/* The order in which the workers take the branches.  For closed and
-   maximal sets (dir -1) the sequential one: a worker's filter keeps the
-   sets of the branches it mined before, and it takes items in descending
-   order only (the rarest items, which have the largest conditional
-   databases, come first).  Otherwise by estimated cost, most expensive
-   first. */
-int *branch_order(int h, const size_t *nodes, int dir)
+/* The order in which the workers take the branches: by estimated cost,
+   most expensive first (cost: h estimates, turned into ranks). */
+int *branch_order(int h, double *cost)
 {
-  int *order = (int*)tv_malloc(2 * (size_t)h * sizeof(double) + (size_t)h * sizeof(int));
+  int *order = (int*)tv_malloc((size_t)h * sizeof(int));
   if (!order) return nullptr;
-  double *cost = reinterpret_cast<double*>(order + h + (h & 1));
-  for (int i = 0; i < h; i++) {
-    cost[i] = (dir < 0) ? (double)i : (double)nodes[i] * (double)(i + 1);
-    order[i] = i;
-  }
+  for (int i = 0; i < h; i++) order[i] = i;
   std::sort(order, order + h, [cost](int a, int b) {
     return (cost[a] != cost[b]) ? cost[a] > cost[b] : a < b; });
   return order;
+}
+
+/* Above this density (items per transaction over headers) the check-only
+   items of the branch-local decision are frequent almost everywhere: they
+   make the conditional databases many times larger and keep the 16-items
+   machine out, so dense data is mined with journals filtered again by the
+   caller (about as fast as one thread, where the branch-local search was
+   several times slower on chess and mushroom). */
+constexpr double DENSE = 0.05;
+
+/* The shared data of the branches, with the branch order.  Closed and
+   maximal sets on sparse data: the transactions as header index lists,
+   the workers decide (sh->pd); otherwise one tree of the complex variant
+   (sh->tree), for closed and maximal sets with the branches in the
+   sequential order (a worker's filter takes items in descending order
+   only).  0, or -1 when memory runs out. */
+int prepare(FpGrowthMiner *fpg, Shared *sh)
+{
+  int h = sh->h;
+  double *cost = (double*)tv_calloc((size_t)h, sizeof(double));
+  if (!cost) return -1;
+  if (fpg->dir < 0) {
+    ParData *pd = par_data(fpg, h);
+    bool dense = pd && ((fpg->split == PAR_JOURNAL) || ((fpg->split == PAR_AUTO)
+               && ((double)pd->toff[h] / h > DENSE * (double)tbg_cnt(fpg->bag))));
+    if (dense) {
+      par_free(pd); pd = nullptr;      /* dense: journals and the filter */
+      for (int i = 0; i < h; i++) cost[i] = (double)i;
+    }
+    else if (pd) {
+      sh->pd = pd;
+      for (int i = 0; i < h; i++)
+        cost[i] = (double)(pd->toff[i + 1] - pd->toff[i]) * (double)(i + 1);
+    }
+    else { tv_free(cost); return -1; }
+  }
+  if (!sh->pd) {
+    size_t *nodes = (size_t*)tv_calloc((size_t)h, sizeof(size_t));
+    sh->tree = nodes ? cmplx_tree(fpg, h, nodes) : nullptr;
+    if (sh->tree && (fpg->dir > 0))
+      for (int i = 0; i < h; i++) cost[i] = (double)nodes[i] * (double)(i + 1);
+    tv_free(nodes);
+  }
+  if (sh->tree || sh->pd) sh->order = branch_order(h, cost);
+  tv_free(cost);
+  return sh->order ? 0 : -1;
 }
 
 } // namespace
@@ -306,16 +366,23 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
   sh.fpg = fpg; sh.h = h;
   sh.call_abort = sig_call_flag_get();
   sh.pex0 = isr_pexs(rep); sh.npex0 = isr_pexcnt(rep);
+  sh.tree = nullptr; sh.pd = nullptr;
   sh.order = nullptr; sh.jns = nullptr; sh.done = nullptr;
   Worker *ws = nullptr;
-  size_t *nodes = (size_t*)tv_calloc((size_t)h, sizeof(size_t));
-  sh.tree = nodes ? cmplx_tree(fpg, h, nodes) : nullptr;
-  r = -1;
-  if (sh.tree) sh.order = branch_order(h, nodes, fpg->dir);
-  tv_free(nodes);
-  if (sh.order) sh.jns  = (Journal*)tv_calloc((size_t)h, sizeof(Journal));
-  if (sh.jns)   sh.done = (char*)tv_calloc((size_t)h, 1);
-  if (sh.done)  ws = (Worker*)tv_calloc((size_t)nt, sizeof(Worker));
+  r = prepare(fpg, &sh);
+  bool decided = sh.pd != nullptr;      /* closed/maximal: branch-local */
+  if (decided) isr_decided(rep, 1);
+  /* the workers count for themselves when nothing but counters is wanted
+     and their own decision is final: not for generators (a worker's
+     check knows only the sets of its branch), nor with the caller's filter */
+  sh.counting = (isr_outmode(rep) < 0) && !isr_psp(rep)
+             && (decided || (isr_target(rep) == TARGET_FREQUENT));
+  if (r >= 0) {
+    r = -1;
+    sh.jns = (Journal*)tv_calloc((size_t)h, sizeof(Journal));
+    if (sh.jns)   sh.done = (char*)tv_calloc((size_t)h, 1);
+    if (sh.done)  ws = (Worker*)tv_calloc((size_t)nt, sizeof(Worker));
+  }
   if (ws) {
     pthread_mutex_init(&sh.mtx, nullptr);
     pthread_cond_init(&sh.cv, nullptr);
@@ -329,7 +396,8 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
       if (k <= 0) { r = -1; sh.failed.store(1); }
     }
     else sh.failed.store(1);
-    for (int s = 0; (s < h) && (r >= 0); s++) {
+    /* the journals in the sequential branch order */
+    for (int s = 0; (s < h) && (r >= 0) && !sh.counting; s++) {
       int i = (fpg->dir > 0) ? s : h - 1 - s;
       if (!wait_for(&sh, i)) { r = -1; break; }
       if (replay(rep, &sh.jns[i]) < 0) r = -1;
@@ -338,14 +406,28 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
     }
     if (r < 0) sh.failed.store(1);
     for (k = 0; k < nt; k++) if (ws[k].started) pthread_join(ws[k].tid, nullptr);
+    if (sh.counting && (r >= 0)) {
+      if (sh.failed.load() || sig_aborted()) r = -1;
+      else for (k = 0; k < nt; k++) isr_addcounts(rep, ws[k].rep);
+    }
     for (k = 0; k < nt; k++) free_worker(&ws[k]);
     pthread_cond_destroy(&sh.cv);
     pthread_mutex_destroy(&sh.mtx);
-    if (r >= 0) r = isr_report(rep);    /* the empty set */
+    if (r < 0) ;
+    else if (!decided) r = isr_report(rep);     /* the empty set */
+    else if (isr_target(rep) == TARGET_CLOSED) {
+      /* closed unless an item is in every transaction (it would be a
+         header; never maximal: every header is a frequent superset) */
+      int best = 0;
+      for (int i = 0; i < h; i++) best = std::max(best, sh.pd->hsupp[i]);
+      if (best < isr_total(rep)) r = isr_report(rep);
+    }
   }
+  if (decided) isr_decided(rep, 0);
   if (sh.jns) for (int i = 0; i < h; i++) tv_free(sh.jns[i].data);
   tv_free(sh.jns); tv_free(sh.done); tv_free(ws); tv_free(sh.order);
   if (sh.tree) cmplx_delete(sh.tree);
+  par_free(sh.pd);
   finish(fpg);
   return (r < 0) ? -1 : 0;
 }

@@ -107,8 +107,12 @@ int fpg_data(FpGrowthMiner *fpg, TransactionBag *bag, int prep, int sort)
     tbg_filter(bag, fpg->zmin, nullptr, 0);
   if (!(prep & FPG_NOSORT)) {
     tbg_itsort(bag, +1, 0);
-    tbg_sort(bag, +1, 0);
-    if (!(prep & FPG_NOREDUCE)) tbg_reduce(bag, 0);
+    /* the parallel search of closed and maximal sets builds its trees
+       from the transactions of each branch: their order does not matter */
+    if (!((fpg->threads > 1) && (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL)))) {
+      tbg_sort(bag, +1, 0);
+      if (!(prep & FPG_NOREDUCE)) tbg_reduce(bag, 0);
+    }
   }
   if (k > 0) tbg_pack(bag, k);
   return 0;

@@ -109,6 +109,8 @@ typedef struct {
   SixteenItemsMachine *machine;  /* 16-items machine of the complex variant */
   ItemSetTree *istree;           /* tree of the rule/evaluation path */
   int    threads;     /* worker threads of fpg_mine (0, 1: this one only) */
+  int    split;       /* how closed/maximal sets are split over threads
+                         (fpg_par.h: PAR_AUTO, PAR_LOCAL, PAR_JOURNAL) */
 } FpGrowthMiner;
 
 /* a mining variant: takes the miner, returns >= 0 or a negative failure */
@@ -127,9 +129,11 @@ TARVO_API int  fpg_report(FpGrowthMiner *fpg, ItemSetReporter *report);
 TARVO_API int  fpg_mine  (FpGrowthMiner *fpg, int prune, int order);
 /* The number of threads fpg_mine uses (< 1: 1; 0 for sysconf's count of
    online processors is fpg_cores()).  With more than one thread the item
-   sets (not rules or tree-evaluated measures) are mined in parallel by the
-   complex variant, whatever variant was chosen: the same sets with the
-   same supports, reported in the same order by the calling thread. */
+   sets (not rules or tree-evaluated measures) are mined in parallel
+   (fpg_par.cpp), whatever variant was chosen: the same sets with the same
+   supports, reported by the calling thread, in an order that may differ
+   from the one-threaded run.  Call it before fpg_data, which prepares the
+   bag for the parallel run. */
 TARVO_API void fpg_setthreads(FpGrowthMiner *fpg, int threads);
 /* the number of online processors (at least 1) */
 TARVO_API int  fpg_cores (void);

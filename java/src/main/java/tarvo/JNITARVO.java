@@ -1023,8 +1023,8 @@ public final class JNITARVO {
   /**
    * Mines like {@link #fpgrowth} on several threads: the search is split by
    * the least frequent item of a set, and worker threads mine those parts
-   * of one shared FP-tree.  The result holds the same sets with the same
-   * supports as {@link #fpgrowth}, in the same order; rules and the
+   * of the data.  The result holds the same sets with the same supports as
+   * {@link #fpgrowth}, in an order that may differ; rules and the
    * evaluation measures that need the item set tree are mined on the
    * calling thread alone.  Only the calling thread touches Java objects.
    *

@@ -1,0 +1,69 @@
+/* fpg_par.h: the branch-local closed/maximal decision of parallel FP-growth
+   (internal; fpg_parcm.cpp, used by fpg_par.cpp).
+
+   A branch i holds the sets whose least frequent item is header i.  The
+   sequential run knows, when it reaches branch i, every set of the branches
+   of the less frequent items; a worker does not.  So a worker's database of
+   branch i keeps the items of those branches (the headers above i) as
+   check-only items: they are counted in every conditional database of the
+   branch but never extended.  For a current set S:
+     - a check-only item whose count equals the support of S is in every
+       transaction that contains S, so neither S nor any superset of S
+       below it is closed or maximal: the whole part below S is skipped;
+     - for maximal sets any frequent check-only item makes S non-maximal
+       (S is not reported, its supersets are still searched);
+     - a check-only item that is no longer frequent is dropped.
+   Within the branch the worker's own filter decides as the sequential
+   run's does (it sees the sets of the branch in the same order), and what
+   the check-only items refuse has a superset outside the branch, so the
+   worker reports exactly the closed (maximal) sets of its branch.  Its
+   filter is emptied before each branch, so branches may be mined in any
+   order.
+
+   Every transaction is kept once as a list of header indices, with a list
+   of the transactions per header; a worker builds the tree of its branch
+   straight from them, so no shared tree is built first. */
+#ifndef TARVO_FPG_PAR_H
+#define TARVO_FPG_PAR_H
+
+#include "mining/fpgrowth/fptree.h"
+
+namespace tarvo::fpg {
+
+/* How a parallel run splits closed/maximal sets (FpGrowthMiner.split):
+   by the density of the data, always branch-local, always by journals that
+   the calling thread filters again (fpg_par.cpp). */
+enum { PAR_AUTO = 0, PAR_LOCAL = 1, PAR_JOURNAL = 2 };
+
+/* The transactions as header index lists (weight 0 left out), read-only
+   while the workers run. */
+struct ParData {
+  int        h;                 /* number of headers */
+  const int *hitem;             /* item code per header */
+  const int *hsupp;             /* support per header */
+  const int *toff;              /* h + 1 offsets into tids */
+  const int *tids;              /* per header the transactions with it */
+  const int *off;               /* per transaction its start in items */
+  const int *items;             /* header indices, ascending per transaction */
+  const int *wgt;               /* weight per transaction */
+};
+
+/* The data of the h headers that begin selected (work area of fpg: items,
+   map; its counters are used and left 0), from one pass over the bag;
+   null when memory runs out or on abort.  par_free accepts null. */
+ParData  *par_data(FpGrowthMiner *fpg, int h);
+void      par_free(ParData *pd);
+
+/* The per-worker state of the branch search (memory system, scratch). */
+struct ChkState;
+
+/* new state for a run with h headers; null when memory runs out */
+ChkState *chk_create(int h);
+void      chk_delete(ChkState *cs);
+/* Mines branch i with fpg's reporter (whose filter is emptied first): 0,
+   or -1 on failure or abort. */
+int       chk_branch(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i);
+
+} // namespace tarvo::fpg
+
+#endif

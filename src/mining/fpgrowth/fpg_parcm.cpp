@@ -1,0 +1,351 @@
+/* fpg_parcm.cpp: a worker's search of one branch for closed and maximal
+   sets, with the items above the branch as check-only items (fpg_par.h).
+
+   The trees are those of the complex variant (fpg_cmplx.h), with the
+   check-only items as the first headers of every tree, so
+   they lie nearest the root, on the paths of every other header: each
+   conditional database, formed from the ancestors of a header's nodes,
+   carries them along.  Headers are processed from the last to the first
+   check-only one, the extendable ones in the order of the complex variant
+   (closed and maximal sets are mined without FPG_REORDER), so the worker's
+   filter sees the sets of a branch in the sequential order.  Both kinds
+   keep their order from tree to conditional tree, so the ancestors of a
+   node, read upwards, are already in descending order: paths need no
+   sorting.  A conditional database without check-only items goes to the
+   16-items machine as in the complex variant. */
+#include <bit>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include "mining/fpgrowth/fpg_cmplx.h"
+#include "mining/fpgrowth/fpg_par.h"
+#include "util/alloc.h"
+#include "util/arrays.h"
+#include "util/sigint.h"
+
+namespace tarvo::fpg {
+
+namespace {
+
+using Node   = FpComplexNode;
+using Header = FpComplexHeader;
+using Tree   = FpComplexTree;
+
+/* an empty tree of cnt headers on mem */
+void start_tree(Tree *tree, int cnt, MemorySystem *mem)
+{
+  tree->cnt = cnt; tree->mem = mem;
+  tree->root = Node{ ROOT_ITEM, 0, nullptr, nullptr, nullptr, nullptr };
+}
+
+} // namespace
+
+struct ChkState {
+  MemorySystem *mem;                    /* nodes of the branch and below */
+  Tree  *tree;                          /* the branch's tree (h headers) */
+  int   *chk;                           /* check-only items being selected */
+  uint64_t *seen;                       /* one bit per header counted */
+  int   *path;                          /* one path or transaction, mapped */
+};
+
+namespace {
+
+/* The selection of a conditional database.  On entry list[0..n) holds the
+   headers counted (ascending), each with its count + INT_MIN in cnts;
+   is_chk(j) tells the check-only ones.  refused: a check-only header has
+   the full support supp (the set and everything below it is skipped).
+   classify, after the set was added: the frequent check-only headers are
+   kept in cs->chk, the other headers of full support become perfect
+   extensions (with FPG_PERFECT, item codes by item_of) and the frequent
+   rest is kept in list; the counters of the kept ones hold their counts,
+   every other counter is 0 and map is -1 for each header counted. */
+struct Selection { int c, m; };
+
+template <class IsChk>
+bool refused(const int *cnts, const int *list, int n, int supp, IsChk is_chk)
+{
+  for (int x = 0; x < n; x++)
+    if (is_chk(list[x]) && (cnts[list[x]] - INT_MIN >= supp)) return true;
+  return false;
+}
+
+/* Marks header a as counted (its first count) */
+inline void mark_seen(ChkState *cs, int a)
+{ cs->seen[a >> 6] |= (uint64_t)1 << (a & 63); }
+
+/* The headers counted, ascending, from the marks below end (which are
+   cleared again): a scan of end / 64 words instead of a sort; their number. */
+int collect(ChkState *cs, int *list, int end)
+{
+  int n = 0;
+  for (int w = 0, e = (end + 63) >> 6; w < e; w++) {
+    for (uint64_t b = cs->seen[w]; b; b &= b - 1)
+      list[n++] = (w << 6) + std::countr_zero(b);
+    cs->seen[w] = 0;
+  }
+  return n;
+}
+
+void clear_counts(int *cnts, const int *list, int n)
+{ for (int x = 0; x < n; x++) cnts[list[x]] = 0; }
+
+template <class IsChk, class ItemOf>
+Selection classify(FpGrowthMiner *fpg, ChkState *cs, int *cnts, int *map,
+                   int *list, int n, int supp, IsChk is_chk, ItemOf item_of)
+{
+  ItemSetReporter *rep = fpg->report;
+  int pex = (fpg->mode & FPG_PERFECT) ? supp : INT_MAX;
+  Selection s{ 0, 0 };
+  for (int x = 0; x < n; x++) {
+    int j = list[x], v = cnts[j] - INT_MIN;
+    cnts[j] = 0;
+    map[j] = -1;
+    if      (v < fpg->supp) ;
+    else if (is_chk(j)) { cnts[j] = v; cs->chk[s.c++] = j; }
+    else if (v < pex)   { cnts[j] = v; list[s.m++] = j; }
+    else                isr_addpex(rep, item_of(j));
+  }
+  return s;
+}
+
+/* Lays out the headers of a conditional database: the check-only ones
+   first, then the others, both in their order, setting map and clearing
+   the counters. */
+template <class ItemOf>
+void layout(ChkState *cs, Tree *cond, int *cnts, int *map, const int *list,
+            Selection s, ItemOf item_of)
+{
+  for (int k = 0; k < s.c + s.m; k++) {
+    int j = (k < s.c) ? cs->chk[k] : list[k - s.c];
+    map[j] = k;
+    cond->hdrs[k] = Header{ item_of(j), cnts[j], nullptr };
+    cnts[j] = 0;
+  }
+}
+
+int rec(FpGrowthMiner *fpg, ChkState *cs, Tree *tree, int chk);
+
+/* After the selection of a set's conditional database (layout done in cond,
+   or nothing to extend): mines it and reports the set.  fill inserts the
+   conditional database into cond (or hands it to the machine). */
+template <class Fill, class Fill16>
+int finish_set(FpGrowthMiner *fpg, ChkState *cs, Tree *cond, Selection s,
+               Fill fill, Fill16 fill16)
+{
+  ItemSetReporter *rep = fpg->report;
+  int r = 0;
+  if ((s.m > 0) && cond) {
+    if ((s.c == 0) && (s.m <= 16) && fpg->machine) {
+      fill16();
+      r = m16_mine(fpg->machine);
+    }
+    else if (ms_push(cs->mem) < 0) r = -1;
+    else {
+      start_tree(cond, s.c + s.m, cs->mem);
+      r = fill();
+      if (r >= 0) r = rec(fpg, cs, cond, s.c);
+      ms_pop(cs->mem);
+    }
+    if (r < 0) return -1;
+  }
+  /* a frequent check-only item: a frequent superset outside the branch */
+  if ((s.c == 0) || (isr_target(rep) != TARGET_MAXIMAL)) r = isr_report(rep);
+  isr_remove(rep, 1);
+  return r;
+}
+
+/* Header k of tree: counts, refusal, the set, its conditional database
+   (in cond, null when no header below k is extendable) and its report. */
+int node_branch(FpGrowthMiner *fpg, ChkState *cs, Tree *tree, int chk,
+                Tree *cond, int k)
+{
+  ItemSetReporter *rep = fpg->report;
+  Header *hdrs = tree->hdrs, *h = &hdrs[k];
+  WorkArea w = work_area(fpg);
+  int *cnts = w.cnts, *map = w.map, *list = w.items;
+  for (const Node *node = h->list; node; node = node->succ)
+    for (const Node *anc = node->parent; anc != &tree->root; anc = anc->parent) {
+      int a = anc->item;
+      if (cnts[a] == 0) { cnts[a] = INT_MIN; mark_seen(cs, a); }
+      cnts[a] += node->supp;
+    }
+  int n = collect(cs, list, k);
+  auto is_chk  = [chk](int j) { return j < chk; };
+  auto item_of = [hdrs](int j) { return hdrs[j].item; };
+  int r = 0;
+  if (refused(cnts, list, n, h->supp, is_chk)
+  ||  (r = isr_add(rep, h->item, h->supp)) <= 0) {
+    clear_counts(cnts, list, n);
+    return r;
+  }
+  Selection s = classify(fpg, cs, cnts, map, list, n, h->supp, is_chk, item_of);
+  if (cond && (s.m > 0)) layout(cs, cond, cnts, map, list, s, item_of);
+  else clear_counts(cnts, list, s.m), clear_counts(cnts, cs->chk, s.c);
+  return finish_set(fpg, cs, cond, s,
+    [&]() {
+      int *end = cs->path + tree->cnt;  /* the path grows down */
+      for (const Node *node = h->list; node; node = node->succ) {
+        int *p = end;
+        for (const Node *anc = node->parent; anc != &tree->root; anc = anc->parent)
+          if (map[anc->item] >= 0) *--p = map[anc->item];
+        if (add_cmplx(cond, p, (int)(end - p), node->supp) < 0) return -1;
+      }
+      return 0; },
+    [&]() {
+      SixteenItemsMachine *fim = fpg->machine;
+      int *imap = m16_map(fim);
+      for (int q = 0; q < s.m; q++) imap[q] = cond->hdrs[q].item;
+      for (const Node *node = h->list; node; node = node->succ) {
+        unsigned mask = 0;
+        for (const Node *anc = node->parent; anc != &tree->root; anc = anc->parent)
+          if (map[anc->item] >= 0) mask |= 1u << map[anc->item];
+        m16_add(fim, mask, node->supp);
+      } });
+}
+
+/* Mines tree, whose first chk headers are check-only. */
+int rec(FpGrowthMiner *fpg, ChkState *cs, Tree *tree, int chk)
+{
+  if (sig_aborted()) return -1;
+  ItemSetReporter *rep = fpg->report;
+  Header *hdrs = tree->hdrs;
+  if (fpg->mode & FPG_TAIL) {           /* a recorded superset with the tail */
+    int r = tail_check(fpg, chk, tree->cnt,
+                       [hdrs](int j) { return hdrs[j].item; }, 0);
+    if (r != 0) return r;
+  }
+  Tree *cond = nullptr;
+  if ((tree->cnt - chk >= 2) && can_extend(rep)) {
+    cond = (Tree*)tv_malloc(ctree_size((size_t)tree->cnt - 1));
+    if (!cond) return -1;
+  }
+  int r = 0;
+  for (int k = tree->cnt; --k >= chk; )
+    if ((r = node_branch(fpg, cs, tree, chk, cond, k)) < 0) break;
+  tv_free(cond);
+  return r;
+}
+
+} // namespace
+
+ParData *par_data(FpGrowthMiner *fpg, int h)
+{
+  TransactionBag *bag = fpg->bag;
+  WorkArea w = work_area(fpg);
+  int ntr = tbg_cnt(bag);
+  size_t ext = (size_t)tbg_extent(bag), nh = (size_t)h, ns = (size_t)ntr;
+  size_t ints = 3 * nh + 1 + ext + (ns + 1) + ext + ns;
+  ParData *pd = (ParData*)tv_malloc(sizeof(ParData) + ints * sizeof(int));
+  if (!pd) return nullptr;
+  int *hitem = reinterpret_cast<int*>(pd + 1), *hsupp = hitem + nh;
+  int *toff = hsupp + nh, *tids = toff + nh + 1, *off = tids + ext;
+  int *items = off + ns + 1, *wgt = items + ext;
+  const int *frqs = tbg_ifrqs(bag, 0);
+  for (int i = 0; i < h; i++) { hitem[i] = w.items[i]; hsupp[i] = frqs[w.items[i]]; }
+  memset(toff, 0, (nh + 1) * sizeof(int));
+  int m = 0, len = 0;
+  for (int k = 0; k < ntr; k++) {       /* mapped transactions, counts */
+    if (((k & 1023) == 0) && sig_aborted()) { tv_free(pd); return nullptr; }
+    const Transaction *t = tbg_tract(bag, k);
+    if (ta_wgt(t) <= 0) continue;       /* counts for nothing */
+    off[m] = len; wgt[m++] = ta_wgt(t);
+    int c = map_tract(w.map, t, items + len);
+    for (int x = 0; x < c; x++) toff[items[len + x] + 1]++;
+    len += c;
+  }
+  off[m] = len;
+  for (int i = 0; i < h; i++) toff[i + 1] += toff[i];
+  int *next = w.cnts;                   /* fill position per header */
+  memcpy(next, toff, nh * sizeof(int));
+  for (int t = 0; t < m; t++)
+    for (int x = off[t]; x < off[t + 1]; x++) tids[next[items[x]]++] = t;
+  memset(next, 0, nh * sizeof(int));
+  *pd = ParData{ h, hitem, hsupp, toff, tids, off, items, wgt };
+  return pd;
+}
+
+void par_free(ParData *pd) { tv_free(pd); }
+
+ChkState *chk_create(int h)
+{
+  ChkState *cs = (ChkState*)tv_calloc(1, sizeof(ChkState));
+  if (!cs) return nullptr;
+  cs->tree = (Tree*)tv_malloc(ctree_size((size_t)h));
+  cs->chk  = (int*)tv_malloc(2 * ((size_t)h + 1) * sizeof(int));
+  cs->seen = (uint64_t*)tv_calloc(((size_t)h + 63) / 64, sizeof(uint64_t));
+  cs->mem  = ms_create(sizeof(Node), BLKSIZE);
+  if (!cs->tree || !cs->chk || !cs->seen || !cs->mem) { chk_delete(cs); return nullptr; }
+  cs->path = cs->chk + h + 1;
+  return cs;
+}
+
+void chk_delete(ChkState *cs)
+{
+  if (!cs) return;
+  if (cs->mem) ms_delete(cs->mem);
+  tv_free(cs->tree);
+  tv_free(cs->chk);
+  tv_free(cs->seen);
+  tv_free(cs);
+}
+
+int chk_branch(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i)
+{
+  ItemSetReporter *rep = fpg->report;
+  isr_clrfilter(rep);
+  WorkArea w = work_area(fpg);
+  int *cnts = w.cnts, *map = w.map, *list = w.items;
+  int supp = pd->hsupp[i];
+  const int *tids = pd->tids + pd->toff[i], nt = pd->toff[i + 1] - pd->toff[i];
+  for (int x = 0; x < nt; x++) {        /* count the items with header i */
+    int t = tids[x], wgt = pd->wgt[t];
+    for (const int *p = pd->items + pd->off[t], *e = pd->items + pd->off[t + 1]; p < e; p++) {
+      int j = *p;
+      if (j == i) continue;
+      if (cnts[j] == 0) { cnts[j] = INT_MIN; mark_seen(cs, j); }
+      cnts[j] += wgt;
+    }
+  }
+  int n = collect(cs, list, pd->h);
+  /* the headers above i belong to the branches of less frequent items */
+  auto is_chk  = [i](int j) { return j > i; };
+  auto item_of = [pd](int j) { return pd->hitem[j]; };
+  int r = 0;
+  if (refused(cnts, list, n, supp, is_chk)
+  ||  (r = isr_add(rep, pd->hitem[i], supp)) <= 0) {
+    clear_counts(cnts, list, n);
+    return r;
+  }
+  Selection s = classify(fpg, cs, cnts, map, list, n, supp, is_chk, item_of);
+  Tree *tree = cs->tree;
+  bool ext = (s.m > 0) && can_extend(rep);
+  if (ext) layout(cs, tree, cnts, map, list, s, item_of);
+  else clear_counts(cnts, list, s.m), clear_counts(cnts, cs->chk, s.c);
+  ms_clear(cs->mem, 0);
+  return finish_set(fpg, cs, ext ? tree : nullptr, s,
+    [&]() {
+      for (int x = 0; x < nt; x++) {   /* check-only (after i) first */
+        int t = tids[x], np = 0;
+        const int *b = pd->items + pd->off[t], *e = pd->items + pd->off[t + 1];
+        const int *q = b;
+        while (*q != i) q++;
+        for (const int *p = q + 1; p < e; p++) if (map[*p] >= 0) cs->path[np++] = map[*p];
+        for (const int *p = b; p < q; p++)     if (map[*p] >= 0) cs->path[np++] = map[*p];
+        if (add_cmplx(tree, cs->path, np, pd->wgt[t]) < 0) return -1;
+      }
+      return 0; },
+    [&]() {
+      SixteenItemsMachine *fim = fpg->machine;
+      int *imap = m16_map(fim);
+      for (int q = 0; q < s.m; q++) imap[q] = tree->hdrs[q].item;
+      for (int x = 0; x < nt; x++) {
+        int t = tids[x];
+        unsigned mask = 0;
+        for (const int *p = pd->items + pd->off[t], *e = pd->items + pd->off[t + 1]; p < e; p++)
+          if ((*p != i) && (map[*p] >= 0)) mask |= 1u << map[*p];
+        m16_add(fim, mask, pd->wgt[t]);
+      } });
+}
+
+} // namespace tarvo::fpg
