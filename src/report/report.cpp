@@ -21,7 +21,11 @@ using namespace tarvo::report;
 
 namespace {
 
-constexpr size_t GENTAB_BUCKETS = 1048575;  /* initial buckets of the table */
+/* Initial buckets of the generator table.  The table doubles as it fills, so
+   a small start costs a few rehashes on large outputs, while a large one made
+   every generator run allocate and, on delete, scan 8 MB however few sets it
+   kept (most of the time of small runs, and of an aborted run's clean-up). */
+constexpr size_t GENTAB_BUCKETS = 4095;
 
 /* --- generator table: keys are a count followed by that many items --- */
 

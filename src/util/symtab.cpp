@@ -159,7 +159,7 @@ void *st_insert(SymbolTable *tab, const void *key, int type, size_t keysize, siz
 
 int st_remove(SymbolTable *tab, const void *key, int type) {
   if (!key) {
-    for (size_t i = 0; i < tab->size; i++)
+    for (size_t i = 0; i < tab->size && tab->cnt > 0; i++)
       while (tab->bins[i]) drop(tab, tab->bins + i);
     tab->cnt = tab->level = 0;
     return 0;
