@@ -13,8 +13,7 @@ import tarvo.JNITARVO;
  * run of the tool.
  */
 final class Entries {
-  private static final List<String> NAMES = List.of("fpgrowth", "arules", "tarvo", "xtarvo", "jim",
-      "accretion", "sam", "relim", "eclat", "carpenter", "ista", "apriori", "apriacc");
+  private static final List<String> NAMES = List.of(Options.ENTRIES);
 
   private Entries() {}
 

@@ -18,55 +18,8 @@ import tarvo.JNITARVO;
  * whose signature the surrogates rarely reach.
  */
 final class SpectrumCommand {
-  static final String SPECTRUM_HELP = String.join("\n",
-      "Usage: tarvo spectrum [OPTIONS] INPUT [OUTPUT]",
-      "Mines surrogate data sets of the transactions in INPUT (they keep the",
-      "transaction sizes and item frequencies and lose the associations) and writes",
-      "their pattern spectrum: for every signature (size, support) the average",
-      "number of item sets per surrogate data set, one 'size support frequency'",
-      "line each (CSV with a header line with --format csv).",
-      "",
-      COMMON_OPTIONS(),
-      "  -f, --format F          text (default) or csv",
-      "      --svg FILE          also draw the spectrum as an SVG heat map",
-      "  -o, --output FILE       write to FILE (same as the OUTPUT operand)",
-      "  -h, --help              show this help",
-      "");
-
-  static final String SIGNIFICANT_HELP = String.join("\n",
-      "Usage: tarvo significant [OPTIONS] INPUT [OUTPUT]",
-      "Mines the transactions in INPUT (closed item sets by default) and keeps the",
-      "sets that are unlikely to be chance: a set of size z and support s is kept",
-      "when the surrogate data sets hold on average fewer than ALPHA item sets of",
-      "size z with support s or more (the spectrum's tail from s on, 0 where the",
-      "surrogates never reach s).  Output: 'a b c (support) [tail frequency]'.",
-      "",
-      COMMON_OPTIONS(),
-      "      --alpha X           threshold of the tail frequency (default 0.05)",
-      "  -o, --output FILE       write to FILE (same as the OUTPUT operand)",
-      "  -h, --help              show this help",
-      "");
-
-  private static String COMMON_OPTIONS() {
-    return String.join("\n",
-      "  -t, --target T          frequent, closed or maximal (default frequent;",
-      "                          significant: closed)",
-      "  -s, --support S         minimum support in percent, negative: absolute",
-      "                          (default 10)",
-      "      --abs N             minimum support as an absolute number",
-      "  -m, --zmin N            minimum number of items (default 2)",
-      "  -n, --zmax N            maximum number of items (default: no limit)",
-      "      --surrogates N      number of surrogate data sets (default 1000)",
-      "      --method M          " + String.join(", ", Tables.SURROGATES) + " (default swap)",
-      "      --threads N         worker threads, 0 = one per processor (default 0)",
-      "      --seed S            seed of the random numbers (default 1)",
-      "      --estimate          estimate the spectrum of random surrogates instead",
-      "                          of mining them (target frequent only)",
-      "      --samples N         sampled item sets per size for --estimate (default 1000)",
-      "      --factor X          dispersion of the item probabilities for --estimate:",
-      "                          1 as observed, 0 all items equally likely (default 1)",
-      "  -w, --weights first|last  the column of each line holding its integer weight");
-  }
+  static final String SPECTRUM_HELP = Options.SPECTRUM_HELP;
+  static final String SIGNIFICANT_HELP = Options.SIGNIFICANT_HELP;
 
   /** Settings shared by both commands. */
   static final class Settings {
