@@ -49,6 +49,15 @@ int main(int argc, char **argv)
              "  static final String[] ENTRIES = {", f);
   for (const char *e : ENTRY_NAMES) { std::fputs(e == ENTRY_NAMES[0] ? "\n    " : ", ", f); str(f, e); }
   std::fputs("\n  };\n\n"
+             "  /** The entries whose lines the tool writes itself from the results. */\n"
+             "  static final String[] OWN_LINES = {", f);
+  for (const char *e : OWN_LINES) { std::fputs(e == OWN_LINES[0] ? "\n    " : ", ", f); str(f, e); }
+  std::fputs("\n  };\n\n"
+             "  /** @return whether the library writes the lines of the entry */\n"
+             "  static boolean writesFiles(String entry) {\n"
+             "    for (String e : OWN_LINES) if (e.equals(entry)) return false;\n"
+             "    return true;\n"
+             "  }\n\n"
              "  /** Per entry (first element) the options it refuses. */\n"
              "  static final String[][] REFUSED = {\n", f);
   for (const Refusal &r : REFUSED) {

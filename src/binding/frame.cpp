@@ -6,6 +6,7 @@
 #include "binding/jstream.h"
 #include "binding/jni_util.h"
 #include "binding/jtables.h"
+#include "binding/jtool.h"
 #include "util/sigint.h"
 #include "util/sigint_int.h"
 #include "util/status.h"
@@ -125,8 +126,14 @@ int run_bag(JNIEnv *env, TransactionBag *bag, jintArray border, const Algorithm 
 int run_frame(JNIEnv *env, const EntryInput &in, const Algorithm &algo,
               const void *args, const Sink &sink) {
   SigintScope sigint;
-  TransactionBag *bag = tbg_fromJObj(env, in.tracts, in.wgts, in.appear);
-  if (!bag) return 1;                          /* exception thrown */
+  TransactionBag *bag;
+  if (in.file) {                               /* a file read natively */
+    bool aborted = false;
+    bag = tool_bag(in.file, &aborted);
+    if (!bag) return frame_outcome(env, aborted || sigint.aborted() ? FRAME_ABORTED : FRAME_NOMEM);
+  }
+  else if (!(bag = tbg_fromJObj(env, in.tracts, in.wgts, in.appear)))
+    return 1;                                  /* exception thrown */
   return frame_outcome(env, run_bag(env, bag, in.border, algo, args, sink, sigint));
 }
 

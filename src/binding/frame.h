@@ -17,6 +17,7 @@
 #include <jni.h>
 
 #include "binding/jbinding.h"
+#include "data/tfile.h"
 
 namespace tarvo::binding {
 
@@ -37,6 +38,8 @@ struct EntryInput {
   jstring      report;
   jintArray    border;    /* or null */
   int          target;    /* target code handed to the collector */
+  const ::TaFile *file = nullptr;       /* the transactions of a file read
+                                           natively, in place of tracts */
 };
 
 jobjectArray run_entry(JNIEnv *env, const EntryInput &in,

@@ -49,6 +49,16 @@ const char *tool_carpista (const TrRequest &r, ToolCall *c);  /* carpenter ista 
    when memory runs out or (*aborted set) an abort came. */
 TransactionBag *tool_bag(const TaFile *data, bool *aborted);
 
+/* The entry's call for a request: 0, or -1 with err filled in (TR_EARG
+   with the message of the IllegalArgumentException, TR_ENOMEM). */
+int tool_prepare(const TrRequest &req, ToolCall *call, TrError *err);
+
+/* The files the Java tool holds open by handle (jtfile.cpp): the file of a
+   handle, kept open until tool_release, or null for a handle that is not
+   (or no longer) open. */
+const TaFile *tool_acquire(long long handle);
+void tool_release(long long handle);
+
 /* The thread count of the fpgrowth entries (0: one per processor). */
 int thread_count(int threads);
 

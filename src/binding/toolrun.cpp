@@ -169,8 +169,10 @@ int collect_finish(JNIEnv *, void *self, ItemSetReporter *) {
   return static_cast<Collect *>(self)->stopped ? 1 : 0;
 }
 
-/* The entry's call for the request: 0, or -1 with err filled in. */
-int prepare(const TrRequest *req, ToolCall *call, TrError *err) {
+}  // namespace
+
+int tool_prepare(const TrRequest &r, ToolCall *call, TrError *err) {
+  const TrRequest *req = &r;
   err->code = TR_OK;
   err->msg[0] = '\0';
   const EntryRow *e = find(req->entry);
@@ -184,13 +186,11 @@ int prepare(const TrRequest *req, ToolCall *call, TrError *err) {
   return 0;
 }
 
-/* The frame on the file's transactions. */
-}  // namespace
-
 TransactionBag *tool_bag(const TaFile *data, bool *aborted) { return bag_of(data, aborted); }
 
 namespace {
 
+/* The frame on the file's transactions. */
 int run_data(const TaFile *data, const ToolCall &call, const Sink &sink) {
   SigintScope sigint;
   bool aborted = false;
@@ -231,7 +231,7 @@ TARVO_API int tr_known(const char *entry) { return find(entry) != nullptr; }
 TARVO_API long long tr_mine(const TaFile *data, const TrRequest *req, const TrOutput *out,
                             TrError *err) {
   ToolCall call;
-  if (prepare(req, &call, err) < 0) return -1;
+  if (tool_prepare(*req, &call, err) < 0) return -1;
   FileOut sink{out, stdout, "<stdout>", false, 0, err, false};
   if (out->path && *out->path) {
     errno = 0;
@@ -261,7 +261,7 @@ TARVO_API long long tr_mine(const TaFile *data, const TrRequest *req, const TrOu
 TARVO_API long long tr_collect(const TaFile *data, const TrRequest *req, const char *report,
                                TrLineFn fn, void *fdata, TrError *err) {
   ToolCall call;
-  if (prepare(req, &call, err) < 0) return -1;
+  if (tool_prepare(*req, &call, err) < 0) return -1;
   Collect c{};
   c.report = report;
   c.fn = fn;

@@ -20,6 +20,16 @@ inline constexpr const char *ENTRY_NAMES[] = {
   "carpenter", "ista", "apriori", "apriacc",
 };
 
+/* The entries whose lines the tools write themselves from the results
+   (no file companion in the Java binding); the library writes the lines
+   of all others. */
+inline constexpr const char *OWN_LINES[] = {"arules", "tarvo", "xtarvo"};
+
+inline bool writes_files(const std::string &entry) {
+  for (const char *e : OWN_LINES) if (entry == e) return false;
+  return true;
+}
+
 /* The options an entry does not use: giving one is a usage error rather
    than silently dropped.  An entry without a row uses all of them. */
 struct Refusal {

@@ -212,7 +212,7 @@ int mine_run(const Mine &m0, const std::string &input, const std::string &output
   }
   double t1 = seconds_since(t0);
   std::string report = m.has_report ? m.report : (m.rules() ? "aCl" : "a");
-  LineFormats lines(format, m.rules(), report, data);
+  LineFormats lines(format, m.rules(), report, data, writes_files(m.entry));
   m.r.entry = m.entry.c_str();
   if (m.has_coeffs) { m.r.coeffs = m.coeffs.data(); m.r.ncoeffs = (int)m.coeffs.size(); }
   m.r.penitems = m.pen_items.data();
@@ -245,7 +245,7 @@ int mine_run(const Mine &m0, const std::string &input, const std::string &output
   if (!quiet)
     std::fprintf(stderr, "tarvo: %lld %s in %.2f s (reading %.2f s, mining %.2f s%s)\n", n,
                  m.rules() ? "rules" : "item sets", t3, t1, t3 - t1,
-                 lines.ok() ? " with writing" : "");
+                 lines.ok() ? " with writing" : ", writing 0.00 s");
   return ST_OK;
 }
 

@@ -166,7 +166,9 @@ std::vector<std::string> column_names(const std::string &report, bool rules) {
   return names;
 }
 
-LineFormats::LineFormats(int format, bool rules, const std::string &report, const Input &data) {
+LineFormats::LineFormats(int format, bool rules, const std::string &report, const Input &data,
+                         bool entry_writes) {
+  if (!entry_writes) return;
   const char *letters = rules ? "abhQsSxXyYcClLeE" : "aQsSeEpP";
   for (char c : report) {
     if (!c || !std::strchr(letters, c)) return;

@@ -54,7 +54,8 @@ int read_penalties(const std::string &file, const Input &data, std::vector<int> 
    line format, or evaluations in JSON, which may be NaN). */
 class LineFormats {
  public:
-  LineFormats(int format, bool rules, const std::string &report, const Input &data);
+  LineFormats(int format, bool rules, const std::string &report, const Input &data,
+              bool entry_writes = true);
   bool ok() const { return ok_; }
   TrOutput output(const char *path) const;
  private:

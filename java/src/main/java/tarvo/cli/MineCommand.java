@@ -172,7 +172,7 @@ final class MineCommand {
     long t0 = System.nanoTime();
     TransactionFile data;
     try {
-      data = TransactionFile.read(input, weights);
+      data = TransactionFile.open(input, weights);
     } catch (IOException e) {
       stderr.println("tarvo: " + Main.describe(e, input));
       return Main.EXIT_FAILURE;
@@ -180,69 +180,72 @@ final class MineCommand {
       stderr.println("tarvo: " + input + ": " + e.getMessage());
       return Main.EXIT_FAILURE;
     }
-    if (r.penaltyFile != null) {
+    try {
+      if (r.penaltyFile != null) {
+        try {
+          Penalties.read(r, r.penaltyFile, data);
+        } catch (IOException e) {
+          stderr.println("tarvo: " + Main.describe(e, r.penaltyFile));
+          return Main.EXIT_FAILURE;
+        } catch (Args.UsageException e) {
+          stderr.println("tarvo: " + e.getMessage());
+          return Main.EXIT_USAGE;
+        }
+      }
+      long t1 = System.nanoTime();
+      String report = Results.report(r);
+      Output.Lines lines = Entries.writesFiles(r)
+          ? Output.lines(format, r.rules(), report, Results.columnNames(report, r.rules()), data)
+          : null;
+      Progress progress = quiet ? null : Progress.start(stderr, "mining " + data.size() + " transactions");
+      Object[] result = null;
+      long n = 0;
+      PartialOutput partial = new PartialOutput(output);
       try {
-        Penalties.read(r, r.penaltyFile, data);
-      } catch (IOException e) {
-        stderr.println("tarvo: " + Main.describe(e, r.penaltyFile));
-        return Main.EXIT_FAILURE;
-      } catch (Args.UsageException e) {
+        if (lines != null) {
+          partial.begin();                  // the library creates the file
+          n = writeNatively(r, data, lines, output, stdout);
+        } else {
+          result = Entries.mine(r, data);
+        }
+      } catch (IllegalArgumentException e) {
+        partial.refused();
         stderr.println("tarvo: " + e.getMessage());
         return Main.EXIT_USAGE;
-      }
-    }
-    long t1 = System.nanoTime();
-    int[][] tracts = data.transactions();
-    String report = Results.report(r);
-    Output.Lines lines = Entries.writesFiles(r)
-        ? Output.lines(format, r.rules(), report, Results.columnNames(report, r.rules()), data, tracts)
-        : null;
-    Progress progress = quiet ? null : Progress.start(stderr, "mining " + data.size() + " transactions");
-    Object[] result = null;
-    long n = 0;
-    PartialOutput partial = new PartialOutput(output);
-    try {
-      if (lines != null) {
-        partial.begin();                  // the library creates the file
-        n = writeNatively(r, tracts, data.weights(), lines, output, stdout);
-      } else {
-        result = Entries.mine(r, tracts, data.weights());
-      }
-    } catch (IllegalArgumentException e) {
-      partial.refused();
-      stderr.println("tarvo: " + e.getMessage());
-      return Main.EXIT_USAGE;
-    } catch (InterruptedException e) {
-      partial.close(false);
-      stderr.println("tarvo: interrupted");
-      return Main.EXIT_INTERRUPTED;
-    } catch (OutOfMemoryError | IOException e) {
-      partial.close(false);
-      stderr.println("tarvo: " + e.getMessage());
-      return Main.EXIT_FAILURE;
-    } finally {
-      if (progress != null) progress.stop();
-    }
-    long t2 = System.nanoTime();
-    if (lines == null) {
-      partial.begin();
-      try (Writer w = Main.openOutput(output, stdout)) {
-        n = Results.write(result, r, new Output(w, format, data));
-      } catch (IOException e) {
+      } catch (InterruptedException e) {
         partial.close(false);
-        stderr.println("tarvo: " + Main.describe(e, output));
+        stderr.println("tarvo: interrupted");
+        return Main.EXIT_INTERRUPTED;
+      } catch (OutOfMemoryError | IOException e) {
+        partial.close(false);
+        stderr.println("tarvo: " + e.getMessage());
         return Main.EXIT_FAILURE;
+      } finally {
+        if (progress != null) progress.stop();
       }
+      long t2 = System.nanoTime();
+      if (lines == null) {
+        partial.begin();
+        try (Writer w = Main.openOutput(output, stdout)) {
+          n = Results.write(result, r, new Output(w, format, data));
+        } catch (IOException e) {
+          partial.close(false);
+          stderr.println("tarvo: " + Main.describe(e, output));
+          return Main.EXIT_FAILURE;
+        }
+      }
+      partial.close(true);
+      long t3 = System.nanoTime();
+      if (!quiet) {
+        stderr.println("tarvo: " + n + (r.rules() ? " rules" : " item sets") + " in "
+            + Main.seconds(t3 - t0) + " (reading " + Main.seconds(t1 - t0) + ", mining "
+            + Main.seconds(t2 - t1) + (lines != null ? " with writing" : ", writing " + Main.seconds(t3 - t2))
+            + ")");
+      }
+      return Main.EXIT_OK;
+    } finally {
+      data.close();
     }
-    partial.close(true);
-    long t3 = System.nanoTime();
-    if (!quiet) {
-      stderr.println("tarvo: " + n + (r.rules() ? " rules" : " item sets") + " in "
-          + Main.seconds(t3 - t0) + " (reading " + Main.seconds(t1 - t0) + ", mining "
-          + Main.seconds(t2 - t1) + (lines != null ? " with writing" : ", writing " + Main.seconds(t3 - t2))
-          + ")");
-    }
-    return Main.EXIT_OK;
   }
 
   /**
@@ -250,15 +253,15 @@ final class MineCommand {
    * process's standard output directly, or (for any other stream) through
    * a temporary file copied to it.
    */
-  private static long writeNatively(Request r, int[][] tracts, int[] wgts, Output.Lines lines,
+  private static long writeNatively(Request r, TransactionFile data, Output.Lines lines,
                                     String output, PrintStream stdout)
       throws InterruptedException, IOException {
-    if (output != null && !output.equals("-")) return Entries.mineToFile(r, tracts, wgts, output, lines);
+    if (output != null && !output.equals("-")) return Entries.mineToFile(r, data, output, lines);
     stdout.flush();
-    if (stdout == Main.processOut) return Entries.mineToFile(r, tracts, wgts, null, lines);
+    if (stdout == Main.processOut) return Entries.mineToFile(r, data, null, lines);
     java.nio.file.Path tmp = java.nio.file.Files.createTempFile("tarvo", ".txt");
     try {
-      long n = Entries.mineToFile(r, tracts, wgts, tmp.toString(), lines);
+      long n = Entries.mineToFile(r, data, tmp.toString(), lines);
       java.nio.file.Files.copy(tmp, stdout);
       stdout.flush();
       return n;
