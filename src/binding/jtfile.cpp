@@ -80,28 +80,37 @@ jobjectArray failure(JNIEnv *env, const TfError &err)
   return (jobjectArray)env->NewLocalRef(out.get());
 }
 
-}  // namespace
-
-extern "C" JNIEXPORT jobjectArray JNICALL
-Java_tarvo_JNITARVO_readFile(JNIEnv *env, jclass, jstring path, jbyteArray data, jint wgtcol)
+/* The file at path, or the bytes of data: true with g.f set or with err
+   filled in; false with an exception pending. */
+bool read_input(JNIEnv *env, jstring path, jbyteArray data, jint wgtcol, FileGuard &g,
+                TfError &err)
 {
-  if (!path && !data) return jthrow(env, NPE, "path and data are null");
-  if (wgtcol < TF_NOWGT || wgtcol > TF_WGTLAST) return jthrow(env, IAE, "invalid weight column");
-  TfError err{};
-  FileGuard g{nullptr};
+  if (!path && !data) return jthrow(env, NPE, "path and data are null"), false;
+  if (wgtcol < TF_NOWGT || wgtcol > TF_WGTLAST) return jthrow(env, IAE, "invalid weight column"), false;
   if (path) {
     const char *p = env->GetStringUTFChars(path, nullptr);
-    if (!p) return nomem(env);
+    if (!p) return nomem(env), false;
     g.f = tf_read(p, wgtcol, &err);
     env->ReleaseStringUTFChars(path, p);
   }
   else {
     jsize n = env->GetArrayLength(data);
     jbyte *b = (jbyte *)env->GetPrimitiveArrayCritical(data, nullptr);
-    if (!b) return nomem(env);
+    if (!b) return nomem(env), false;
     g.f = tf_parse(b, (size_t)n, wgtcol, &err);
     env->ReleasePrimitiveArrayCritical(data, b, JNI_ABORT);
   }
+  return true;
+}
+
+}  // namespace
+
+extern "C" JNIEXPORT jobjectArray JNICALL
+Java_tarvo_JNITARVO_readFile(JNIEnv *env, jclass, jstring path, jbyteArray data, jint wgtcol)
+{
+  TfError err{};
+  FileGuard g{nullptr};
+  if (!read_input(env, path, data, wgtcol, g, err)) return nullptr;
   return g.f ? result(env, g.f) : failure(env, err);
 }
 
@@ -170,23 +179,9 @@ void tarvo::binding::tool_release(long long id) {
 extern "C" JNIEXPORT jobjectArray JNICALL
 Java_tarvo_JNITARVO_openFile(JNIEnv *env, jclass, jstring path, jbyteArray data, jint wgtcol)
 {
-  if (!path && !data) return jthrow(env, NPE, "path and data are null");
-  if (wgtcol < TF_NOWGT || wgtcol > TF_WGTLAST) return jthrow(env, IAE, "invalid weight column");
   TfError err{};
   FileGuard g{nullptr};
-  if (path) {
-    const char *p = env->GetStringUTFChars(path, nullptr);
-    if (!p) return nomem(env);
-    g.f = tf_read(p, wgtcol, &err);
-    env->ReleaseStringUTFChars(path, p);
-  }
-  else {
-    jsize n = env->GetArrayLength(data);
-    jbyte *b = (jbyte *)env->GetPrimitiveArrayCritical(data, nullptr);
-    if (!b) return nomem(env);
-    g.f = tf_parse(b, (size_t)n, wgtcol, &err);
-    env->ReleasePrimitiveArrayCritical(data, b, JNI_ABORT);
-  }
+  if (!read_input(env, path, data, wgtcol, g, err)) return nullptr;
   if (!g.f) return failure(env, err);
   LocalRef ocls(env, env->FindClass("java/lang/Object"));
   LocalRef bcls(env, env->FindClass("[B"));
