@@ -49,9 +49,10 @@ const char *tool_carpista (const TrRequest &r, ToolCall *c);  /* carpenter ista 
    when memory runs out or (*aborted set) an abort came. */
 TransactionBag *tool_bag(const TaFile *data, bool *aborted);
 
-/* The entry's call for a request: 0, or -1 with err filled in (TR_EARG
-   with the message of the IllegalArgumentException, TR_ENOMEM). */
-int tool_prepare(const TrRequest &req, ToolCall *call, TrError *err);
+/* The entry's call for a request on the data: 0, or -1 with err filled in
+   (TR_EARG with the message of the IllegalArgumentException, TR_ENOMEM).
+   The thread count 0 is 1 for data of fewer than TR_SMALL items. */
+int tool_prepare(const TrRequest &req, const TaFile *data, ToolCall *call, TrError *err);
 
 /* The files the Java tool holds open by handle (jtfile.cpp): the file of a
    handle, kept open until tool_release, or null for a handle that is not

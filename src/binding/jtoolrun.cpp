@@ -72,12 +72,13 @@ class Call {
       env->GetDoubleArrayRegion(pvals, 0, n, pen_);
       r_.penitems = items; r_.penvals = pen_; r_.npen = n;
     }
-    TrError err;
-    if (tool_prepare(r_, &call_, &err) < 0) {
-      if (err.code == TR_EARG) jthrow(env, IAE, err.msg); else nomem(env);
-      return;
-    }
     if (!(file_ = tool_acquire(id_))) { jthrow(env, IAE, "invalid file handle"); return; }
+    TrError err;
+    if (tool_prepare(r_, file_, &call_, &err) < 0) {
+      if (err.code == TR_EARG) jthrow(env, IAE, err.msg); else nomem(env);
+      tool_release(id_);
+      file_ = nullptr;
+    }
   }
   ~Call() {
     if (file_) tool_release(id_);

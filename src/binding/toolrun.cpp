@@ -171,8 +171,10 @@ int collect_finish(JNIEnv *, void *self, ItemSetReporter *) {
 
 }  // namespace
 
-int tool_prepare(const TrRequest &r, ToolCall *call, TrError *err) {
-  const TrRequest *req = &r;
+int tool_prepare(const TrRequest &r, const TaFile *data, ToolCall *call, TrError *err) {
+  TrRequest q = r;
+  if (q.threads <= 0 && data && tf_extent(data) < TR_SMALL) q.threads = 1;
+  const TrRequest *req = &q;
   err->code = TR_OK;
   err->msg[0] = '\0';
   const EntryRow *e = find(req->entry);
@@ -231,7 +233,7 @@ TARVO_API int tr_known(const char *entry) { return find(entry) != nullptr; }
 TARVO_API long long tr_mine(const TaFile *data, const TrRequest *req, const TrOutput *out,
                             TrError *err) {
   ToolCall call;
-  if (tool_prepare(*req, &call, err) < 0) return -1;
+  if (tool_prepare(*req, data, &call, err) < 0) return -1;
   FileOut sink{out, stdout, "<stdout>", false, 0, err, false};
   if (out->path && *out->path) {
     errno = 0;
@@ -261,7 +263,7 @@ TARVO_API long long tr_mine(const TaFile *data, const TrRequest *req, const TrOu
 TARVO_API long long tr_collect(const TaFile *data, const TrRequest *req, const char *report,
                                TrLineFn fn, void *fdata, TrError *err) {
   ToolCall call;
-  if (tool_prepare(*req, &call, err) < 0) return -1;
+  if (tool_prepare(*req, data, &call, err) < 0) return -1;
   Collect c{};
   c.report = report;
   c.fn = fn;

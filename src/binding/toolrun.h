@@ -59,6 +59,11 @@ typedef struct {
   int                first, nnames;
 } TrOutput;
 
+/* With the thread count 0 (one per processor) fpgrowth mines data of fewer
+   than TR_SMALL items in all on one thread: starting the workers would
+   cost more than they save. */
+#define TR_SMALL   262144
+
 #define TR_OK      0
 #define TR_EARG    1          /* a setting the entry refuses (msg) */
 #define TR_ENOMEM  2          /* out of memory */

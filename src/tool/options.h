@@ -11,6 +11,7 @@
 #include <string>
 
 #include "binding/jtables.h"
+#include "binding/toolrun.h"
 
 namespace tarvo::tool {
 
@@ -174,7 +175,7 @@ inline std::string mine_help() {
     "      --rule-support body|both  the support -s bounds for rules: the body's\n"
     "                          (default) or that of body and head together\n"
     "      --threads N         threads of the fpgrowth entry, 0 = one per processor\n"
-    "                          (default 0)\n"
+    "                          (one for fewer than " + std::to_string(TR_SMALL) + " items in all; default 0)\n"
     "  -R, --report CHARS      report columns as library format characters (e.g. aS)\n"
     "      --similarity NAME   jim: cover similarity, a name or number: " + sims + "\n"
     "                          (default jaccard)\n"
