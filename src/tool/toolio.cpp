@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "binding/jtables.h"
 #include "data/tract.h"
@@ -292,9 +293,40 @@ int write_line(void *w, const int *items, int n, int head, const double *values)
 
 }  // namespace
 
+namespace {
+
+/* the sets' signatures (size, support) and their counts, for the reports
+   that ask for the pattern spectrum of the result */
+int count_cell(void *m, const int *, int n, int head, const double *v) {
+  auto *cells = static_cast<std::map<std::pair<int, int>, long long> *>(m);
+  (*cells)[{n + (head != INT_MIN ? 1 : 0), (int)v[0]}]++;
+  return 0;
+}
+
+}  // namespace
+
 long long mine_columns(const Input &data, const TrRequest &r, const std::string &report,
                        int format, const std::string &output, TrError *err) {
   bool rules = r.target == TARGET_RULES || std::string(r.entry) == "arules";
+  if (!report.empty() && std::strchr("#|-=", report[0])) {
+    std::map<std::pair<int, int>, long long> cells;
+    long long n = tr_collect(data.get(), &r, "a", count_cell, &cells, err);
+    if (n < 0) return -1;
+    std::string text = format == FMT_CSV ? "size,support,count\n" : "";
+    for (const auto &[cell, count] : cells) {
+      std::string z = std::to_string(cell.first), s = std::to_string(cell.second),
+                  c = std::to_string(count);
+      if (format == FMT_JSON) text += "{\"size\":" + z + ",\"support\":" + s + ",\"count\":" + c + "}\n";
+      else if (format == FMT_CSV) text += z + "," + s + "," + c + "\n";
+      else text += z + " " + s + " " + c + "\n";
+    }
+    if (!write_all(output, text)) {
+      err->code = TR_EIO;
+      std::snprintf(err->msg, sizeof err->msg, "%s", describe(output).c_str());
+      return -1;
+    }
+    return (long long)cells.size();
+  }
   Writer w{&data, format, rules, column_names(report, rules), {}, stdout, {}};
   for (char c : report) {
     const binding::LetterRow &l = binding::letter(c & 0xff);
