@@ -134,3 +134,75 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_toolMineArrays(
 }
 
 }  // extern "C"
+
+namespace {
+
+/* The cells of a spectrum in library memory. */
+struct Cells {
+  int *sizes = nullptr, *supps = nullptr;
+  double *frqs = nullptr;
+  int n = 0, cap = 0;
+  bool failed = false;
+  ~Cells() { tv_free(sizes); tv_free(supps); tv_free(frqs); }
+};
+
+void add_cell(void *c, int size, int supp, double frq) {
+  Cells *s = static_cast<Cells *>(c);
+  if (s->failed) return;
+  if (s->n == s->cap) {
+    int cap = s->cap ? 2 * s->cap : 256;
+    int *z = static_cast<int *>(tv_realloc(s->sizes, (size_t)cap * sizeof(int)));
+    if (z) s->sizes = z;
+    int *u = z ? static_cast<int *>(tv_realloc(s->supps, (size_t)cap * sizeof(int))) : nullptr;
+    if (u) s->supps = u;
+    double *f = u ? static_cast<double *>(tv_realloc(s->frqs, (size_t)cap * sizeof(double))) : nullptr;
+    if (!f) { s->failed = true; return; }
+    s->frqs = f;
+    s->cap = cap;
+  }
+  s->sizes[s->n] = size; s->supps[s->n] = supp; s->frqs[s->n++] = frq;
+}
+
+}  // namespace
+
+extern "C" {
+
+/* Object[] toolSpectrum(long file, int target, int zmin, int zmax, int cnt,
+   int surr, int seed, int threads, double supp, boolean estimate, int smpls,
+   double factor): the spectrum of the spectrum commands (tr_spectrum) as
+   {int[] sizes, int[] supports, double[] frequencies} */
+JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_toolSpectrum(
+    JNIEnv *env, jclass, jlong file, jint target, jint zmin, jint zmax, jint cnt, jint surr,
+    jint seed, jint threads, jdouble supp, jboolean estimate, jint smpls, jdouble factor) {
+  const TaFile *f = tool_acquire(file);
+  if (!f) return jthrow(env, IAE, "invalid file handle");
+  Cells cells;
+  TrError err;
+  long long n = tr_spectrum(f, target, zmin, zmax, cnt, surr, seed, threads, supp,
+                            estimate ? 1 : 0, smpls, factor, add_cell, &cells, &err);
+  tool_release(file);
+  if (n < 0) {
+    if (err.code == TR_EARG) return jthrow(env, IAE, err.msg);
+    if (err.code == TR_EABORT) return jthrow(env, INTR, err.msg);
+    return nomem(env);
+  }
+  if (cells.failed) return nomem(env);
+  LocalRef ocls(env, env->FindClass("java/lang/Object"));
+  if (!ocls) return nullptr;
+  LocalRef out(env, env->NewObjectArray(3, (jclass)ocls.get(), nullptr));
+  LocalRef z(env, env->NewIntArray(cells.n));
+  LocalRef s(env, env->NewIntArray(cells.n));
+  LocalRef q(env, env->NewDoubleArray(cells.n));
+  if (!out || !z || !s || !q) return nomem(env);
+  if (cells.n > 0) {
+    env->SetIntArrayRegion((jintArray)z.get(), 0, cells.n, cells.sizes);
+    env->SetIntArrayRegion((jintArray)s.get(), 0, cells.n, cells.supps);
+    env->SetDoubleArrayRegion((jdoubleArray)q.get(), 0, cells.n, cells.frqs);
+  }
+  env->SetObjectArrayElement((jobjectArray)out.get(), 0, z.get());
+  env->SetObjectArrayElement((jobjectArray)out.get(), 1, s.get());
+  env->SetObjectArrayElement((jobjectArray)out.get(), 2, q.get());
+  return (jobjectArray)env->NewLocalRef(out.get());
+}
+
+}  // extern "C"

@@ -1355,4 +1355,15 @@ public final class JNITARVO {
   public static native Object[] toolMineArrays(long handle, String entry, int[] ints,
       double[] dbls, double[] coeffs, int[] penItems, double[] penVals, String report)
       throws InterruptedException;
+
+  /**
+   * The pattern spectrum of the spectrum commands on a file of
+   * {@link #openFile}: genpsp's (or with estimate, estpsp's) checks and
+   * spectrum, progress on standard error as genpsp prints it.
+   *
+   * @return {int[] sizes, int[] supports, double[] average counts per data set}
+   */
+  public static native Object[] toolSpectrum(long handle, int target, int zmin, int zmax,
+      int cnt, int surr, int seed, int threads, double supp, boolean estimate, int smpls,
+      double factor) throws InterruptedException;
 }

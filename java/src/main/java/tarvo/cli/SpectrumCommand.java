@@ -45,6 +45,15 @@ final class SpectrumCommand {
     if (ops == null) return Main.EXIT_OK;
     TransactionFile data = read(ops.get(0), s, stderr);
     if (data == null) return Main.EXIT_FAILURE;
+    try {
+      return spectrum(s, data, stdout, stderr);
+    } finally {
+      data.close();
+    }
+  }
+
+  private static int spectrum(Settings s, TransactionFile data, PrintStream stdout,
+                              PrintStream stderr) {
     Spectrum sp;
     try {
       sp = compute(s, data);
@@ -80,13 +89,25 @@ final class SpectrumCommand {
     if (ops == null) return Main.EXIT_OK;
     TransactionFile data = read(ops.get(0), s, stderr);
     if (data == null) return Main.EXIT_FAILURE;
-    int[][] tracts = data.transactions();
+    try {
+      return significant(s, data, stdout, stderr);
+    } finally {
+      data.close();
+    }
+  }
+
+  private static int significant(Settings s, TransactionFile data, PrintStream stdout,
+                                 PrintStream stderr) {
     Object[] sets;
     Spectrum sp;
+    // fpgrowth on one thread (the order of the sets), support column only:
+    // the settings in the order of JNITARVO.toolMine
+    int[] ints = {s.target, s.zmin, s.zmax, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+    double[] dbls = {s.support, 100, 0, 0, 0, 0, s.support, 0};
     try {
       sp = compute(s, data);
-      sets = call(() -> JNITARVO.fpgrowth(tracts, data.weights(), s.target, s.zmin, s.zmax,
-                                          "a", 0, 0, 0, 0, 0, null, null, s.support, 100, 0));
+      sets = call(() -> JNITARVO.toolMineArrays(data.handle(), "fpgrowth", ints, dbls, null,
+                                                null, null, "a"));
     } catch (Failure f) {
       stderr.println("tarvo: " + f.getMessage());
       return f.status;
@@ -186,7 +207,7 @@ final class SpectrumCommand {
 
   private static TransactionFile read(String input, Settings s, PrintStream stderr) {
     try {
-      return TransactionFile.read(input, s.weights);
+      return TransactionFile.open(input, s.weights);
     } catch (IOException e) {
       stderr.println("tarvo: " + Main.describe(e, input));
     } catch (TransactionFile.FormatException e) {
@@ -236,13 +257,9 @@ final class SpectrumCommand {
 
   /** The spectrum of the settings; the target of an estimate is always frequent. */
   static Spectrum compute(Settings s, TransactionFile data) throws Failure {
-    int[][] t = data.transactions();
-    Object[] r = call(() -> s.estimate
-        ? JNITARVO.estpsp(t, data.weights(), 0, s.zmin, s.zmax, "#", s.surrogates,
-                          s.samples, s.seed, s.support, s.factor)
-        : JNITARVO.genpsp(t, data.weights(), s.target, s.zmin, s.zmax, "#", s.surrogates,
-                          s.method, s.seed, s.threads, null, s.support));
-    if (r == null) return new Spectrum(new int[0], new int[0], new double[0]);
+    Object[] r = call(() -> JNITARVO.toolSpectrum(data.handle(), s.estimate ? 0 : s.target,
+        s.zmin, s.zmax, s.surrogates, s.method, s.seed, s.threads, s.support, s.estimate,
+        s.samples, s.factor));
     return new Spectrum((int[]) r[0], (int[]) r[1], (double[]) r[2]);
   }
 
