@@ -229,7 +229,7 @@ int generate(int argc, char **argv) {
     std::string text;
     for (const Pattern &pt : patterns) {
       for (int item : pt.items) text += item_name(s, item) + " ";
-      text += "(" + std::to_string(pt.planted) + ")\n";
+      text.append("(").append(std::to_string(pt.planted)).append(")\n");
     }
     if (!write_all(patterns_out, text)) {
       std::fprintf(stderr, "tarvo: %s\n", describe(patterns_out).c_str());

@@ -250,7 +250,8 @@ int significant_set(void *d, const int *items, int n, int, const double *values)
   double tail = s->cells->tail(n, supp);
   if (tail >= s->alpha) return 0;
   for (int k = 0; k < n; k++) s->text += s->data->name(items[k]) + " ";
-  s->text += "(" + std::to_string(supp) + ") [" + java_plain6(tail) + "]\n";
+  s->text.append("(").append(std::to_string(supp)).append(") [").append(java_plain6(tail))
+         .append("]\n");
   return 0;
 }
 
