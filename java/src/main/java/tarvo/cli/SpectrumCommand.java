@@ -40,13 +40,25 @@ final class SpectrumCommand {
 
   static int spectrum(String[] argv, PrintStream stdout, PrintStream stderr)
       throws Args.UsageException {
+    return run(argv, false, stdout, stderr);
+  }
+
+  static int significant(String[] argv, PrintStream stdout, PrintStream stderr)
+      throws Args.UsageException {
+    return run(argv, true, stdout, stderr);
+  }
+
+  /** Parses, opens the input (held by the library) and runs the command. */
+  private static int run(String[] argv, boolean significant, PrintStream stdout,
+                         PrintStream stderr) throws Args.UsageException {
     Settings s = new Settings();
-    List<String> ops = parse(argv, s, false, stdout);
+    if (significant) s.target = 1;
+    List<String> ops = parse(argv, s, significant, stdout);
     if (ops == null) return Main.EXIT_OK;
     TransactionFile data = read(ops.get(0), s, stderr);
     if (data == null) return Main.EXIT_FAILURE;
     try {
-      return spectrum(s, data, stdout, stderr);
+      return significant ? significant(s, data, stdout, stderr) : spectrum(s, data, stdout, stderr);
     } finally {
       data.close();
     }
@@ -79,21 +91,6 @@ final class SpectrumCommand {
       }
     }
     return Main.EXIT_OK;
-  }
-
-  static int significant(String[] argv, PrintStream stdout, PrintStream stderr)
-      throws Args.UsageException {
-    Settings s = new Settings();
-    s.target = 1;
-    List<String> ops = parse(argv, s, true, stdout);
-    if (ops == null) return Main.EXIT_OK;
-    TransactionFile data = read(ops.get(0), s, stderr);
-    if (data == null) return Main.EXIT_FAILURE;
-    try {
-      return significant(s, data, stdout, stderr);
-    } finally {
-      data.close();
-    }
   }
 
   private static int significant(Settings s, TransactionFile data, PrintStream stdout,
