@@ -2,7 +2,7 @@
 
    fim [-A fpgrowth|eclat|apriori] [-t s|c|m|g|r] [-s SUPP] [-c CONF] [-a VARIANT]
        [-M MODE] [-z ZMIN] [-Z ZMAX] [-k COPIES] [-o count|callback]
-       [-j THREADS] FILE
+       [-j THREADS] [-w OUT] [-I INFO] FILE
 
    Reads FILE (plain or .gz), mines it with FP-growth (or Eclat with -A
    eclat; VARIANT is then the miner's own index, 8 the automatic choice)
@@ -11,7 +11,11 @@
    reading, preparation (fpg_data) and mining, and the peak resident memory.
    SUPP is a percentage, or negated an absolute support, as the library
    takes it.  In count mode the reporter has no callback and only counts;
-   in callback mode every set goes to a function that touches its items.
+   in callback mode every set goes to a function that touches its items;
+   in file mode every set or rule is written as a text line to OUT (-w,
+   default /dev/null) by the reporter, with the item values as names and
+   the information format INFO (-I; default " (%a)" for sets and the
+   tool's default columns " (%a, %C, %l)" for rules).
    THREADS (default 1; 0: every core) is set with fpg_setthreads.
    With -A apriori the miner is Apriori (apriori_create ... apriori_mine
    with the entries' filtering factor 0.01, on one thread; MODE then holds
@@ -70,7 +74,7 @@ struct Miner {
 const Miner FPG = {
   [](int t, double s, double c, int z, int Z, int v, int m) -> void * {
     return fpg_create(t, s, 100, c, z, Z, 0, 0, 0, v, m); },
-  [](void *f, TransactionBag *b) { return fpg_data((FpGrowthMiner *)f, b, 0, 2); },
+  [](void *f, TransactionBag *b) { return fpg_data((FpGrowthMiner *)f, b, FPG_DISCARD, 2); },
   [](void *f, ItemSetReporter *r) { return fpg_report((FpGrowthMiner *)f, r); },
   [](void *f) { return fpg_mine((FpGrowthMiner *)f, INT_MIN, 0); },
   [](void *f) { return fpg_reporter((FpGrowthMiner *)f); },
@@ -102,18 +106,19 @@ const Miner APRIORI = {
 
 int usage() {
   fputs("usage: fim [-A fpgrowth|eclat|apriori] [-t s|c|m|g|r] [-s SUPP] [-c CONF] [-a VARIANT] [-M MODE]"
-        " [-z ZMIN] [-Z ZMAX] [-k COPIES] [-o count|callback] [-j THREADS] FILE\n", stderr);
+        " [-z ZMIN] [-Z ZMAX] [-k COPIES] [-o count|callback|file] [-j THREADS] [-w OUT]"
+        " [-I INFO] FILE\n", stderr);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  const char *target = "s", *output = "count";
+  const char *target = "s", *output = "count", *outpath = "/dev/null", *info = nullptr;
   double supp = 10, conf = 80;
   int variant = 0, mode = -1, zmin = 1, zmax = -1, copies = 1, threads = 1;
   const Miner *miner = &FPG;
-  for (int opt; (opt = getopt(argc, argv, "A:t:s:c:a:M:z:Z:k:o:j:")) != -1;) {
+  for (int opt; (opt = getopt(argc, argv, "A:t:s:c:a:M:z:Z:k:o:j:w:I:")) != -1;) {
     switch (opt) {
       case 'A':
         if (strcmp(optarg, "eclat") == 0) miner = &ECLAT;
@@ -129,6 +134,8 @@ int main(int argc, char **argv) {
       case 'Z': zmax = atoi(optarg); break;
       case 'k': copies = atoi(optarg); break;
       case 'o': output = optarg; break;
+      case 'w': outpath = optarg; break;
+      case 'I': info = optarg; break;
       case 'j': threads = atoi(optarg); if (threads <= 0) threads = fpg_cores(); break;
       default: return usage();
     }
@@ -157,9 +164,15 @@ int main(int argc, char **argv) {
       if (tc == TARGET_RULES) r = -1;   /* rules have their own callback */
       else isr_setrepo(rep, touch, nullptr);
     }
+    if (r == 0 && strcmp(output, "file") == 0) {
+      if (!info) info = (tc == TARGET_RULES) ? " (%a, %C, %l)" : " (%a)";
+      if (isr_open(rep, nullptr, outpath) != 0
+      ||  isr_setfmtx(rep, 0, "", " ", " <- ", info, nullptr) != 0) r = -1;
+    }
     if (r == 0 && isr_setup(rep) < 0) r = -1;
     if (r == 0) r = miner->mine(fpg);
     if (rep) sets = rep->report_count;
+    if (rep && isr_close(rep) != 0) r = -1;
     if (rep && !miner->reporter(fpg)) isr_delete(rep, 0);
   }
   double t3 = now();

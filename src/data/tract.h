@@ -281,6 +281,11 @@ TARVO_API int     tbg_ipwgt   (TransactionBag *bag, int mode);
    transaction of the same size with weight 1 and unfilled item slots;
    maximum size, total weight and extent copied; null out of memory */
 TransactionBag* tbg_shape (const TransactionBag *bag);
+/* internal (not exported): free the transactions from index `from` on,
+   which are no longer read (a miner holds them in its own structure), so
+   that the bag has `from` transactions; it keeps its items, item counters,
+   total weight and maximum size */
+void            tbg_droptas(TransactionBag *bag, int from);
 
 static inline ItemBase* tbg_base   (const TransactionBag *b) { return b->base; }
 static inline int       tbg_mode   (const TransactionBag *b) { return b->mode; }

@@ -273,6 +273,21 @@ void tbg_delete(TransactionBag *bag, int delib)
   tv_free(bag);
 }
 
+void tbg_droptas(TransactionBag *bag, int from)
+{
+  if (from < 0) from = 0;
+  for (int i = bag->cnt; --i >= from; ) {
+    bag->extent -= bag->tracts[i]->size;
+    tv_free(bag->tracts[i]);
+  }
+  if (from < bag->cnt) bag->cnt = from;
+  if (from > 0) return;
+  tv_free(bag->tracts);
+  bag->tracts = nullptr;
+  bag->size = 0;
+  bag->extent = 0;
+}
+
 TransactionBag *tbg_shape(const TransactionBag *src)
 {
   TransactionBag *bag = tbg_create(src->base);

@@ -112,6 +112,16 @@ typedef void   ISR_RULEFN (ItemSetReporter *rep, void *data,
    limits and the counters; 0, or -1 to fail the report */
 typedef int    ISR_JOURNFN(ItemSetReporter *rep, void *data);
 
+/* One piece of a parsed information format: a literal text (letter 0), or
+   a letter with its precision (-1: default) and its whole field as text,
+   written unchanged when the letter has no value. */
+typedef struct {
+  const char  *text;            /* the text or the field */
+  int          len;             /* its length */
+  char         letter;          /* format letter, or 0 */
+  signed char  prec;            /* precision, or -1 */
+} ReportField;
+
 /* The text output state of a reporter (report_text.cpp): the line formats,
    the item names, the preformatted integers, the output and transaction id
    files with their buffers, and the line buffer with the end of every
@@ -149,6 +159,12 @@ typedef struct {
   char       **pos;             /* end of each prefix (capacity + 1) */
   int          pfx;             /* items of the current set whose texts
                                    are in the line buffer (<= cnt) */
+  ReportField *fields;          /* the information format parsed (by the
+                                   layout), or null */
+  int          fieldcnt;        /* number of fields */
+  size_t       infomax;         /* most characters the information takes */
+  size_t       hdrlen, implen;  /* lengths of header and implication sign */
+  int          namemax;         /* length of the longest item name */
 } ReportText;
 
 struct ItemSetReporter {

@@ -19,6 +19,7 @@
 #include <math.h>
 #include <string.h>
 
+#include "report/numtext.h"
 #include "report/report_int.h"
 #include "util/alloc.h"
 #include "util/sigint.h"
@@ -32,17 +33,6 @@ constexpr size_t ITEM_TEXT = 32;        /* line buffer bytes per item */
 constexpr size_t ITEM_TEXT_WIDE = 256;  /* ... with REPORT_WIDE_BUFFER, */
                                         /* both only without item names */
 constexpr int    MAX_PREC  = 32;        /* largest precision of a format */
-constexpr int    OWN_PREC  = 11;        /* own digits up to this precision */
-constexpr int    NUM_TEXT  = 64;        /* enough for any number text */
-
-/* powers of ten 10^-2 .. 10^33 (exact up to 10^27 in long double) */
-constexpr int POW_MIN = -2, POW_MAX = 33;
-constexpr long double POWS[POW_MAX - POW_MIN + 1] = {
-  1e-2L, 1e-1L, 1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L, 1e9L,
-  1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
-  1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L, 1e28L, 1e29L,
-  1e30L, 1e31L, 1e32L, 1e33L };
-inline long double pow10l_(int k) { return POWS[k - POW_MIN]; }
 
 /* --- buffered writing --- */
 
@@ -77,6 +67,30 @@ inline void putch(Out o, char c)
   *o.next++ = c;
 }
 
+/* Copy n bytes; names and separators are short, so the small cases are
+   moves of fixed size instead of a call. */
+inline char* copy(char *w, const char *s, size_t n)
+{
+  if (n <= 8) {
+    if (n >= 4) { memcpy(w, s, 4); memcpy(w + n - 4, s + n - 4, 4); }
+    else if (n > 0) { w[0] = s[0]; w[n / 2] = s[n / 2]; w[n - 1] = s[n - 1]; }
+    return w + n;
+  }
+  if (n <= 16) { memcpy(w, s, 8); memcpy(w + n - 8, s + n - 8, 8); return w + n; }
+  memcpy(w, s, n);
+  return w + n;
+}
+
+/* Room for n more bytes in the buffer, so that a line can be written
+   without further checks: true, or false if the line would not fit even
+   into the empty buffer. */
+inline bool room(Out o, size_t n)
+{
+  if ((size_t)(o.end - o.next) >= n) return true;
+  drain(o);
+  return n <= (size_t)(o.end - o.buf);
+}
+
 /* --- numbers --- */
 
 /* Decimal text of an integer (from the preformatted table when covered);
@@ -91,88 +105,9 @@ int int_text(const ItemSetReporter *rep, char *dst, long long v)
     memcpy(dst, text + o[0], (size_t)n);
     return n;
   }
-  char dig[24]; int k = 0;
-  unsigned long long u = (v < 0) ? 0ull - (unsigned long long)v
-                                 : (unsigned long long)v;
-  do { dig[k++] = (char)('0' + u % 10); u /= 10; } while (u);
-  int n = 0;
-  if (v < 0) dst[n++] = '-';
-  while (k > 0) dst[n++] = dig[--k];
-  return n;
-}
-
-/* Strip trailing zeros from the digits d[from .. to) and return the new end. */
-inline int strip(const char *d, int from, int to)
-{
-  while (to > from && d[to - 1] == '0') to--;
-  return to;
-}
-
-/* The p significant digits of x > 0 (normal, finite) and its decimal
-   exponent after rounding, by scaling with a power of ten in long double:
-   1, or 0 when the scale is out of the table's range or the value lies so
-   close to a rounding tie that only exact arithmetic can decide. */
-int digits(double x, int p, char *d, int *exp)
-{
-  int e = (int)floor(log10(x));
-  for (int tries = 0; tries < 3; tries++) {
-    int k = p - 1 - e;                  /* scaled = x * 10^k */
-    long double v;
-    if      (k >= 0  && k <= POW_MAX)  v = (long double)x * pow10l_(k);
-    else if (k < 0   && -k <= POW_MAX) v = (long double)x / pow10l_(-k);
-    else return 0;
-    long double f = v - floorl(v);
-    if (fabsl(f - 0.5L) < 1e-6L) return 0;
-    unsigned long long n = (unsigned long long)nearbyintl(v);
-    unsigned long long lo = (unsigned long long)pow10l_(p - 1);
-    if (n >= lo * 10) { e++; continue; }
-    if (n < lo)       { e--; continue; }
-    for (int i = p; --i >= 0; n /= 10) d[i] = (char)('0' + n % 10);
-    *exp = e;
-    return 1;
-  }
-  return 0;
-}
-
-/* Text of a number in the style of printf's "%.*g"; returns its length. */
-int num_text(char *dst, int prec, double x)
-{
-  if (isnan(x)) { memcpy(dst, "nan", 3); return 3; }
-  int n = 0;
-  if (x < 0) { dst[n++] = '-'; x = -x; }
-  if (x > DBL_MAX) { memcpy(dst + n, "inf", 3); return n + 3; }
-  if (x < DBL_MIN) { dst[n++] = '0'; return n; }
-  if (prec > MAX_PREC) prec = MAX_PREC;
-  int p = (prec < 1) ? 1 : prec;
-  char d[OWN_PREC + 1]; int e;
-  if (p > OWN_PREC || !digits(x, p, d, &e))
-    return n + snprintf(dst + n, NUM_TEXT - (size_t)n, "%.*g", p, x);
-  if (e < -4 || e >= p) {               /* exponential style */
-    dst[n++] = d[0];
-    int end = strip(d, 1, p);
-    if (end > 1) { dst[n++] = '.'; memcpy(dst + n, d + 1, (size_t)(end - 1)); n += end - 1; }
-    dst[n++] = 'e';
-    dst[n++] = (e < 0) ? '-' : '+';
-    int a = (e < 0) ? -e : e;
-    if (a >= 100) dst[n++] = (char)('0' + a / 100);
-    dst[n++] = (char)('0' + a / 10 % 10);
-    dst[n++] = (char)('0' + a % 10);
-  }
-  else if (e >= 0) {                    /* integer part, then the fraction */
-    memcpy(dst + n, d, (size_t)e + 1); n += e + 1;
-    int end = strip(d, e + 1, p);
-    if (end > e + 1) {
-      dst[n++] = '.';
-      memcpy(dst + n, d + e + 1, (size_t)(end - e - 1)); n += end - e - 1;
-    }
-  }
-  else {                                /* 0.000ddd */
-    dst[n++] = '0'; dst[n++] = '.';
-    for (int i = -1; i > e; i--) dst[n++] = '0';
-    int end = strip(d, 0, p);
-    memcpy(dst + n, d, (size_t)end); n += end;
-  }
-  return n;
+  if (v >= 0) return int_digits(dst, (uint64_t)v);
+  dst[0] = '-';
+  return 1 + int_digits(dst + 1, 0ull - (uint64_t)v);
 }
 
 /* --- formats --- */
@@ -187,6 +122,47 @@ inline Value ival(long long i) { return { Value::INT, i, 0 }; }
 inline Value dval(double d)    { return { Value::NUM, 0, d }; }
 constexpr Value NOVAL = { Value::NONE, 0, 0 };
 
+/* Read the field of a format that starts at s into f: a text up to the
+   next "%", "%%" (the text "%"), a "%" with up to two digits of precision
+   and a letter, or such a start cut by the end of the format (the text
+   itself).  Returns the start of the next field. */
+const char* next_field(const char *s, ReportField *f)
+{
+  f->letter = 0; f->prec = -1; f->text = s;
+  if (*s != '%') {
+    const char *e = strchr(s, '%');
+    f->len = e ? (int)(e - s) : (int)strlen(s);
+    return s + f->len;
+  }
+  const char *field = s++;
+  int prec = -1;
+  if (*s >= '0' && *s <= '9') {
+    prec = *s++ - '0';
+    if (*s >= '0' && *s <= '9') prec = prec * 10 + (*s++ - '0');
+    if (prec > MAX_PREC) prec = MAX_PREC;
+  }
+  if (!*s) { f->len = (int)(s - field); return s; }
+  char c = *s++;
+  if (c == '%') { f->text = field + 1; f->len = 1; return s; }
+  f->letter = c; f->prec = (signed char)prec; f->len = (int)(s - field);
+  return s;
+}
+
+/* Write the text of a field at w (room for NUM_TEXT characters or the
+   field's length): the letter's value, or the field's text when it has no
+   letter or the letter no value.  Returns the characters. */
+template <class Letter>
+int field_text(ItemSetReporter *rep, const ReportField &f, char *w, Letter letter)
+{
+  if (f.letter) {
+    Value v = letter(f.letter);
+    if (v.kind == Value::INT) return int_text(rep, w, v.i);
+    if (v.kind == Value::NUM) return num_text(w, f.prec < 0 ? 6 : f.prec, v.d);
+  }
+  copy(w, f.text, (size_t)f.len);
+  return f.len;
+}
+
 /* Write a format: text is copied, "%" with up to two digits of precision
    and a letter is replaced by the letter's value (an unknown letter writes
    the whole field unchanged), "%%" writes "%".  Returns the characters. */
@@ -195,31 +171,46 @@ int format(ItemSetReporter *rep, Out o, const char *fmt, Letter letter)
 {
   int total = 0;
   char t[NUM_TEXT];
+  ReportField f;
   for (const char *s = fmt; *s; ) {
-    if (*s != '%') {
-      const char *e = strchr(s, '%');
-      size_t n = e ? (size_t)(e - s) : strlen(s);
-      put(o, s, n); total += (int)n; s += n;
-      continue;
-    }
-    const char *field = s++;
-    int prec = -1;
-    if (*s >= '0' && *s <= '9') {
-      prec = *s++ - '0';
-      if (*s >= '0' && *s <= '9') prec = prec * 10 + (*s++ - '0');
-      if (prec > MAX_PREC) prec = MAX_PREC;
-    }
-    if (!*s) { put(o, field, (size_t)(s - field)); total += (int)(s - field); break; }
-    char c = *s++;
-    if (c == '%') { putch(o, '%'); total++; continue; }
-    Value v = letter(c);
-    int n;
-    if (v.kind == Value::INT) n = int_text(rep, t, v.i);
-    else if (v.kind == Value::NUM) n = num_text(t, prec < 0 ? 6 : prec, v.d);
-    else { n = (int)(s - field); put(o, field, (size_t)n); total += n; continue; }
+    s = next_field(s, &f);
+    if (!f.letter || f.len > NUM_TEXT) { put(o, f.text, (size_t)f.len); total += f.len; continue; }
+    int n = field_text(rep, f, t, letter);
     put(o, t, (size_t)n); total += n;
   }
   return total;
+}
+
+/* Write the parsed information format at w, which has room for infomax
+   characters; returns the new end. */
+template <class Letter>
+char* put_fields(ItemSetReporter *rep, char *w, Letter letter)
+{
+  const ReportField *f = rep->text.fields, *e = f + rep->text.fieldcnt;
+  for (; f < e; f++) w += field_text(rep, *f, w, letter);
+  return w;
+}
+
+/* Parse an information format into fields as format() reads it (an empty
+   format gives no fields, but an array all the same): null with *cnt = -1
+   if memory runs out.  Sets *max to the most characters the fields can
+   write. */
+ReportField* parse_fields(const char *fmt, int *cnt, size_t *max)
+{
+  int pct = 0;
+  for (const char *s = fmt; *s; s++) pct += (*s == '%');
+  *cnt = 0; *max = 0;
+  ReportField *fs = static_cast<ReportField*>(tv_malloc((size_t)(2 * pct + 1) * sizeof(ReportField)));
+  if (!fs) { *cnt = -1; return nullptr; }
+  int n = 0;
+  size_t total = 0;
+  for (const char *s = fmt; *s; n++) {
+    s = next_field(s, &fs[n]);
+    size_t len = (size_t)fs[n].len;
+    total += (fs[n].letter && len < (size_t)NUM_TEXT) ? (size_t)NUM_TEXT : len;
+  }
+  *cnt = n; *max = total;
+  return fs;
 }
 
 /* the total transaction weight as a divisor (1 if not positive) */
@@ -227,7 +218,7 @@ inline double total_of(const ItemSetReporter *rep)
 { return (rep->supps[0] > 0) ? rep->supps[0] : 1.0; }
 
 /* Letters of an item set of n items. */
-Value set_letter(const ItemSetReporter *rep, char c, int n, int supp,
+[[gnu::always_inline]] inline Value set_letter(const ItemSetReporter *rep, char c, int n, int supp,
                  double wgt, double eval)
 {
   double N = total_of(rep), s = supp;
@@ -250,12 +241,13 @@ Value set_letter(const ItemSetReporter *rep, char c, int n, int supp,
 }
 
 /* Letters of a rule of n items with rule, body and head support. */
-Value rule_letter(const ItemSetReporter *rep, char c, int n, int supp,
+[[gnu::always_inline]] inline Value rule_letter(const ItemSetReporter *rep, char c, int n, int supp,
                   int body, int head, double eval)
 {
   double N = total_of(rep), s = supp, b = body, h = head;
-  double conf = (body > 0) ? s / b : 0.0;
-  double lift = (body > 0 && head > 0) ? s * N / (b * h) : 0.0;
+  /* only the letter's own value is computed */
+  auto conf = [&] { return (body > 0) ? s / b : 0.0; };
+  auto lift = [&] { return (body > 0 && head > 0) ? s * N / (b * h) : 0.0; };
   switch (c) {
     case 'a': return ival(supp);
     case 'b': return ival(body);
@@ -265,8 +257,8 @@ Value rule_letter(const ItemSetReporter *rep, char c, int n, int supp,
     case 's': return dval(s / N);   case 'S': return dval(100.0 * s / N);
     case 'x': return dval(b / N);   case 'X': return dval(100.0 * b / N);
     case 'y': return dval(h / N);   case 'Y': return dval(100.0 * h / N);
-    case 'c': return dval(conf);    case 'C': return dval(100.0 * conf);
-    case 'l': return dval(lift);    case 'L': return dval(100.0 * lift);
+    case 'c': return dval(conf());  case 'C': return dval(100.0 * conf());
+    case 'l': return dval(lift());  case 'L': return dval(100.0 * lift());
     case 'e': return dval(eval);    case 'E': return dval(100.0 * eval);
     default:  return NOVAL;
   }
@@ -314,9 +306,8 @@ void put_items(ItemSetReporter *rep, Out o, const int *items, int n)
 inline char* line_start(const ItemSetReporter *rep)
 { return reinterpret_cast<char*>(rep->text.pos + rep->capacity + 1); }
 
-/* Bring the line buffer up to the current set and write it (header and
-   item texts) to the file buffer. */
-void put_line(ItemSetReporter *rep, Out o)
+/* Bring the line buffer up to the current set. */
+void extend_line(ItemSetReporter *rep)
 {
   char **pos = rep->text.pos;
   int k = rep->text.pfx;
@@ -333,8 +324,15 @@ void put_line(ItemSetReporter *rep, Out o)
     pos[k + 1] = e;
   }
   rep->text.pfx = rep->cnt;
+}
+
+/* Bring the line buffer up to the current set and write it (header and
+   item texts) to the file buffer. */
+void put_line(ItemSetReporter *rep, Out o)
+{
+  extend_line(rep);
   char *b = line_start(rep);
-  put(o, b, (size_t)(pos[rep->cnt] - b));
+  put(o, b, (size_t)(rep->text.pos[rep->cnt] - b));
 }
 
 /* The transaction ids of the reported set, if a list is attached. */
@@ -464,6 +462,7 @@ int set_names(ItemSetReporter *rep, const char *const *names)
   if (!tab) return -1;
   int *lens = reinterpret_cast<int*>(tab + n);
   char *t = reinterpret_cast<char*>(lens + n);
+  int longest = 0;
   for (int i = 0; i < n; i++) {
     const char *s = names ? names[i] : nullptr;
     size_t k;
@@ -479,11 +478,13 @@ int set_names(ItemSetReporter *rep, const char *const *names)
     }
     t[k] = '\0';
     lens[i] = (int)k;
+    if ((int)k > longest) longest = (int)k;
     t += k + 1;
   }
   tv_free(const_cast<char**>(rep->text.inames));
   rep->text.inames = tab;
   rep->text.inlens = lens;
+  rep->text.namemax = longest;
   return 0;
 }
 
@@ -507,7 +508,9 @@ void text_free(ReportText *t)
   tv_free(t->ints);
   tv_free(const_cast<char**>(t->inames));
   tv_free(t->out);
+  tv_free(t->fields);
   t->fmts = nullptr; t->ints = nullptr; t->inames = nullptr; t->out = nullptr;
+  t->fields = nullptr; t->fieldcnt = 0;
 }
 
 bool text_plain(const ReportText *t)
@@ -522,8 +525,15 @@ int text_layout(ItemSetReporter *rep)
   rep->text.seplen = strlen(rep->text.sep);
   size_t size = line_bytes(rep);
   size_t pos  = ((size_t)rep->capacity + 1) * sizeof(char*);
+  int fcnt; size_t fmax;
+  ReportField *fields = parse_fields(rep->text.info, &fcnt, &fmax);
+  if (fcnt < 0) return -1;
   char *out = static_cast<char*>(tv_realloc(rep->text.out, pos + size));
-  if (!out) return -1;
+  if (!out) { tv_free(fields); return -1; }
+  tv_free(rep->text.fields);
+  rep->text.fields = fields; rep->text.fieldcnt = fcnt; rep->text.infomax = fmax;
+  rep->text.hdrlen = strlen(rep->text.hdr);
+  rep->text.implen = strlen(rep->text.imp);
   rep->text.out = out;
   rep->text.pos = reinterpret_cast<char**>(out);
   rep->text.outsize = size;
@@ -540,9 +550,17 @@ void write_set(ItemSetReporter *rep)
   Out o = out_of(rep);
   int c = rep->cnt;
   put_line(rep, o);
-  format(rep, o, rep->text.info, [&](char l) {
-    return set_letter(rep, l, c, rep->supps[c], rep->wgts[c], rep->eval); });
-  putch(o, '\n');
+  auto letter = [&](char l) {
+    return set_letter(rep, l, c, rep->supps[c], rep->wgts[c], rep->eval); };
+  if (rep->text.fields && room(o, rep->text.infomax + 1)) {
+    char *w = put_fields(rep, o.next, letter);
+    *w++ = '\n';
+    o.next = w;
+  }
+  else {
+    format(rep, o, rep->text.info, letter);
+    putch(o, '\n');
+  }
   if (rep->text.tidfile) write_tids(rep);
 }
 
@@ -571,6 +589,33 @@ void fast_report(ItemSetReporter *rep, int p)
 void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
 {
   Out o = out_of(rep);
+  const ReportText &t = rep->text;
+  int c = rep->cnt;
+  auto letter = [&](char l) {
+    return rule_letter(rep, l, c, rep->supps[c], body, hsupp, rep->eval); };
+  size_t most = t.hdrlen + t.implen + (size_t)c * ((size_t)t.namemax + t.seplen)
+              + t.infomax + 1;
+  int j = 0;                            /* the head's place in the set */
+  while (j < c && rep->items[j] != head) j++;
+  if (t.fields && j < c && room(o, most)) {   /* the whole line unchecked */
+    /* the body is the line buffer of the set without the head's text
+       (with the separator before it, or after it for the first item) */
+    extend_line(rep);
+    char *const *pos = t.pos;
+    char *w = copy(o.next, t.hdr, t.hdrlen);
+    w = copy(w, t.inames[head], (size_t)t.inlens[head]);
+    w = copy(w, t.imp, t.implen);
+    if (j > 0) {
+      w = copy(w, pos[0], (size_t)(pos[j] - pos[0]));
+      w = copy(w, pos[j + 1], (size_t)(pos[c] - pos[j + 1]));
+    }
+    else if (c > 1)
+      w = copy(w, pos[1] + t.seplen, (size_t)(pos[c] - pos[1]) - t.seplen);
+    w = put_fields(rep, w, letter);
+    *w++ = '\n';
+    o.next = w;
+    return;
+  }
   put_str(o, rep->text.hdr);
   put_name(rep, o, head);
   put_str(o, rep->text.imp);
@@ -581,9 +626,7 @@ void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
     first = false;
     put_name(rep, o, rep->items[i]);
   }
-  int c = rep->cnt;
-  format(rep, o, rep->text.info, [&](char l) {
-    return rule_letter(rep, l, c, rep->supps[c], body, hsupp, rep->eval); });
+  format(rep, o, rep->text.info, letter);
   putch(o, '\n');
 }
 
@@ -717,6 +760,10 @@ int isr_setfmtx(ItemSetReporter *rep, int scan, const char *hdr,
     return -1;
   }
   tv_free(old);
+  if (!rep->text.out) {                 /* parsed again by the layout */
+    tv_free(rep->text.fields);
+    rep->text.fields = nullptr; rep->text.fieldcnt = 0;
+  }
   update_mode(rep);
   return 0;
 }

@@ -60,22 +60,29 @@ inline bool read_ints(const std::string &path, std::vector<std::vector<int>> &da
   return !data.empty();
 }
 
-/* The data set as a bag over a new item base (items named by their text,
-   unit weights), as a C program fills one; copies = k adds every
-   transaction k times (for scaling runs).  Null if the file is missing or
-   empty or memory runs out. */
+/* The data set as a bag over a new item base (unit weights), as a C
+   program fills one: a file of integers only goes into a base with
+   integer names (no text per item; the reporter writes the same names),
+   any other into one with the items' texts as names.  copies = k adds
+   every transaction k times (for scaling runs).  Null if the file is
+   missing or empty or memory runs out. */
 inline TransactionBag *read_bag(const std::string &path, int copies = 1)
 {
   TaFile *f = read_file(path);
   if (!f) return nullptr;
-  TransactionBag *bag = tbg_create(nullptr);
+  bool ints = tf_namecnt(f) == 0;
+  ItemBase *own = ints ? ib_create(IB_INTNAMES, 0, st_inthash, st_intcmp, nullptr, nullptr)
+                       : nullptr;
+  TransactionBag *bag = (!ints || own) ? tbg_create(own) : nullptr;
+  if (!bag && own) ib_delete(own);
   bool ok = bag != nullptr;
   ItemBase *base = ok ? tbg_base(bag) : nullptr;
   for (int t = 0; ok && t < tf_cnt(f); t++) {
     ib_clear(base);
     const int *items = tf_items(f, t);
     for (int k = 0; ok && k < tf_size(f, t); k++)
-      ok = ib_add2ta(base, item_text(f, items[k]).c_str()) >= 0;
+      ok = (ints ? ib_add2ta(base, &items[k])
+                 : ib_add2ta(base, item_text(f, items[k]).c_str())) >= 0;
     for (int k = 0; ok && k < copies; k++) {   /* each copy counts in the frequencies */
       ib_finta(base, 1);
       ok = tbg_addib(bag) >= 0;

@@ -136,7 +136,9 @@ TEST(FpGrowth, AgreesWithReferenceOnRandomData) {
       for (int variant = 0; variant <= 4; variant++) {
         r.variant = variant;
         r.mode = random_mode(rng);
-        ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p)));
+        /* every other run frees the transactions once the tree holds them */
+        r.prep = ((seed + (uint64_t)variant) & 1) ? FPG_DISCARD : 0;
+        ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p) + (r.prep ? " discard" : "")));
       }
     }
   }

@@ -104,6 +104,39 @@ TEST(ReportText, SetAndRuleLinesForDefaultAndCustomFormats)
   }
 }
 
+/* A rule's body is the current set without its head, in the order of the
+   set, wherever the head stands; names of different lengths, a separator
+   of two characters, and lines longer than the file buffer. */
+TEST(ReportText, RuleBodiesForEveryPlaceOfTheHead)
+{
+  for (size_t longname : { (size_t)0, (size_t)40000 }) {
+    std::vector<std::string> names = { "a", "bb", std::string(longname ? longname : 3, 'c'),
+                                       "dddd", "e" };
+    std::vector<const char*> ptrs;
+    for (const std::string &n : names) ptrs.push_back(n.c_str());
+    Writer w(5, " %a %c", "> ", ", ", " => ");
+    ASSERT_EQ(isr_setnames(w.rep, ptrs.data()), 0);
+    ASSERT_EQ(isr_setup(w.rep), 0);
+    std::string want;
+    auto rules = [&](const std::vector<int> &set) {
+      for (int head : set) {
+        ASSERT_EQ(isr_reprule(w.rep, head, 8, 9, 0), 0);
+        std::string body;
+        for (int i : set) if (i != head) body += (body.empty() ? "" : ", ") + names[(size_t)i];
+        want += "> " + names[(size_t)head] + " => " + body + " 4 0.5\n";
+      }
+    };
+    for (int i : { 3, 0, 2, 4 }) ASSERT_EQ(isr_add(w.rep, i, 4), 1);
+    rules({ 3, 0, 2, 4 });
+    isr_remove(w.rep, 2);               /* cut into the formatted prefix */
+    ASSERT_EQ(isr_add(w.rep, 1, 4), 1);
+    rules({ 3, 0, 1 });
+    isr_remove(w.rep, 2);
+    rules({ 3 });
+    EXPECT_EQ(w.text(), want) << "long name " << longname;
+  }
+}
+
 TEST(ReportText, RulesAndSetsFromArrays)
 {
   Writer w(4, " (%a)");

@@ -1,6 +1,7 @@
 /* fpg_simple.cpp: the simple FP-growth variant.  Every conditional database
-   becomes a new FpTree (nodes from the shared memory system, released with
-   one ms_pop per recursion level).  With packed items header 0 of every tree
+   becomes a new FpTree (nodes from the shared node pool, released after
+   each conditional tree, so that the siblings of a level share the same
+   nodes).  With packed items header 0 of every tree
    stands for the packed items, which the 16-items machine mines: with
    direction +1 it is fed while a conditional tree is built and mined first,
    so that the packed items it finds infrequent or perfect are cut from all
@@ -38,21 +39,26 @@ bool reserve(PathBuf *pb, size_t used, size_t n)
 ptrdiff_t count_paths(const FpTree *tree, int i, int *cnts)
 {
   PathBuf *pb = tree->paths;
-  const FpNode *root = &tree->root;
+  const NodePool *pool = tree->pool;
   size_t used = 0;
-  for (const FpNode *node = tree->hdrs[i].list; node; node = node->succ) {
+  for (uint32_t x = tree->hdrs[i].list; x; ) {
     if (!reserve(pb, used, (size_t)i + 2)) return -1;
+    const FpNode *node = node_at(pool, x);
+    x = node->succ;
     /* The nodes of a header lie all over the tree: fetch the next ones
        while this path is walked. */
-    if (const FpNode *n1 = node->succ) {
-      if (n1->succ) __builtin_prefetch(n1->succ);
-      __builtin_prefetch(n1->parent);
+    if (x) {
+      const FpNode *n1 = node_at(pool, x);
+      if (n1->succ) __builtin_prefetch(node_at(pool, n1->succ));
+      if (n1->parent) __builtin_prefetch(node_at(pool, n1->parent));
     }
     int *rec = pb->data + used, *p = rec + 2, s = node->supp;
-    for (const FpNode *anc = node->parent; anc != root; anc = anc->parent) {
+    for (uint32_t y = node->parent; y; ) {
+      const FpNode *anc = node_at(pool, y);
       int a = anc->item;
       *p++ = a;
       if (a >= 0) cnts[a] += s;
+      y = anc->parent;
     }
     rec[0] = s; rec[1] = (int)(p - rec - 2);
     used = (size_t)(p - pb->data);
@@ -88,17 +94,16 @@ int build_cond(FpGrowthMiner *fpg, const FpTree *tree, int i, FpTree *cond,
   int_qsort(list, (size_t)k, +1);
   int pex = (fpg->mode & FPG_PERFECT) ? hdrs[i].supp : INT_MAX;
   int m = 0;
-  if (first) cond->hdrs[m++] = FpHeader{ PACKED, 0, nullptr };
+  if (first) cond->hdrs[m++] = FpHeader{ PACKED, 0, 0 };
   for (int x = 0; x < k; x++) {
     int j = list[x], c = cnts[j] & INT_MAX;
     cnts[j] = 0;
     if      (c < fpg->supp) map[j] = -1;
-    else if (c < pex)     { map[j] = m; cond->hdrs[m++] = FpHeader{ hdrs[j].item, c, nullptr }; }
+    else if (c < pex)     { map[j] = m; cond->hdrs[m++] = FpHeader{ hdrs[j].item, c, 0 }; }
     else                  { map[j] = -1; isr_addpex(rep, hdrs[j].item); }
   }
   if (m <= 0) return 0;                 /* (a packed tree always has one) */
   cond->cnt  = m;
-  cond->root = FpNode{ ROOT_ITEM, 0, nullptr, nullptr };
   for (const int *rec = tree->paths->data, *end = rec + used; rec < end; ) {
     int s = rec[0], n = rec[1];
     int *p = map;                       /* map the path below map, so that */
@@ -129,11 +134,12 @@ int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
     if (r != 0) return r;
   }
   FpTree *cond = nullptr;
-  if ((tree->cnt >= 2) && can_extend(rep)) {
+  NodePool *pool = tree->pool;
+  uint32_t mark = pool->next;           /* the nodes of the conditional */
+  if ((tree->cnt >= 2) && can_extend(rep)) {   /* trees start here */
     cond = (FpTree*)tv_malloc(tree_size((size_t)tree->cnt - 1));
     if (!cond) return -1;
-    if (ms_push(tree->mem) < 0) { tv_free(cond); return -1; }
-    cond->dir = tree->dir; cond->fim = fim; cond->mem = tree->mem;
+    cond->dir = tree->dir; cond->fim = fim; cond->pool = pool;
     cond->paths = tree->paths;
   }
   int r = 0, allowed = INT_MAX;         /* packed items allowed below */
@@ -142,8 +148,8 @@ int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
     FpHeader *h = &hdrs[i];
     if (fim && (i == 0)) {              /* the packed items */
       if (tree->dir < 0)
-        for (const FpNode *node = h->list; node; node = node->succ)
-          m16_add(fim, (unsigned)node->item, node->supp);
+        for (uint32_t x = h->list; x; x = node_at(pool, x)->succ)
+          m16_add(fim, (unsigned)node_at(pool, x)->item, node_at(pool, x)->supp);
       r = m16_mine(fim);
       if (r < 0) break;
       allowed = r; continue;
@@ -151,18 +157,20 @@ int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
     r = isr_add(rep, h->item, h->supp);
     if (r < 0) break;
     if (r == 0) continue;               /* refused by the filter */
-    if (!h->list->succ)                 /* one node: its path is perfect */
+    if (!node_at(pool, h->list)->succ)  /* one node: its path is perfect */
       add_path_pex(rep, tree, h->list);
     else if (cond) {
       r = build_cond(fpg, tree, i, cond, allowed);
       if (r > 0) r = rec_simple(fpg, cond);
-      if (r < 0) break;
+      pool->next = mark;                /* the next header's conditional */
+      if (r < 0) break;                 /* tree takes the same nodes */
     }
     r = isr_report(rep);
     if (r < 0) break;
     isr_remove(rep, 1);
   }
-  if (cond) { tv_free(cond); ms_pop(tree->mem); }
+  tv_free(cond);
+  pool->next = mark;
   return r;
 }
 

@@ -28,7 +28,7 @@ int rec_single(FpGrowthMiner *fpg, FpTree *tree, int n)
     r = isr_add(rep, h->item, h->supp);
     if (r < 0) break;
     if (r == 0) continue;
-    if (!h->list->succ)
+    if (!node_at(tree->pool, h->list)->succ)
       add_path_pex(rep, tree, h->list);
     else if ((i > 0) && (isr_cnt(rep) < isr_xlim(rep))) {
       relink(tree, i, fim);

@@ -80,6 +80,7 @@ void fpg_delete(FpGrowthMiner *fpg, int deldata)
 int fpg_data(FpGrowthMiner *fpg, TransactionBag *bag, int prep, int sort)
 {
   fpg->bag  = bag;
+  fpg->discard = (prep & FPG_DISCARD) != 0;
   int wgt   = tbg_wgt(bag);
   fpg->body = abs_min(fpg->smin, wgt);
   fpg->supp = fpg->body;

@@ -76,6 +76,10 @@
 #define FPG_NOSORT     0x04     /* no sorting (and no merging) */
 #define FPG_NOREDUCE   0x08     /* no merging of equal transactions */
 #define FPG_NOPACK     0x10     /* no packing of items */
+#define FPG_DISCARD    0x20     /* the bag is mined once: the simple and the
+                                   single variant free each transaction as
+                                   soon as their tree holds it (on one
+                                   thread only) */
 
 /* evaluation measure: bit 31 is passed on to the item set tree */
 #define FPG_EVAL_MASK  0x7fffffff
@@ -96,6 +100,7 @@ typedef struct {
   int    variant;     /* index into fpgvars, 0 to 3 */
   int    mode;        /* mode bits FPG_* */
   TransactionBag  *bag;      /* the prepared bag (owned after fpg_data) */
+  int    discard;     /* FPG_DISCARD given to fpg_data */
   ItemSetReporter *report;   /* the reporter (owned after fpg_report) */
   int    dir;         /* processing direction of the header table: +1 or -1 */
   int   *buf;         /* work area: items | map | counters, n ints each */

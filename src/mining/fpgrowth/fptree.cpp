@@ -9,22 +9,38 @@
 
 namespace tarvo::fpg {
 
+bool pool_grow(NodePool *pool)
+{
+  if (pool->cnt >= (UINT32_MAX >> POOL_BITS)) return false;  /* 2^32 nodes */
+  if (pool->cnt >= pool->cap) {
+    uint32_t cap = pool->cap ? pool->cap * 2 : 16;
+    FpNode **b = (FpNode**)tv_realloc(pool->blocks, cap * sizeof(FpNode*));
+    if (!b) return false;
+    pool->blocks = b; pool->cap = cap;
+  }
+  FpNode *blk = (FpNode*)tv_malloc(POOL_BLOCK * sizeof(FpNode));
+  if (!blk) return false;
+  pool->blocks[pool->cnt++] = blk;
+  return true;
+}
+
 FpTree *tree_create(FpGrowthMiner *fpg, int h, int dir,
                     SixteenItemsMachine *fim, const int *frqs)
 {
-  FpTree *tree = (FpTree*)tv_malloc(tree_size((size_t)h));
+  /* the pool behind the headers, aligned */
+  size_t at = (tree_size((size_t)h) + alignof(NodePool) - 1) & ~(alignof(NodePool) - 1);
+  FpTree *tree = (FpTree*)tv_malloc(at + sizeof(NodePool));
   if (!tree) return nullptr;
-  tree->mem = ms_create(sizeof(FpNode), BLKSIZE);
-  if (!tree->mem) { tv_free(tree); return nullptr; }
+  tree->pool = (NodePool*)((char*)tree + at);
+  *tree->pool = NodePool{ nullptr, 0, 0, 1 };   /* node 0: no node */
   tree->cnt  = h;
   tree->dir  = dir;
   tree->fim  = fim;
   tree->paths = nullptr;
-  tree->root = FpNode{ ROOT_ITEM, 0, nullptr, nullptr };
   const int *items = work_area(fpg).items;
   for (int i = 0; i < h; i++) {
     int item = items[i];
-    tree->hdrs[i] = FpHeader{ item, frqs[item], nullptr };
+    tree->hdrs[i] = FpHeader{ item, frqs[item], 0 };
   }
   if (fim) tree->hdrs[0].item = PACKED;   /* collects the packed masks */
   return tree;
@@ -32,7 +48,9 @@ FpTree *tree_create(FpGrowthMiner *fpg, int h, int dir,
 
 void tree_delete(FpTree *tree)
 {
-  ms_delete(tree->mem);
+  NodePool *pool = tree->pool;
+  for (uint32_t b = 0; b < pool->cnt; b++) tv_free(pool->blocks[b]);
+  tv_free(pool->blocks);
   tv_free(tree);
 }
 
@@ -66,46 +84,52 @@ int tree_fill(FpGrowthMiner *fpg, FpTree *tree)
   TransactionBag *bag = fpg->bag;
   WorkArea w = work_area(fpg);
   int *list = w.items;                  /* the header items are copied */
+  /* (never while worker threads may read the bag) */
+  bool discard = fpg->discard && fpg->threads <= 1;
   for (int k = tbg_cnt(bag); --k >= 0; ) {
     if (k >= AHEAD) __builtin_prefetch(tbg_tract(bag, k - AHEAD));
     if ((k & 1023) == 0 && sig_aborted()) return -1;
     const Transaction *t = tbg_tract(bag, k);
     int n = map_tract(w.map, t, list);
     if (add_smp16(tree, list, n, ta_wgt(t)) < 0) return -1;
+    if (discard) tbg_droptas(bag, k);   /* the tree holds it now */
   }
   return 0;
 }
 
 int add_smp16(FpTree *tree, const int *list, int n, int wgt)
 {
-  FpNode *curr = &tree->root;
-  curr->supp += wgt;
+  NodePool *pool = tree->pool;
+  uint32_t curr = 0;                    /* the root */
   int i = 0, made = 0;
   if ((n > 0) && (list[0] < 0)) {       /* packed mask: below the root */
     int mask = list[0];
     if (tree->dir > 0) m16_add(tree->fim, (unsigned)mask, wgt);
     FpHeader *h = &tree->hdrs[0];
     h->item |= mask;
-    FpNode *node = h->list;
-    if (node && (node->item == mask)) node->supp += wgt;
+    uint32_t x = h->list;
+    if (x && (node_at(pool, x)->item == mask)) node_at(pool, x)->supp += wgt;
     else {
-      node = (FpNode*)ms_alloc_inline(tree->mem);
-      if (!node) return -1;
-      *node = FpNode{ mask, wgt, curr, h->list };
-      h->list = node; made = 1;
+      x = pool_alloc(pool);
+      if (!x) return -1;
+      *node_at(pool, x) = FpNode{ mask, wgt, curr, h->list };
+      h->list = x; made = 1;
     }
-    curr = node; i = 1;
+    curr = x; i = 1;
   }
   for ( ; i < n; i++) {                 /* the newest node of the header is */
     FpHeader *h = &tree->hdrs[list[i]]; /* the only candidate child */
-    FpNode *node = h->list;
-    if (node && (node->parent == curr)) { node->supp += wgt; curr = node; continue; }
+    uint32_t x = h->list;
+    if (x) {
+      FpNode *node = node_at(pool, x);
+      if (node->parent == curr) { node->supp += wgt; curr = x; continue; }
+    }
     for ( ; i < n; i++) {               /* the rest of the path is new */
       h = &tree->hdrs[list[i]];
-      node = (FpNode*)ms_alloc_inline(tree->mem);
-      if (!node) return -1;
-      *node = FpNode{ list[i], wgt, curr, h->list };
-      h->list = curr = node;
+      x = pool_alloc(pool);
+      if (!x) return -1;
+      *node_at(pool, x) = FpNode{ list[i], wgt, curr, h->list };
+      h->list = curr = x;
     }
     return 1;
   }
@@ -115,32 +139,38 @@ int add_smp16(FpTree *tree, const int *list, int n, int wgt)
 void relink(FpTree *tree, int i, SixteenItemsMachine *fim)
 {
   FpHeader *hdrs = tree->hdrs;
-  const FpNode *root = &tree->root;
-  for (int j = 0; j < i; j++) { hdrs[j].supp = 0; hdrs[j].list = nullptr; }
-  for (const FpNode *node = hdrs[i].list; node; node = node->succ) {
-    int s = node->supp;
-    for (FpNode *anc = node->parent; anc != root; anc = anc->parent) {
-      if (anc->item < 0) { m16_add(fim, (unsigned)anc->item, s); continue; }
+  const NodePool *pool = tree->pool;
+  for (int j = 0; j < i; j++) { hdrs[j].supp = 0; hdrs[j].list = 0; }
+  for (uint32_t x = hdrs[i].list; x; x = node_at(pool, x)->succ) {
+    int s = node_at(pool, x)->supp;
+    for (uint32_t a = node_at(pool, x)->parent; a; ) {
+      FpNode *anc = node_at(pool, a);
+      if (anc->item < 0) { m16_add(fim, (unsigned)anc->item, s); a = anc->parent; continue; }
       FpHeader *h = &hdrs[anc->item];
-      if (h->list == anc) {             /* reached by an earlier node: */
-        for ( ; anc != root; anc = anc->parent) {  /* the rest of the */
+      if (h->list == a) {               /* reached by an earlier node: */
+        for ( ; a; a = anc->parent) {   /* the rest of the path is */
+          anc = node_at(pool, a);       /* linked already */
           if (anc->item < 0) { m16_add(fim, (unsigned)anc->item, s); continue; }
-          anc->supp += s;               /* path is linked already */
+          anc->supp += s;
           hdrs[anc->item].supp += s;
         }
         break;
       }
       anc->supp = s; h->supp += s;      /* first visit: push onto the list */
-      anc->succ = h->list; h->list = anc;
+      anc->succ = h->list; h->list = a;
+      a = anc->parent;
     }
   }
 }
 
-void add_path_pex(ItemSetReporter *rep, const FpTree *tree, const FpNode *node)
+void add_path_pex(ItemSetReporter *rep, const FpTree *tree, uint32_t node)
 {
-  for (const FpNode *anc = node->parent; anc != &tree->root; anc = anc->parent) {
+  const NodePool *pool = tree->pool;
+  for (uint32_t a = node_at(pool, node)->parent; a; ) {
+    const FpNode *anc = node_at(pool, a);
     if (anc->item < 0) isr_addpexpk(rep, anc->item);
     else               isr_addpex(rep, tree->hdrs[anc->item].item);
+    a = anc->parent;
   }
 }
 

@@ -15,7 +15,11 @@
    variant and the rule path rewrite the headers below the current one while
    they re-link conditional databases).
 
-   Ownership: the nodes come from one MemorySystem shared by a tree and all
+   Nodes are 16 bytes: their links are 32-bit indices into the NodePool
+   (block and place), and index 0 is no node, so a parent link 0 is the
+   root and a list link 0 ends a header's list.
+
+   Ownership: the nodes come from one NodePool shared by a tree and all
    its conditional trees; a tree record is one tv_malloc block.  Everything
    here is C++ internal to the FP-growth module; nothing is exported. */
 #ifndef TARVO_FPTREE_H
@@ -23,6 +27,7 @@
 
 #include <bit>
 #include <climits>
+#include <cstdint>
 
 #include "mining/fpgrowth/fpgrowth.h"
 #include "report/clomax.h"
@@ -69,10 +74,11 @@ inline WorkArea work_area(const FpGrowthMiner *fpg)
 { return WorkArea{ fpg->buf, fpg->map, fpg->cnts }; }
 
 struct FpNode {
-  int     item;                           /* header index (ROOT_ITEM: root) */
-  int     supp;                           /* support */
-  FpNode *parent;                         /* parent node */
-  FpNode *succ;                           /* next older node of the header */
+  int      item;                          /* header index */
+  int      supp;                          /* support */
+  uint32_t parent;                        /* parent node (0: the root) */
+  uint32_t succ;                          /* next older node of the header
+                                             (0: none) */
 };
 
 template <class Node>
@@ -81,7 +87,41 @@ struct FpHeaderOf {
   int   supp;                             /* support in the database */
   Node *list;                             /* newest node of the header */
 };
-using FpHeader = FpHeaderOf<FpNode>;
+
+struct FpHeader {
+  int      item;                          /* item code in the bag */
+  int      supp;                          /* support in the database */
+  uint32_t list;                          /* newest node of the header */
+};
+
+/* The nodes of a tree and its conditional trees, in blocks of 2^14 nodes:
+   node i is place i & 0x3fff of block i >> 14 (small blocks waste little
+   in the last one).  Nodes are handed out in
+   index order from next on (node 0 is never handed out); setting next back
+   releases every node handed out since, and the blocks stay for reuse
+   until the pool is freed. */
+constexpr int      POOL_BITS  = 14;
+constexpr uint32_t POOL_BLOCK = 1u << POOL_BITS;
+struct NodePool {
+  FpNode  **blocks;                       /* the blocks */
+  uint32_t  cnt, cap;                     /* blocks allocated, table size */
+  uint32_t  next;                         /* next node to hand out */
+};
+
+inline FpNode *node_at(const NodePool *pool, uint32_t i)
+{ return pool->blocks[i >> POOL_BITS] + (i & (POOL_BLOCK - 1)); }
+
+/* adds a block to the pool: false when memory runs out */
+bool pool_grow(NodePool *pool);
+
+/* a new node's index, or 0 when memory runs out */
+inline uint32_t pool_alloc(NodePool *pool)
+{
+  uint32_t i = pool->next;
+  if ((i >> POOL_BITS) >= pool->cnt && !pool_grow(pool)) return 0;
+  pool->next = i + 1;
+  return i;
+}
 
 /* A growing int buffer shared by a tree and its conditional trees (the
    simple variant records the paths of a header's nodes in it). */
@@ -94,9 +134,8 @@ struct FpTree {
   int   cnt;                              /* number of headers */
   int   dir;                              /* processing direction */
   SixteenItemsMachine *fim;               /* machine for packed items */
-  MemorySystem *mem;                      /* allocator of the nodes */
+  NodePool *pool;                         /* the nodes */
   PathBuf *paths;                         /* path buffer (null: none) */
-  FpNode   root;                          /* root node (item ROOT_ITEM) */
   FpHeader hdrs[1];                       /* headers (cnt of them) */
 };
 
@@ -149,11 +188,11 @@ int  map_tract(const int *map, const Transaction *t, int *dst);
   FpTree operations
 --------------------------------------------------------------------------*/
 /* new tree for the h headers selected by begin (supports: item frequencies),
-   with a new memory system; fim != null makes header 0 the packed header.
+   with a new node pool; fim != null makes header 0 the packed header.
    Null when memory runs out. */
 FpTree *tree_create(FpGrowthMiner *fpg, int h, int dir,
                     SixteenItemsMachine *fim, const int *frqs);
-/* frees the tree with its memory system */
+/* frees the tree with its node pool */
 void    tree_delete(FpTree *tree);
 
 /* Runs a variant over one FpTree: header selection, a 16-items machine with
@@ -178,7 +217,7 @@ int     add_smp16(FpTree *tree, const int *list, int n, int wgt);
 void    relink(FpTree *tree, int i, SixteenItemsMachine *fim);
 
 /* registers every ancestor of a single node as a perfect extension */
-void    add_path_pex(ItemSetReporter *rep, const FpTree *tree, const FpNode *node);
+void    add_path_pex(ItemSetReporter *rep, const FpTree *tree, uint32_t node);
 
 /* Tail pruning: writes the items of headers first .. cnt-1 (item_of(j))
    and the bits of a packed mask (the packed items are the codes 0 to 15) in
