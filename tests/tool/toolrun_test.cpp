@@ -132,8 +132,9 @@ TEST(ToolRun, RefusalsAndFailuresCarryTheirMessages) {
 TEST(ToolRun, AllocationFailuresAreReportedAndLeaveNothing) {
   std::string text;
   for (int t = 0; t < 200; t++)
-    text += "a" + std::to_string(t % 7) + " " + std::to_string(t % 5) + " b" +
-            std::to_string(t % 3) + " " + std::to_string(t % 11) + "\n";
+    text.append("a").append(std::to_string(t % 7)).append(" ").append(std::to_string(t % 5))
+        .append(" b").append(std::to_string(t % 3)).append(" ").append(std::to_string(t % 11))
+        .append("\n");
   TaFile *f = tf_parse(text.data(), text.size(), TF_NOWGT, nullptr);
   ASSERT_NE(f, nullptr);
   std::string path = ::testing::TempDir() + "toolrun_sweep.txt";
@@ -172,7 +173,7 @@ TEST(ToolRun, AllocationFailuresAreReportedAndLeaveNothing) {
     ASSERT_TRUE(run_file(&want));
     data_test::allocsweep([&] {
       bool ok = run_file(&got);
-      if (ok) EXPECT_EQ(got, want) << w.entry;
+      if (ok) { EXPECT_EQ(got, want) << w.entry; }
       return ok;
     }, true);
     auto run_collect = [&](std::vector<ref::ISet> *sets) {
@@ -189,7 +190,7 @@ TEST(ToolRun, AllocationFailuresAreReportedAndLeaveNothing) {
     ASSERT_TRUE(run_collect(&wsets));
     data_test::allocsweep([&] {
       bool ok = run_collect(&gsets);
-      if (ok) EXPECT_TRUE(gsets == wsets) << w.entry;
+      if (ok) { EXPECT_TRUE(gsets == wsets) << w.entry; }
       return ok;
     }, true);
   }
@@ -201,14 +202,14 @@ TEST(ToolRun, AllocationFailuresAreReportedAndLeaveNothing) {
                                 auto *v = static_cast<std::vector<double> *>(c);
                                 v->insert(v->end(), {(double)z, (double)s, q});
                               }, cells, &err);
-    if (n < 0) EXPECT_EQ(err.code, TR_ENOMEM) << err.msg;
+    if (n < 0) { EXPECT_EQ(err.code, TR_ENOMEM) << err.msg; }
     return n >= 0;
   };
   std::vector<double> wcells, gcells;
   ASSERT_TRUE(spectrum(&wcells));
   data_test::allocsweep([&] {
     bool ok = spectrum(&gcells);
-    if (ok) EXPECT_TRUE(gcells == wcells);
+    if (ok) { EXPECT_TRUE(gcells == wcells); }
     return ok;
   }, true);
   std::remove(path.c_str());
