@@ -193,11 +193,13 @@ TransactionBag *tool_bag(const TaFile *data, bool *aborted) { return bag_of(data
 namespace {
 
 /* The frame on the file's transactions. */
-int run_data(const TaFile *data, const ToolCall &call, const Sink &sink) {
+int run_data(const TaFile *data, const ToolCall &call, const Sink &sink,
+             TaFile *drop = nullptr) {
   SigintScope sigint;
   bool aborted = false;
   TransactionBag *bag = bag_of(data, &aborted);
   if (!bag) return aborted || sigint.aborted() ? FRAME_ABORTED : FRAME_NOMEM;
+  if (drop) tf_drop(drop);              /* the bag holds the transactions now */
   return run_bag(nullptr, bag, nullptr, *call.algo, call.args(), sink, sigint);
 }
 
@@ -230,7 +232,7 @@ TARVO_API void tr_init(TrRequest *r) {
 
 TARVO_API int tr_known(const char *entry) { return find(entry) != nullptr; }
 
-TARVO_API long long tr_mine(const TaFile *data, const TrRequest *req, const TrOutput *out,
+TARVO_API long long tr_mine(TaFile *data, const TrRequest *req, const TrOutput *out,
                             TrError *err) {
   ToolCall call;
   if (tool_prepare(*req, data, &call, err) < 0) return -1;
@@ -241,7 +243,8 @@ TARVO_API long long tr_mine(const TaFile *data, const TrRequest *req, const TrOu
     sink.path = out->path;
   }
   if (out->title) fputs(out->title, sink.file);
-  int r = run_data(data, call, {out_attach, out_finish, &sink});
+  int r = run_data(data, call, {out_attach, out_finish, &sink},
+                   req->consume ? data : nullptr);
   if (!sink.taken) {
     errno = 0;
     int bad = ferror(sink.file);

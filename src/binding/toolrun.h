@@ -49,6 +49,8 @@ typedef struct {
   const int    *penitems;     /* per-item penalties (npen each) */
   const double *penvals;
   int           npen;
+  int           consume;      /* tr_mine: the file's transactions are freed
+                                 (tf_drop) once the miner holds them */
 } TrRequest;
 
 typedef struct {
@@ -80,7 +82,7 @@ TARVO_API void      tr_init (TrRequest *req);
 /* Mines data with the request's entry and writes the lines: the number of
    sets or rules written, or -1 with err filled in.  Without a frequent
    item the file holds the title only and 0 is returned. */
-TARVO_API long long tr_mine (const TaFile *data, const TrRequest *req,
+TARVO_API long long tr_mine (TaFile *data, const TrRequest *req,
                              const TrOutput *out, TrError *err);
 /* One set or rule of tr_collect: the item values of the set (of a rule's
    body), the value of the rule's head (INT_MIN for a set) and one value per

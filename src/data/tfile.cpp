@@ -319,12 +319,18 @@ void tf_delete(TaFile *f)
   tv_free(f);
 }
 
+void tf_drop(TaFile *f)
+{
+  tv_free(f->items); tv_free(f->offs); tv_free(f->wgts);
+  f->items = nullptr; f->offs = nullptr; f->wgts = nullptr;
+}
+
 int tf_cnt(const TaFile *f) { return f->cnt; }
-int tf_size(const TaFile *f, int t) { return (int)(f->offs[t + 1] - f->offs[t]); }
+int tf_size(const TaFile *f, int t) { return f->offs ? (int)(f->offs[t + 1] - f->offs[t]) : 0; }
 const int *tf_items(const TaFile *f, int t) { return f->items ? f->items + f->offs[t] : nullptr; }
-int tf_weight(const TaFile *f, int t) { return f->wgts[t]; }
+int tf_weight(const TaFile *f, int t) { return f->wgts ? f->wgts[t] : 0; }
 int tf_weighted(const TaFile *f) { return f->weighted; }
-long tf_extent(const TaFile *f) { return (long)f->offs[f->cnt]; }
+long tf_extent(const TaFile *f) { return f->offs ? (long)f->offs[f->cnt] : 0; }
 int tf_namecnt(const TaFile *f) { return f->names; }
 int tf_first(const TaFile *f) { return f->first; }
 

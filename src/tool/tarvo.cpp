@@ -229,6 +229,7 @@ int mine_run(const Mine &m0, const std::string &input, const std::string &output
     std::fflush(stdout);
     if (lines.ok()) {
       TrOutput out = lines.output(output == "-" ? nullptr : output.c_str());
+      m.r.consume = 1;                  /* the names are all the tool needs later */
       n = tr_mine(data.get(), &m.r, &out, &err);
     } else {
       n = mine_columns(data, m.r, report, format, output, &err);

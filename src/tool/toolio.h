@@ -32,6 +32,7 @@ class Input {
   /* prints the reading error and returns the exit status */
   int fail() const;
   const TaFile *get() const { return f_; }
+  TaFile *get() { return f_; }
   /* the value of a token as written in the file, false for a name the
      file does not hold */
   bool value(const std::string &token, int *v) const;

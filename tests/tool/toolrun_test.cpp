@@ -217,3 +217,42 @@ TEST(ToolRun, AllocationFailuresAreReportedAndLeaveNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+/* A run that consumes the file frees its transactions once the miner holds
+   them and leaves the names: the output is that of a run that does not. */
+TEST(ToolRun, ConsumingRunsKeepTheNamesAndTheOutput) {
+  const char text[] = "milk bread 1\nbread 2\nmilk bread 2\n";
+  std::string path = ::testing::TempDir() + "toolrun_consume.txt";
+  std::string out[2];
+  long long count[2];
+  for (int consume = 0; consume <= 1; consume++) {
+    TaFile *f = tf_parse(text, sizeof text - 1, TF_NOWGT, nullptr);
+    ASSERT_NE(f, nullptr);
+    TrRequest r;
+    tr_init(&r);
+    r.supp = 50;
+    r.consume = consume;
+    TrOutput o{path.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0};
+    TrError err;
+    count[consume] = tr_mine(f, &r, &o, &err);
+    EXPECT_EQ(tf_cnt(f), 3);
+    EXPECT_EQ(tf_extent(f), consume ? 0 : 8);
+    size_t len;
+    const char *name = tf_name(f, tf_first(f), &len);
+    EXPECT_EQ(std::string(name, len), "milk");
+    FILE *in = std::fopen(path.c_str(), "rb");
+    char buf[256];
+    size_t k = in ? std::fread(buf, 1, sizeof buf, in) : 0;
+    if (in) std::fclose(in);
+    out[consume].assign(buf, k);
+    tf_delete(f);
+  }
+  EXPECT_GT(count[0], 0);
+  EXPECT_EQ(count[0], count[1]);
+  EXPECT_EQ(out[0], out[1]);
+  std::remove(path.c_str());
+}
+
+}  // namespace
