@@ -16,6 +16,12 @@
 #             as text, whole process
 #   java      the fpgrowth entry called in one JVM (warm-up, then the reps),
 #             results as Java arrays; time of the call alone
+#   typed     the same call through the typed API (Miner.itemSets), the
+#             support of every set read (as in the java run)
+#   each, chunk, prefix, stream  the typed API's streams with a 256 MB heap:
+#             forEach (one ItemSet per set), flat chunks, chunks with shared
+#             prefixes, Miner.stream
+#             (bench/java/tarvo/bench/TypedBench.java gives paired ratios)
 #   sam, relim  the srfim program with SaM or RElim (the entries' variant, 16
 #             items packed), count only, whole process
 #   cli-sam, cli-relim  the command line tool with -a sam or -a relim
@@ -24,7 +30,8 @@
 #             only, cut off after WEKA_TIMEOUT seconds (default 120)
 # A cell whose sixth column is eclat:V mines with the eclat entry, variant V
 # of the tool's numbering (0 the automatic choice, 1 to 8); other cells use
-# fpgrowth.  The java and weka runs measure fpgrowth cells only.
+# fpgrowth.  The java, typed, each, chunk, prefix, stream and weka runs
+# measure fpgrowth cells only.
 # --algo NAME mines the cells without a sixth column with another entry:
 # fpgrowth (the default) or apriori (fim -A apriori, the tool's -a apriori).
 # --short runs the cells marked "short", once each, native only, and fails
@@ -62,7 +69,7 @@ while [ $# -gt 0 ]; do
     --scale) scale=$2; shift ;;
     --threads) threads=$2; shift ;;
     --algo) defalgo=$2; shift ;;
-    -h|--help) sed -n '2,40p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,47p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -113,10 +120,10 @@ measure() {
   if [[ $algo == eclat:* ]]; then
     local v=${algo#eclat:}
     fim=(-A eclat -a $((v == 0 ? 8 : v - 1))); cli=(-a eclat --variant "$v")
-    case $run in java|weka) echo "- 0 0"; return ;; esac
+    case $run in java|typed|each|chunk|prefix|stream|weka) echo "- 0 0"; return ;; esac
   elif [[ $algo == apriori ]]; then
     fim=(-A apriori); cli=(-a apriori)
-    case $run in java|weka) echo "- 0 0"; return ;; esac
+    case $run in java|typed|each|chunk|prefix|stream|weka) echo "- 0 0"; return ;; esac
   fi
   case $run in
     native|callback)
@@ -135,6 +142,11 @@ measure() {
     java)
       java -Xmx16g -Djava.library.path="$b" -cp "$b/tarvo.jar:$(javabench "$b")" \
         tarvo.bench.JavaBench "$file" "$supp" "$target" 1 || echo "-1 0 0"
+      ;;
+    typed|each|chunk|prefix|stream)
+      local heap=-Xmx256m; [ "$run" = typed ] && heap=-Xmx16g
+      java $heap -Djava.library.path="$b" -cp "$b/tarvo.jar:$(javabench "$b")" \
+        tarvo.bench.JavaBench "$file" "$supp" "$target" 1 "$run" || echo "-1 0 0"
       ;;
     sam|relim)
       line=$("$b/bench/srfim" -A "$run" -t "$target" -s "$supp" "$file") || { echo "-1 0 0"; return; }

@@ -373,6 +373,9 @@ void isr_seteval(ItemSetReporter *rep, ISR_EVALFN *evalfn, void *data,
 void isr_setrepo(ItemSetReporter *rep, ISR_REPOFN *repofn, void *data)
 { rep->set_callback = repofn; rep->repodat = data; update_mode(rep); }
 
+void isr_setblock(ItemSetReporter *rep, ISR_BLOCKFN *blockfn, void *data)
+{ rep->block_callback = blockfn; rep->blockdat = data; }
+
 void isr_setrule(ItemSetReporter *rep, ISR_RULEFN *rulefn, void *data)
 { rep->rule_callback = rulefn; rep->ruledat = data; }
 
@@ -529,6 +532,12 @@ static int report_current(ItemSetReporter *rep)
     emit(rep);
     rep->cnt = c;
     lower_prefix(rep);
+  }
+  else if (rep->block_callback && !rep->border && !rep->eval_callback
+           && !has_file(rep) && !has_tidfile(rep)) {
+    if (count_only(rep, s, p) < 0) return -1;
+    rep->block_callback(rep, rep->blockdat, p);
+    if (p > 0 && sig_aborted()) return -1;
   }
   else {
     for (int k = 1; k <= p; k++) {

@@ -108,6 +108,11 @@ typedef void   ISR_REPOFN (ItemSetReporter *rep, void *data);
    item is the head, body and head are the body and head supports */
 typedef void   ISR_RULEFN (ItemSetReporter *rep, void *data,
                            int item, int body, int head);
+/* receives a reported set unexpanded, with its p perfect extensions
+   (isr_pexs(rep)[0 .. p-1]): it stands for the current set extended by
+   every subset of them whose size lies in zmin .. zmax, supersets before
+   subsets (the order of the set callback); the reporter has counted them */
+typedef void   ISR_BLOCKFN(ItemSetReporter *rep, void *data, int p);
 /* receives every report that passed the filter, unexpanded, before the
    limits and the counters; 0, or -1 to fail the report */
 typedef int    ISR_JOURNFN(ItemSetReporter *rep, void *data);
@@ -208,6 +213,8 @@ struct ItemSetReporter {
   uint64_t    *size_counts;     /* reported sets per size (capacity + 1) */
   int          output_mode;     /* -1 count only, 0 full, 1 fast text */
   ReportText   text;            /* the text output state */
+  ISR_BLOCKFN *block_callback;  /* set block callback, or null */
+  void        *blockdat;        /* its data */
   ISR_JOURNFN *journal;         /* journal of a parallel worker, or null:
                                    replaces limits, counting and output */
   void        *journdat;        /* its data */
@@ -240,6 +247,14 @@ TARVO_API void isr_setrepo(ItemSetReporter *rep, ISR_REPOFN *repofn,
                            void *data);
 TARVO_API void isr_setrule(ItemSetReporter *rep, ISR_RULEFN *rulefn,
                            void *data);
+/* Install a set block callback beside the set callback (null removes it):
+   a report that needs no per-set evaluation or border, no text output and
+   is expanded goes to it as one block instead of set by set to the set
+   callback, so that a consumer can expand the perfect extensions in a
+   loop of its own.  Sets handed over as arrays still go to the set
+   callback. */
+TARVO_API void isr_setblock(ItemSetReporter *rep, ISR_BLOCKFN *blockfn,
+                            void *data);
 /* Install a journal (null removes it): every report that passes the
    filter goes to it instead of being limited, counted and output. */
 TARVO_API void isr_setjourn(ItemSetReporter *rep, ISR_JOURNFN *fn,

@@ -1,91 +1,56 @@
 package tarvo.bench;
 
+import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Arrays;
 import tarvo.Algorithm;
-import tarvo.JNITARVO;
 import tarvo.Miner;
 import tarvo.Target;
 import tarvo.Transactions;
 import tarvo.cli.TransactionFile;
 
 /**
- * The typed API against the raw entry in one JVM, runs alternating so that
- * drift of a noisy machine hits both alike. Modes:
- * <pre>
- * collect FILE SUPP TARGET(s|c|m) REPS   sets, raw and typed median seconds, typed/raw
- * stream  FILE SUPP REPS                 sets, typed sets/s (consumer sums supports),
- *                                        chunk sets/s (sums flat supports)
- * </pre>
+ * The typed API against the raw entry in one JVM (see JavaBench for the
+ * modes): runs the modes in turn, REPS rounds, so that drift of a noisy
+ * machine hits all alike, and prints per mode the sets, the median seconds,
+ * the median sets per second and the median of the per-round ratios of the
+ * mode's time to the first mode's.
+ *
+ * <pre>java tarvo.bench.TypedBench FILE SUPP TARGET(s|c|m) REPS MODE,MODE,...</pre>
  */
 public final class TypedBench {
   private TypedBench() {}
 
   public static void main(String[] args) throws Exception {
-    Transactions data = Transactions.read(Path.of(args[1]), TransactionFile.WeightColumn.NONE);
-    double supp = Double.parseDouble(args[2]);
-    if (args[0].equals("collect")) collect(data, supp, args[3].charAt(0),
-        Integer.parseInt(args[4]), Path.of(args[1]));
-    else stream(data, supp, Integer.parseInt(args[3]));
-  }
-
-  private static void collect(Transactions data, double supp, char t, int reps, Path file)
-      throws Exception {
-    int target = "scm".indexOf(t);
+    Path file = Path.of(args[0]);
+    double supp = Double.parseDouble(args[1]);
+    int target = "scm".indexOf(args[2].charAt(0));
+    int reps = Integer.parseInt(args[3]);
+    String[] modes = args[4].split(",");
     int[][] tracts;
-    try (java.io.InputStream in = java.nio.file.Files.newInputStream(file)) {
+    try (java.io.InputStream in = Files.newInputStream(file)) {
       tracts = TransactionFile.read(in, TransactionFile.WeightColumn.NONE).transactions();
     }
+    Transactions data = Transactions.of(tracts);
     Miner m = Miner.of(Algorithm.FPGROWTH).target(Target.values()[target]).supportPercent(supp);
-    int sets = 0;
-    for (int w = 0; w < 2; w++) {   // warm-up of both
-      raw(tracts, target, supp);
-      sets = m.itemSets(data).size();
-    }
-    double[] a = new double[reps], b = new double[reps];
+    long[] sets = new long[modes.length];
+    for (int k = 0; k < modes.length; k++)   // warm-up of all
+      sets[k] = JavaBench.mine(modes[k], tracts, data, m, target, supp);
+    double[][] t = new double[modes.length][reps], q = new double[modes.length][reps];
     for (int i = 0; i < reps; i++) {
-      long t0 = System.nanoTime();
-      raw(tracts, target, supp);
-      long t1 = System.nanoTime();
-      m.itemSets(data).size();
-      long t2 = System.nanoTime();
-      a[i] = (t1 - t0) / 1e9;
-      b[i] = (t2 - t1) / 1e9;
+      for (int k = 0; k < modes.length; k++) {
+        long t0 = System.nanoTime();
+        sets[k] = JavaBench.mine(modes[k], tracts, data, m, target, supp);
+        t[k][i] = (System.nanoTime() - t0) / 1e9;
+      }
+      for (int k = 0; k < modes.length; k++) q[k][i] = t[k][i] / t[0][i];
     }
-    Arrays.sort(a);
-    Arrays.sort(b);
-    System.out.printf("%d %.3f %.3f %.3f%n", sets, a[reps / 2], b[reps / 2],
-        b[reps / 2] / a[reps / 2]);
-  }
-
-  private static int raw(int[][] tracts, int target, double supp) throws InterruptedException {
-    Object[] r = JNITARVO.fpgrowth(tracts, null, target, 1, -1, "a", 0, 0, Integer.MIN_VALUE,
-        0, 0, null, null, supp, 80, 10);
-    return r == null ? 0 : ((int[][]) r[0]).length;
-  }
-
-  private static void stream(Transactions data, double supp, int reps) throws Exception {
-    Miner m = Miner.of(Algorithm.FPGROWTH).supportPercent(supp);
-    double[] a = new double[reps], b = new double[reps];
-    long n = 0;
-    for (int i = 0; i < reps; i++) {
-      long[] s = new long[2];
-      long t0 = System.nanoTime();
-      m.forEach(data, x -> { s[0]++; s[1] += x.support(); });
-      long t1 = System.nanoTime();
-      long[] c = new long[2];
-      m.forEachChunk(data, Miner.CHUNK, null, (k, items, offs, supps, evals) -> {
-        c[0] += k;
-        for (int j = 0; j < k; j++) c[1] += supps[j];
-      });
-      long t2 = System.nanoTime();
-      if (s[0] != c[0] || s[1] != c[1]) throw new AssertionError("streams differ");
-      n = s[0];
-      a[i] = n / ((t1 - t0) / 1e9);
-      b[i] = n / ((t2 - t1) / 1e9);
+    for (int k = 0; k < modes.length; k++) {
+      double[] a = t[k].clone(), b = q[k].clone();
+      Arrays.sort(a);
+      Arrays.sort(b);
+      System.out.printf("%-7s %10d %9.3f %8.1fM/s %7.3f%n", modes[k], sets[k], a[reps / 2],
+          sets[k] / a[reps / 2] / 1e6, b[reps / 2]);
     }
-    Arrays.sort(a);
-    Arrays.sort(b);
-    System.out.printf("%d %.1fM %.1fM%n", n, a[reps / 2] / 1e6, b[reps / 2] / 1e6);
   }
 }

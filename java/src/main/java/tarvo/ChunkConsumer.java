@@ -2,8 +2,10 @@ package tarvo;
 
 /**
  * Receives item sets in chunks of flat arrays while the mining runs (see
- * {@link Miner#forEachChunk}). The arrays are new for every chunk and may
- * be kept.
+ * {@link Miner#forEachChunk}). The arrays belong to the stream and are
+ * refilled for the next chunk; only their first {@code n} ({@code n + 1} for
+ * {@code offsets}, {@code offsets[n]} for {@code items}) entries are
+ * current. Copy what is to be kept.
  */
 @FunctionalInterface
 public interface ChunkConsumer {

@@ -257,8 +257,9 @@ public final class Miner {
   }
 
   /**
-   * @param on whether Carpenter and IsTa test the maximality of a set against
-   *           all sets found so far (only with {@link Target#MAXIMAL})
+   * @param on whether Carpenter and IsTa drop the stored sets below the minimum
+   *           support before choosing the maximal ones (only with
+   *           {@link Target#MAXIMAL}; the result is the same either way)
    * @return this miner
    */
   public Miner maximalCheckAll(boolean on) {
@@ -411,7 +412,7 @@ public final class Miner {
    * Mines item sets.
    *
    * @param data the transactions
-   * @return the item sets (an empty list when no item is frequent)
+   * @return the item sets, an unmodifiable list (empty when no item is frequent)
    * @throws IllegalArgumentException when the library rejects a setting
    * @throws IllegalStateException    when the target is {@link Target#RULES}
    * @throws OutOfMemoryError         when native memory runs out
@@ -426,7 +427,7 @@ public final class Miner {
    *
    * @param data   the transactions
    * @param handle the call's handle, or null
-   * @return the item sets (an empty list when no item is frequent)
+   * @return the item sets, an unmodifiable list (empty when no item is frequent)
    * @throws InterruptedException when the call was cancelled, interrupted or aborted
    * @see #itemSets(Transactions)
    */
@@ -439,17 +440,14 @@ public final class Miner {
     int[][] sets = (int[][]) r[0];
     int[] s = (int[]) r[1];
     double[] e = r.length > 2 ? (double[]) r[2] : null;
-    List<ItemSet> l = new ArrayList<>(sets.length);
-    for (int i = 0; i < sets.length; i++)
-      l.add(new ItemSet(sets[i], s[i], e != null ? e[i] : 0, data));
-    return l;
+    return new ItemSetList(sets, s, e, data);
   }
 
   /**
    * Induces association rules.
    *
    * @param data the transactions
-   * @return the rules (an empty list when no item is frequent)
+   * @return the rules, an unmodifiable list (empty when no item is frequent)
    * @throws IllegalArgumentException when the library rejects a setting
    * @throws IllegalStateException    when the target is not {@link Target#RULES}
    * @throws OutOfMemoryError         when native memory runs out
@@ -464,7 +462,7 @@ public final class Miner {
    *
    * @param data   the transactions
    * @param handle the call's handle, or null
-   * @return the rules (an empty list when no item is frequent)
+   * @return the rules, an unmodifiable list (empty when no item is frequent)
    * @throws InterruptedException when the call was cancelled, interrupted or aborted
    * @see #rules(Transactions)
    */
@@ -478,21 +476,26 @@ public final class Miner {
     int[] a = (int[]) r[2], b = (int[]) r[3], h = (int[]) r[4];
     double[] c = (double[]) r[5], lift = (double[]) r[6];
     double[] e = r.length > 7 ? (double[]) r[7] : null;
-    List<Rule> l = new ArrayList<>(heads.length);
-    for (int i = 0; i < heads.length; i++)
-      l.add(new Rule(heads[i], bodies[i], a[i], b[i], h[i], c[i], lift[i],
-          e != null ? e[i] : 0));
-    return l;
+    // a view over the result arrays, as for item sets (ItemSetList)
+    return new java.util.AbstractList<Rule>() {
+      @Override public Rule get(int i) {
+        return new Rule(heads[i], bodies[i], a[i], b[i], h[i], c[i], lift[i],
+            e != null ? e[i] : 0);
+      }
+
+      @Override public int size() { return heads.length; }
+    };
   }
 
   /** The default number of item sets per chunk of a stream. */
-  public static final int CHUNK = 65536;
+  public static final int CHUNK = 16384;
 
   /**
-   * Mines item sets and hands them to a consumer in chunks while the mining
-   * runs, so that outputs larger than the heap can be consumed. A consumer
-   * that throws stops the mining; its exception reaches the caller (wrapped
-   * in a {@link RuntimeException} when it is a checked one).
+   * Mines item sets and hands them to a consumer in chunks of flat arrays
+   * while the mining runs, so that outputs larger than the heap can be
+   * consumed. A consumer that throws stops the mining; its exception
+   * reaches the caller (wrapped in a {@link RuntimeException} when it is a
+   * checked one).
    *
    * @param data     the transactions
    * @param chunk    the number of sets per chunk, at least 1
@@ -503,13 +506,37 @@ public final class Miner {
    */
   public void forEachChunk(Transactions data, int chunk, CancelHandle handle,
                            ChunkConsumer consumer) throws InterruptedException {
+    if (consumer == null) throw new NullPointerException("consumer must not be null");
+    stream(data, chunk, handle, true, (n, sizes, items, offs, supps, evals) ->
+        consumer.accept(n, items, offs, supps, evals));
+  }
+
+  /**
+   * Streams like {@link #forEachChunk}, with the sets of a chunk sharing
+   * their prefixes (layout: {@link PrefixChunkConsumer}): the fastest way
+   * through a large output, since a set costs little more than its support.
+   *
+   * @param data     the transactions
+   * @param chunk    the number of sets per chunk, at least 1
+   * @param handle   the call's handle, or null
+   * @param consumer receives the chunks on the calling thread
+   * @throws InterruptedException when the call was cancelled, interrupted or aborted
+   * @throws OutOfMemoryError     when the Java heap or native memory runs out
+   */
+  public void forEachPrefixChunk(Transactions data, int chunk, CancelHandle handle,
+                                 PrefixChunkConsumer consumer) throws InterruptedException {
+    stream(data, chunk, handle, false, consumer);
+  }
+
+  private void stream(Transactions data, int chunk, CancelHandle handle, boolean flat,
+                      PrefixChunkConsumer consumer) throws InterruptedException {
     check(false);
     if (chunk < 1) throw new IllegalArgumentException("chunk size must be >= 1, got " + chunk);
     if (consumer == null) throw new NullPointerException("consumer must not be null");
     String rep = report(false);
     Sink sink = new Sink(consumer);
     CancelHandle.<Object, RuntimeException>run(handle, f -> {
-      long s = NativeStream.enter(sink, chunk, f);
+      long s = NativeStream.enter(sink, chunk, f, flat);
       int st;
       InterruptedException stopped = null;
       try {
@@ -557,24 +584,90 @@ public final class Miner {
   public void forEach(Transactions data, CancelHandle handle,
                       java.util.function.Consumer<? super ItemSet> consumer)
       throws InterruptedException {
-    forEachChunk(data, CHUNK, handle, (n, items, offs, supps, evals) -> {
-      for (int i = 0; i < n; i++)
-        consumer.accept(new ItemSet(Arrays.copyOfRange(items, offs[i], offs[i + 1]), supps[i],
-            evals[i], data));
+    if (consumer == null) throw new NullPointerException("consumer must not be null");
+    forEachPrefixChunk(data, CHUNK, handle, new Typed(data) {
+      @Override void set(ItemSet x) { consumer.accept(x); }
     });
+  }
+
+  /**
+   * The item sets as a stream that runs while the mining runs: a thread of
+   * the call's own mines and hands chunks of sets ahead to the consuming
+   * thread (at most a few chunks, so outputs larger than the heap stream
+   * through). Close the stream (try-with-resources): closing it before its
+   * end cancels the mining and waits until the call has freed everything.
+   * A cancelled or interrupted call ends the stream with a {@link
+   * java.util.concurrent.CancellationException}, interrupting the consuming
+   * thread while it waits for sets cancels the call; other failures of the
+   * call (an {@link OutOfMemoryError}, say) are thrown by the stream.
+   * The miner's settings must not change while the stream is open.
+   *
+   * <pre>{@code
+   * try (Stream<ItemSet> s = miner.stream(data)) {
+   *   long big = s.filter(x -> x.items().length > 5).count();
+   * }
+   * }</pre>
+   *
+   * @param data the transactions
+   * @return the item sets, in the order of {@link #forEach(Transactions, java.util.function.Consumer)}
+   * @throws IllegalArgumentException for settings that do not fit together
+   */
+  public java.util.stream.Stream<ItemSet> stream(Transactions data) {
+    return stream(data, null);
+  }
+
+  /**
+   * Streams like {@link #stream(Transactions)}; {@code handle.cancel()}
+   * stops the call (closing the stream early cancels the handle).
+   *
+   * @param data   the transactions
+   * @param handle the call's handle, or null
+   * @return the item sets
+   */
+  public java.util.stream.Stream<ItemSet> stream(Transactions data, CancelHandle handle) {
+    check(false);
+    if (data == null) throw new NullPointerException("data must not be null");
+    return ItemSetStream.open(this, data, handle);
+  }
+
+  /**
+   * Turns chunks with shared prefixes into typed sets, handed one by one to
+   * {@link #set(ItemSet)}, each chunk closed by {@link #end()}.
+   */
+  abstract static class Typed implements PrefixChunkConsumer {
+    private final Transactions data;
+    private int[] cur = new int[16];   // the items of the last set
+
+    Typed(Transactions data) { this.data = data; }
+
+    abstract void set(ItemSet s);
+
+    void end() {}
+
+    @Override public void accept(int n, int[] sizes, int[] items, int[] offsets,
+                                 int[] supports, double[] evals) {
+      for (int i = 0; i < n; i++) {
+        int k = sizes[i], m = offsets[i + 1] - offsets[i];
+        if (k > cur.length) cur = Arrays.copyOf(cur, Math.max(k, 2 * cur.length));
+        System.arraycopy(items, offsets[i], cur, k - m, m);
+        set(new ItemSet(Arrays.copyOf(cur, k), supports[i], evals[i], data));
+      }
+      end();
+    }
   }
 
   /** The Java end of a native stream: catches what the consumer throws. */
   private static final class Sink {
-    private final ChunkConsumer consumer;
+    private final PrefixChunkConsumer consumer;
     Throwable failure;
 
-    Sink(ChunkConsumer consumer) { this.consumer = consumer; }
+    Sink(PrefixChunkConsumer consumer) { this.consumer = consumer; }
 
     @SuppressWarnings("unused")   // called by the native stream
-    boolean chunk(int n, int[] items, int[] offsets, int[] supports, double[] evals) {
+    boolean chunk(int n, int[] sizes, int[] items, int[] offsets, int[] supports,
+                  double[] evals) {
       try {
-        consumer.accept(n, items, offsets, supports, evals);
+        consumer.accept(n, sizes, items, offsets, supports, evals);
         return true;
       } catch (Throwable t) {
         failure = t;

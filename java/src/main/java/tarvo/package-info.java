@@ -21,10 +21,20 @@
  * java.lang.IllegalArgumentException} that names them.
  *
  * <h2>Large outputs</h2>
- * {@link tarvo.Miner#forEach} and {@link tarvo.Miner#forEachChunk} hand the
- * item sets to a consumer in chunks while the mining runs, so that outputs
- * far larger than the heap can be consumed; a consumer that throws stops the
- * mining. {@link tarvo.Miner#toFile} lets the library write the sets or rules
+ * {@link tarvo.Miner#forEach}, {@link tarvo.Miner#forEachChunk} and {@link
+ * tarvo.Miner#forEachPrefixChunk} hand the item sets to a consumer in chunks
+ * while the mining runs, so that outputs far larger than the heap can be
+ * consumed; a consumer that throws stops the mining. {@link
+ * tarvo.Miner#stream} gives them as a {@link java.util.stream.Stream} fed by
+ * a mining thread of its own:
+ * <pre>{@code
+ * try (Stream<ItemSet> s = Miner.of(Algorithm.FPGROWTH).supportPercent(1).stream(data)) {
+ *   long pairs = s.filter(x -> x.items().length == 2).count();
+ * }
+ * }</pre>
+ * Collected results ({@link tarvo.Miner#itemSets}, {@link tarvo.Miner#rules})
+ * are lists over the native entry's result arrays and cost what the entry
+ * costs. {@link tarvo.Miner#toFile} lets the library write the sets or rules
  * to a text file itself.
  *
  * <h2>Stopping a call</h2>

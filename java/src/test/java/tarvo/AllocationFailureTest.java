@@ -57,6 +57,21 @@ class AllocationFailureTest {
         D.tracts, D.wgts, 0, 1, -1, "#", null, 10)));
     b.add(new Case("spectrum objects", () -> JNITARVO.tarvo(
         D.tracts, D.wgts, 2, 1, -1, "=", null, 10)));
+    // streams: their buffers, the growth of the item buffer (chunks of 3 sets)
+    for (boolean flat : new boolean[] {true, false}) {
+      b.add(new Case("stream " + (flat ? "flat" : "prefix"), () -> {
+        java.util.List<Object> got = new java.util.ArrayList<>();
+        Miner m = Miner.of(Algorithm.FPGROWTH).supportPercent(20).sizes(0, -1);
+        Transactions t = Transactions.of(D.tracts, D.wgts);
+        if (flat) m.forEachChunk(t, 3, null, (n, items, offs, supps, evals) ->
+            got.add(Arrays.toString(Arrays.copyOf(items, offs[n])) + Arrays.toString(
+                Arrays.copyOf(supps, n))));
+        else m.forEachPrefixChunk(t, 3, null, (n, sizes, items, offs, supps, evals) ->
+            got.add(Arrays.toString(Arrays.copyOf(items, offs[n])) + Arrays.toString(
+                Arrays.copyOf(sizes, n))));
+        return got.toArray();
+      }));
+    }
     return b.build();
   }
 

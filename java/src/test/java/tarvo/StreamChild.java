@@ -5,8 +5,8 @@ import java.util.Arrays;
 /**
  * Main class of the JVM that StreamTest starts with a small heap: streams
  * every subset of one 24-item transaction of weight 5, once through the chunk
- * consumer and once as typed sets, and prints the set count, the support sum
- * and the typed count.
+ * consumer, once as typed sets and once as a Stream, and prints the set count,
+ * the support sum and the typed and streamed counts.
  */
 public final class StreamChild {
   private StreamChild() {}
@@ -23,6 +23,10 @@ public final class StreamChild {
     });
     long[] typed = new long[1];
     m.forEach(t, s -> typed[0]++);
-    System.out.println(sum[0] + " " + sum[1] + " " + typed[0]);
+    long streamed;
+    try (java.util.stream.Stream<ItemSet> s = m.stream(t)) {
+      streamed = s.count();
+    }
+    System.out.println(sum[0] + " " + sum[1] + " " + typed[0] + " " + streamed);
   }
 }

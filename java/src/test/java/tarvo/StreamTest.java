@@ -25,9 +25,12 @@ class StreamTest {
       Transactions t = Transactions.of(d.tracts, d.wgts);
       Algorithm a = new Algorithm[] {Algorithm.FPGROWTH, Algorithm.SAM, Algorithm.JIM,
           Algorithm.XTARVO}[r.nextInt(4)];
-      Miner m = Miner.of(a).supportAbsolute(1 + r.nextInt(3)).sizes(r.nextInt(2), -1)
+      int zmin = r.nextInt(3);
+      Miner m = Miner.of(a).supportAbsolute(1 + r.nextInt(3))
+          .sizes(zmin, r.nextBoolean() ? -1 : Math.max(1, zmin) + r.nextInt(3))
           .target(new Target[] {Target.FREQUENT, Target.CLOSED, Target.MAXIMAL}[r.nextInt(3)]);
-      if (a != Algorithm.JIM) m.measure(Measure.LDRATIO, 0);
+      // with a measure the sets come one by one, without as blocks with perfect extensions
+      if (a != Algorithm.JIM && r.nextBoolean()) m.measure(Measure.LDRATIO, 0);
       List<String> want = MinerTest.setLines(m.itemSets(t));
       List<ItemSet> got = new ArrayList<>();
       m.forEach(t, got::add);
@@ -37,13 +40,27 @@ class StreamTest {
       List<ItemSet> flat = new ArrayList<>();
       m.forEachChunk(t, chunk, null, (n, items, offs, supps, evals) -> {
         sizes.add(n);
-        assertEquals(n + 1, offs.length);
         for (int i = 0; i < n; i++)
           flat.add(new ItemSet(java.util.Arrays.copyOfRange(items, offs[i], offs[i + 1]),
               supps[i], evals[i], null));
       });
       assertEquals(want, MinerTest.setLines(flat), a + " seed " + seed + " chunk " + chunk);
       for (int i = 0; i + 1 < sizes.size(); i++) assertEquals(chunk, sizes.get(i));
+      // shared prefixes: every set is a prefix of the one before plus its new items
+      List<ItemSet> pre = new ArrayList<>();
+      m.forEachPrefixChunk(t, chunk, null, (n, lens, items, offs, supps, evals) -> {
+        assertTrue(n == chunk || pre.size() + n == want.size(), "a short chunk before the last");
+        int[] prev = new int[0];
+        for (int i = 0; i < n; i++) {
+          int fresh = offs[i + 1] - offs[i], keep = lens[i] - fresh;
+          assertTrue(keep >= 0 && keep <= prev.length && (i > 0 || keep == 0), "prefix " + keep);
+          int[] set = java.util.Arrays.copyOf(prev, lens[i]);
+          System.arraycopy(items, offs[i], set, keep, fresh);
+          pre.add(new ItemSet(set, supps[i], evals[i], null));
+          prev = set;
+        }
+      });
+      assertEquals(want, MinerTest.setLines(pre), a + " seed " + seed + " prefix chunk " + chunk);
     }
   }
 
@@ -87,6 +104,6 @@ class StreamTest {
         .redirectErrorStream(true).start();
     String out = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8).trim();
     assertEquals(0, p.waitFor(), out);
-    assertEquals((1L << 24) + " " + (1L << 24) * 5 + " " + (1L << 24), out);
+    assertEquals((1L << 24) + " " + (1L << 24) * 5 + " " + (1L << 24) + " " + (1L << 24), out);
   }
 }
