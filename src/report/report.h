@@ -170,6 +170,11 @@ typedef struct {
   size_t       infomax;         /* most characters the information takes */
   size_t       hdrlen, implen;  /* lengths of header and implication sign */
   int          namemax;         /* length of the longest item name */
+  struct ReportNum *nums;       /* cache of number texts (with a file and
+                                   fractional letters), or null */
+  long long    lastint;         /* the integer of a field written last */
+  int          lastlen;         /* the length of its text, 0: none */
+  char         lasttext[24];    /* its text */
 } ReportText;
 
 struct ItemSetReporter {

@@ -81,6 +81,20 @@ inline char* copy(char *w, const char *s, size_t n)
   return w + n;
 }
 
+/* Bytes readable behind the item names, the line buffer's text and the
+   texts of a parsed format, so that short pieces of them are copied as
+   one fixed-size move. */
+constexpr size_t SLACK = 64;
+
+/* Copy n bytes from the names, the line buffer or a parsed format to w,
+   which has room for SLACK bytes more than n. */
+inline char* copy_items(char *w, const char *s, size_t n)
+{
+  if (n <= SLACK) memcpy(w, s, SLACK);
+  else memcpy(w, s, n);
+  return w + n;
+}
+
 /* Room for n more bytes in the buffer, so that a line can be written
    without further checks: true, or false if the line would not fit even
    into the empty buffer. */
@@ -89,6 +103,48 @@ inline bool room(Out o, size_t n)
   if ((size_t)(o.end - o.next) >= n) return true;
   drain(o);
   return n <= (size_t)(o.end - o.buf);
+}
+
+/* The texts of numbers met before: a slot per hash of a value and its
+   precision.  Supports are integers, so the confidences and lifts of a run
+   take few distinct values and most number texts come from here. */
+constexpr int NUM_BITS = 14, NUM_SLOTS = 1 << NUM_BITS;
+constexpr int SLOT_TEXT = 22;           /* longer texts are not kept */
+}  // namespace
+struct ReportNum {
+  uint64_t bits;                        /* the value's bits */
+  signed char prec;                     /* its precision */
+  unsigned char len;                    /* the text's length, 0: empty */
+  char text[SLOT_TEXT];
+};
+namespace {
+
+/* The cache slot of a value with a precision. */
+inline ReportNum* num_slot(ReportNum *nums, int prec, double x)
+{
+  uint64_t bits;
+  memcpy(&bits, &x, sizeof bits);
+  return nums + (((bits ^ (uint64_t)prec) * 0x9e3779b97f4a7c15ull) >> (64 - NUM_BITS));
+}
+
+/* Text of a number like printf's "%.*g" at dst (room for NUM_TEXT
+   characters), from the cache when it has it; returns its length. */
+inline int cached_num(ReportNum *nums, char *dst, int prec, double x)
+{
+  if (!nums) return num_text(dst, prec, x);
+  uint64_t bits;
+  memcpy(&bits, &x, sizeof bits);
+  ReportNum &s = *num_slot(nums, prec, x);
+  if (s.bits == bits && s.prec == prec && s.len) {
+    memcpy(dst, s.text, SLOT_TEXT);
+    return s.len;
+  }
+  int n = num_text(dst, prec, x);
+  if (n <= SLOT_TEXT) {
+    s.bits = bits; s.prec = (signed char)prec; s.len = (unsigned char)n;
+    memcpy(s.text, dst, SLOT_TEXT);
+  }
+  return n;
 }
 
 /* --- numbers --- */
@@ -109,6 +165,7 @@ int int_text(const ItemSetReporter *rep, char *dst, long long v)
   dst[0] = '-';
   return 1 + int_digits(dst + 1, 0ull - (uint64_t)v);
 }
+
 
 /* --- formats --- */
 
@@ -148,20 +205,31 @@ const char* next_field(const char *s, ReportField *f)
   return s;
 }
 
-/* Write the text of a field at w (room for NUM_TEXT characters or the
-   field's length): the letter's value, or the field's text when it has no
-   letter or the letter no value.  Returns the characters. */
-template <class Letter>
-int field_text(ItemSetReporter *rep, const ReportField &f, char *w, Letter letter)
+/* Write the text of a field with its letter's value v at w (room for
+   NUM_TEXT characters or the field's length): the value, or the field's
+   text when it has no letter or the letter no value.  Returns the
+   characters. */
+inline int value_text(ItemSetReporter *rep, const ReportField &f, Value v, char *w)
 {
   if (f.letter) {
-    Value v = letter(f.letter);
-    if (v.kind == Value::INT) return int_text(rep, w, v.i);
-    if (v.kind == Value::NUM) return num_text(w, f.prec < 0 ? 6 : f.prec, v.d);
+    if (v.kind == Value::INT) {         /* (the support of a set's rules) */
+      ReportText &t = rep->text;
+      if (t.lastlen && v.i == t.lastint) { memcpy(w, t.lasttext, sizeof t.lasttext); return t.lastlen; }
+      int n = int_text(rep, w, v.i);
+      t.lastint = v.i; t.lastlen = n;   /* an integer has at most 20 characters */
+      memcpy(t.lasttext, w, sizeof t.lasttext);
+      return n;
+    }
+    if (v.kind == Value::NUM) return cached_num(rep->text.nums, w, f.prec < 0 ? 6 : f.prec, v.d);
   }
   copy(w, f.text, (size_t)f.len);
   return f.len;
 }
+
+/* The same with the value of the field's letter. */
+template <class Letter>
+int field_text(ItemSetReporter *rep, const ReportField &f, char *w, Letter letter)
+{ return value_text(rep, f, f.letter ? letter(f.letter) : NOVAL, w); }
 
 /* Write a format: text is copied, "%" with up to two digits of precision
    and a letter is replaced by the letter's value (an unknown letter writes
@@ -182,12 +250,15 @@ int format(ItemSetReporter *rep, Out o, const char *fmt, Letter letter)
 }
 
 /* Write the parsed information format at w, which has room for infomax
-   characters; returns the new end. */
+   + SLACK characters; returns the new end. */
 template <class Letter>
 char* put_fields(ItemSetReporter *rep, char *w, Letter letter)
 {
   const ReportField *f = rep->text.fields, *e = f + rep->text.fieldcnt;
-  for (; f < e; f++) w += field_text(rep, *f, w, letter);
+  for (; f < e; f++) {
+    if (!f->letter) w = copy_items(w, f->text, (size_t)f->len);
+    else w += field_text(rep, *f, w, letter);
+  }
   return w;
 }
 
@@ -200,17 +271,31 @@ ReportField* parse_fields(const char *fmt, int *cnt, size_t *max)
   int pct = 0;
   for (const char *s = fmt; *s; s++) pct += (*s == '%');
   *cnt = 0; *max = 0;
-  ReportField *fs = static_cast<ReportField*>(tv_malloc((size_t)(2 * pct + 1) * sizeof(ReportField)));
+  /* the fields, then a copy of the format with SLACK bytes behind it, into
+     which the fields' texts point */
+  size_t head = (size_t)(2 * pct + 1) * sizeof(ReportField), flen = strlen(fmt);
+  ReportField *fs = static_cast<ReportField*>(tv_malloc(head + flen + 1 + SLACK));
   if (!fs) { *cnt = -1; return nullptr; }
+  char *copy = reinterpret_cast<char*>(fs) + head;
+  memcpy(copy, fmt, flen + 1);
   int n = 0;
   size_t total = 0;
-  for (const char *s = fmt; *s; n++) {
+  for (const char *s = copy; *s; n++) {
     s = next_field(s, &fs[n]);
     size_t len = (size_t)fs[n].len;
     total += (fs[n].letter && len < (size_t)NUM_TEXT) ? (size_t)NUM_TEXT : len;
   }
   *cnt = n; *max = total;
   return fs;
+}
+
+/* whether a parsed format has letters that may write fractions (all but
+   the supports, the total and the size) */
+bool has_fractions(const ReportField *f, int n)
+{
+  for (int i = 0; i < n; i++)
+    if (f[i].letter && !strchr("abhdnqQi", f[i].letter)) return true;
+  return false;
 }
 
 /* the total transaction weight as a divisor (1 if not positive) */
@@ -438,7 +523,7 @@ size_t line_bytes(const ItemSetReporter *rep)
     for (int i = 0; i < ib_cnt(rep->base); i++) sum += (size_t)rep->text.inlens[i] + sl;
     items = sum;
   }
-  return strlen(rep->text.hdr) + items + 1;
+  return strlen(rep->text.hdr) + items + 1 + SLACK;
 }
 
 /* Copy names (null: all default) into one block of pointers and texts. */
@@ -458,7 +543,7 @@ int set_names(ItemSetReporter *rep, const char *const *names)
     else chars += strlen(s) + 1;
   }
   const char **tab = static_cast<const char**>(
-    tv_malloc((size_t)n * (sizeof(char*) + sizeof(int)) + chars + 1));
+    tv_malloc((size_t)n * (sizeof(char*) + sizeof(int)) + chars + 1 + SLACK));
   if (!tab) return -1;
   int *lens = reinterpret_cast<int*>(tab + n);
   char *t = reinterpret_cast<char*>(lens + n);
@@ -509,6 +594,8 @@ void text_free(ReportText *t)
   tv_free(const_cast<char**>(t->inames));
   tv_free(t->out);
   tv_free(t->fields);
+  tv_free(t->nums);
+  t->nums = nullptr;
   t->fmts = nullptr; t->ints = nullptr; t->inames = nullptr; t->out = nullptr;
   t->fields = nullptr; t->fieldcnt = 0;
 }
@@ -528,6 +615,10 @@ int text_layout(ItemSetReporter *rep)
   int fcnt; size_t fmax;
   ReportField *fields = parse_fields(rep->text.info, &fcnt, &fmax);
   if (fcnt < 0) return -1;
+  if (!rep->text.nums && rep->text.file && has_fractions(fields, fcnt)) {
+    rep->text.nums = static_cast<ReportNum*>(tv_calloc(NUM_SLOTS, sizeof(ReportNum)));
+    if (!rep->text.nums) { tv_free(fields); return -1; }
+  }
   char *out = static_cast<char*>(tv_realloc(rep->text.out, pos + size));
   if (!out) { tv_free(fields); return -1; }
   tv_free(rep->text.fields);
@@ -552,7 +643,7 @@ void write_set(ItemSetReporter *rep)
   put_line(rep, o);
   auto letter = [&](char l) {
     return set_letter(rep, l, c, rep->supps[c], rep->wgts[c], rep->eval); };
-  if (rep->text.fields && room(o, rep->text.infomax + 1)) {
+  if (rep->text.fields && room(o, rep->text.infomax + 1 + SLACK)) {
     char *w = put_fields(rep, o.next, letter);
     *w++ = '\n';
     o.next = w;
@@ -594,24 +685,38 @@ void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
   auto letter = [&](char l) {
     return rule_letter(rep, l, c, rep->supps[c], body, hsupp, rep->eval); };
   size_t most = t.hdrlen + t.implen + (size_t)c * ((size_t)t.namemax + t.seplen)
-              + t.infomax + 1;
-  int j = 0;                            /* the head's place in the set */
-  while (j < c && rep->items[j] != head) j++;
-  if (t.fields && j < c && room(o, most)) {   /* the whole line unchecked */
-    /* the body is the line buffer of the set without the head's text
-       (with the separator before it, or after it for the first item) */
-    extend_line(rep);
+              + t.infomax + 1 + SLACK;
+  int j = c - 1;                        /* the head's place in the set */
+  while (j >= 0 && rep->items[j] != head) j--;  /* (rules are made with */
+  if (t.fields && j >= 0 && room(o, most)) {    /* the last items first) */
+    /* the whole line unchecked; the body is the line buffer of the set
+       without the head's text (with the separator before it, or after it
+       for the first item).  The values first, so that their cached texts are fetched while
+       the items are copied */
+    constexpr int PRE = 8;
+    Value vals[PRE];
+    const ReportField *f = t.fields, *fe = f + t.fieldcnt;
+    int pre = t.fieldcnt < PRE ? t.fieldcnt : PRE;
+    for (int i = 0; i < pre; i++) {
+      vals[i] = f[i].letter ? letter(f[i].letter) : NOVAL;
+      if (vals[i].kind == Value::NUM && t.nums)
+        __builtin_prefetch(num_slot(t.nums, f[i].prec < 0 ? 6 : f[i].prec, vals[i].d));
+    }
+    if (t.pfx < c) extend_line(rep);    /* (done for the set's first rule) */
     char *const *pos = t.pos;
     char *w = copy(o.next, t.hdr, t.hdrlen);
-    w = copy(w, t.inames[head], (size_t)t.inlens[head]);
+    w = copy_items(w, t.inames[head], (size_t)t.inlens[head]);
     w = copy(w, t.imp, t.implen);
     if (j > 0) {
-      w = copy(w, pos[0], (size_t)(pos[j] - pos[0]));
-      w = copy(w, pos[j + 1], (size_t)(pos[c] - pos[j + 1]));
+      w = copy_items(w, pos[0], (size_t)(pos[j] - pos[0]));
+      if (j + 1 < c) w = copy_items(w, pos[j + 1], (size_t)(pos[c] - pos[j + 1]));
     }
     else if (c > 1)
-      w = copy(w, pos[1] + t.seplen, (size_t)(pos[c] - pos[1]) - t.seplen);
-    w = put_fields(rep, w, letter);
+      w = copy_items(w, pos[1] + t.seplen, (size_t)(pos[c] - pos[1]) - t.seplen);
+    for (int i = 0; f < fe; f++, i++) {
+      if (!f->letter) w = copy_items(w, f->text, (size_t)f->len);
+      else w += value_text(rep, *f, i < PRE ? vals[i] : letter(f->letter), w);
+    }
     *w++ = '\n';
     o.next = w;
     return;

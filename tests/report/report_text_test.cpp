@@ -206,6 +206,32 @@ TEST(ReportText, NumbersAgreeWithPrintf)
   for (const Special &s : specials) EXPECT_EQ(number(s.prec, s.x), s.text) << s.x;
 }
 
+/* Rule lines keep the texts of numbers met before: values that repeat at
+   several precisions and more distinct values than the cache holds (so
+   slots are taken over) must still be written as printf writes them. */
+TEST(ReportText, RepeatedNumbersInRuleLinesAgreeWithPrintf)
+{
+  std::mt19937_64 rng(11);
+  std::uniform_int_distribution<int> supp(1, 20), more(0, 20), head(1, 40), pick(0, 29999);
+  std::vector<double> evals(30000);
+  for (double &e : evals) e = std::ldexp((double)(rng() >> 11), -53) * 1e4;
+  Writer w(2, " %a %c %4C %l %9l %C %e %3e %e");
+  ASSERT_EQ(isr_add(w.rep, 0, 20), 1);
+  std::string want;
+  for (int i = 0; i < 60000; i++) {
+    int s = supp(rng), b = s + more(rng), h = head(rng);
+    double e = evals[(size_t)pick(rng)];
+    ASSERT_EQ(isr_add(w.rep, 1, s), 1);
+    ASSERT_EQ(isr_reprule(w.rep, 1, b, h, e), 0);
+    isr_remove(w.rep, 1);
+    double c = (double)s / b, l = (double)s * 20 / ((double)b * h);
+    want += "11 <- 10 " + std::to_string(s) + " " + printf_g(6, c) + " " + printf_g(4, 100.0 * c)
+          + " " + printf_g(6, l) + " " + printf_g(9, l) + " " + printf_g(6, 100.0 * c)
+          + " " + printf_g(6, e) + " " + printf_g(3, e) + " " + printf_g(6, e) + "\n";
+  }
+  EXPECT_EQ(w.text(), want);
+}
+
 TEST(ReportText, IntegersWithAndWithoutTheTable)
 {
   const long long values[] = { 0, 7, 10, 99, 100, 12345, -1, -987654321,
