@@ -53,6 +53,8 @@ demo: build
 	java -jar build/tarvo.jar --target maximal --support 1.5 --zmin 3 $(DEMO)/baskets.txt $(DEMO)/maximal.txt
 	@echo "--- maximal item sets, highest support first (items (support)):"
 	@sort -t'(' -k2 -n -r $(DEMO)/maximal.txt | head -n 10
+	build/bin/tarvo -q --target maximal --support 1.5 --zmin 3 $(DEMO)/baskets.txt $(DEMO)/maximal-native.txt
+	@cmp $(DEMO)/maximal.txt $(DEMO)/maximal-native.txt && echo "--- the native tool wrote the same sets"
 	java -jar build/tarvo.jar --target rules --support 1.5 --confidence 90 --zmin 3 $(DEMO)/baskets.txt $(DEMO)/rules.txt
 	@echo "--- first rules (head <- body (support, confidence %, lift)):"
 	@head -n 10 $(DEMO)/rules.txt

@@ -12,6 +12,8 @@
 #   native    the fim program, count only (no callback), whole process
 #   callback  the fim program with a callback that reads every set
 #   cli       the command line tool through the JVM, writing the sets as text
+#   tool      the native command line tool (build/bin/tarvo), writing the sets
+#             as text, whole process
 #   java      the fpgrowth entry called in one JVM (warm-up, then the reps),
 #             results as Java arrays; time of the call alone
 #   typed     the same call through the typed API (Miner.itemSets), the
@@ -129,9 +131,10 @@ measure() {
       line=$("$b/bench/fim" "${fim[@]}" -t "$target" -s "$supp" -o "$o" -j "$th" "$file") || { echo "-1 0 0"; return; }
       echo "$line" | awk '{for(i=1;i<=NF;i++){split($i,kv,"=");v[kv[1]]=kv[2]} print v["sets"], v["total"], v["peak_kib"]}'
       ;;
-    cli)
+    cli|tool)
       out=$(mktemp)
-      line=$( { /usr/bin/time -f '%e %M' java -jar "$b/tarvo.jar" "${cli[@]}" -s "$supp" -t "$target" -q \
+      local prog=(java -jar "$b/tarvo.jar"); [ "$run" = tool ] && prog=("$b/bin/tarvo")
+      line=$( { /usr/bin/time -f '%e %M' "${prog[@]}" "${cli[@]}" -s "$supp" -t "$target" -q \
                 "$file" "$out" 2>&1 >/dev/null; } | tail -n 1) || { rm -f "$out"; echo "-1 0 0"; return; }
       echo "$(wc -l <"$out") $line"
       rm -f "$out"

@@ -6,6 +6,7 @@
 #include "binding/jstream.h"
 #include "binding/jni_util.h"
 #include "binding/jtables.h"
+#include "binding/jtool.h"
 #include "util/sigint.h"
 #include "util/sigint_int.h"
 #include "util/status.h"
@@ -32,17 +33,6 @@ class Collector {
  private:
   ResultCollector col_;
 };
-
-/* The Java outcome of a failed step (r < 0), by the one rule of
-   util/status.h: when an abort reached the call it was aborted
-   (InterruptedException; the scope resets the flag once every call it
-   stopped has ended), else -1 is out of memory; no frequent item throws
-   nothing and gives a null result.  Returns 1. */
-int failure(JNIEnv *env, const SigintScope &sigint, int r) {
-  if (sigint.aborted()) jthrow(env, INTR, "user abort");
-  else if (r != TV_NOFREQ) nomem(env);
-  return 1;
-}
 
 }  // namespace
 
@@ -105,35 +95,56 @@ jobjectArray bad_argument(JNIEnv *env, const char *msg) {
 
 jobjectArray null_tracts(JNIEnv *env) { return jthrow(env, NPE, "tracts"); }
 
-int run_frame(JNIEnv *env, const EntryInput &in, const Algorithm &algo,
-              const void *args, const Sink &sink) {
-  SigintScope sigint;
-  TransactionBag *bag = tbg_fromJObj(env, in.tracts, in.wgts, in.appear);
-  if (!bag) return 1;                          /* exception thrown */
+int run_bag(JNIEnv *env, TransactionBag *bag, jintArray border, const Algorithm &algo,
+            const void *args, const Sink &sink, const SigintScope &sigint) {
   void *miner = algo.create(args);
-  if (!miner) { tbg_delete(bag, 1); nomem(env); return 1; }
+  if (!miner) { tbg_delete(bag, 1); return FRAME_NOMEM; }
   int r = algo.data(miner, bag);               /* the miner owns the bag */
   if (r != TV_OK) {
     algo.destroy(miner);
-    return failure(env, sigint, r);
+    return (sigint.aborted()) ? FRAME_ABORTED : (r == TV_NOFREQ) ? FRAME_NOFREQ : FRAME_NOMEM;
   }
   ItemSetReporter *rep = isr_createx(tbg_base(bag), 0);
   if (!rep
   ||  algo.report(miner, rep) != 0             /* the miner owns rep */
-  ||  isr_Jborder(env, rep, in.border) < 0
+  ||  isr_Jborder(env, rep, border) < 0
   ||  (r = sink.attach(env, sink.self, rep)) < 0
   ||  (r == 0 && isr_setup(rep) < 0)) {
     algo.destroy(miner);
-    nomem(env);
-    return 1;
+    return FRAME_NOMEM;
   }
-  if (r > 0) { algo.destroy(miner); return 1; }
+  if (r > 0) { algo.destroy(miner); return FRAME_PENDING; }
   r = algo.mine(miner, args);
   if (r >= 0) r = sink.finish(env, sink.self, rep);
   algo.destroy(miner);
   if (r < 0 || sigint.aborted())
-    return failure(env, sigint, r < 0 ? r : TV_ABORTED);
-  return r;             /* 1 with a pending exception */
+    return (sigint.aborted()) ? FRAME_ABORTED
+         : (r == TV_NOFREQ) ? FRAME_NOFREQ : FRAME_NOMEM;
+  return r ? FRAME_PENDING : FRAME_OK;
+}
+
+int run_frame(JNIEnv *env, const EntryInput &in, const Algorithm &algo,
+              const void *args, const Sink &sink) {
+  SigintScope sigint;
+  TransactionBag *bag;
+  if (in.file) {                               /* a file read natively */
+    bool aborted = false;
+    bag = tool_bag(in.file, &aborted);
+    if (!bag) return frame_outcome(env, aborted || sigint.aborted() ? FRAME_ABORTED : FRAME_NOMEM);
+  }
+  else if (!(bag = tbg_fromJObj(env, in.tracts, in.wgts, in.appear)))
+    return 1;                                  /* exception thrown */
+  return frame_outcome(env, run_bag(env, bag, in.border, algo, args, sink, sigint));
+}
+
+int frame_outcome(JNIEnv *env, int r) {
+  switch (r) {
+    case FRAME_OK:      return 0;
+    case FRAME_NOFREQ:  return 1;              /* no frequent item: null, nothing thrown */
+    case FRAME_ABORTED: jthrow(env, INTR, "user abort"); return 1;
+    case FRAME_NOMEM:   nomem(env); return 1;
+    default:            return 1;              /* pending already */
+  }
 }
 
 namespace {

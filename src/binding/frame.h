@@ -17,6 +17,7 @@
 #include <jni.h>
 
 #include "binding/jbinding.h"
+#include "data/tfile.h"
 
 namespace tarvo::binding {
 
@@ -37,6 +38,8 @@ struct EntryInput {
   jstring      report;
   jintArray    border;    /* or null */
   int          target;    /* target code handed to the collector */
+  const ::TaFile *file = nullptr;       /* the transactions of a file read
+                                           natively, in place of tracts */
 };
 
 jobjectArray run_entry(JNIEnv *env, const EntryInput &in,
@@ -58,6 +61,24 @@ struct Sink {
    frequent (none pending). */
 int run_frame(JNIEnv *env, const EntryInput &in, const Algorithm &algo,
               const void *args, const Sink &sink);
+
+/* The outcomes of run_bag. */
+enum { FRAME_OK, FRAME_PENDING, FRAME_NOFREQ, FRAME_NOMEM, FRAME_ABORTED };
+
+/* The frame from the transaction bag on: create, data (the miner takes the
+   bag), reporter, border (null: none), the sink, set-up, mine, finish,
+   delete.  The bag is freed on every path.  Returns FRAME_OK, FRAME_PENDING
+   (the sink failed: an exception is pending or the sink recorded its own
+   error), FRAME_NOFREQ (no frequent item), FRAME_NOMEM or FRAME_ABORTED (an
+   abort reached the call, by the one rule of util/status.h).  env is only
+   handed to the sink and the border; callers without Java pass null. */
+class SigintScope;
+int run_bag(JNIEnv *env, TransactionBag *bag, jintArray border, const Algorithm &algo,
+            const void *args, const Sink &sink, const SigintScope &sigint);
+
+/* run_frame's result for an outcome of run_bag: 0, or 1 with the Java
+   exception thrown (none for FRAME_NOFREQ). */
+int frame_outcome(JNIEnv *env, int r);
 
 /* The text output of a file entry: the sets or rules go from the reporter
    straight into a file as lines (report.h, text output), item names and

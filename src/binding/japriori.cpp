@@ -11,6 +11,8 @@
 #include "binding/jtables.h"
 #include "mining/apriori.h"
 
+#include "binding/jtool.h"
+
 using namespace tarvo::binding;
 
 namespace {
@@ -139,3 +141,16 @@ JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_apriaccToFile(
 }
 
 }  // extern "C"
+
+/* The tool's request for apriori and apriacc. */
+const char *tarvo::binding::tool_apriori(const TrRequest &r, ToolCall *c) {
+  AprArgs *a = c->block<AprArgs>();
+  c->algo = &APRIORI;
+  if (r.entry[4] == 'a') {                      /* apriacc */
+    c->target = TARGET_MAXIMAL;
+    return acc_params(a, r.zmin, r.zmax, r.stat, 0, 0, r.supp, r.siglvl);
+  }
+  c->target = r.target;
+  return apr_params(a, r.target, r.zmin, r.zmax, r.eval, r.agg, INT_MIN, r.variant, r.mode,
+                    r.supp, r.conf, r.thresh);
+}

@@ -8,6 +8,8 @@
 #include "mining/carpenter.h"
 #include "mining/ista.h"
 
+#include "binding/jtool.h"
+
 using namespace tarvo::binding;
 
 namespace {
@@ -166,3 +168,12 @@ JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_istaToFile(
 }
 
 }  // extern "C"
+
+/* The tool's request for carpenter and ista. */
+const char *tarvo::binding::tool_carpista(const TrRequest &r, ToolCall *c) {
+  bool carp = r.entry[0] == 'c';
+  c->algo = carp ? &CARPENTER : &ISTA;
+  c->target = r.target;
+  return (carp ? carp_params : ista_params)(c->block<WideArgs>(), r.target, r.zmin, r.zmax,
+                                            r.eval, r.variant, 0, r.supp, r.thresh);
+}

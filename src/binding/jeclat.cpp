@@ -9,6 +9,8 @@
 #include "binding/jtables.h"
 #include "mining/eclat/eclat.h"
 
+#include "binding/jtool.h"
+
 using namespace tarvo::binding;
 
 namespace {
@@ -93,3 +95,11 @@ JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_eclatToFile(
 }
 
 }  // extern "C"
+
+/* The tool's request for eclat. */
+const char *tarvo::binding::tool_eclat(const TrRequest &r, ToolCall *c) {
+  c->algo = &ECLAT;
+  c->target = r.target;
+  return ecl_params(c->block<EclatArgs>(), r.target, r.zmin, r.zmax, r.eval, r.agg, INT_MIN,
+                    r.variant, r.mode, r.supp, r.conf, r.thresh);
+}

@@ -9,6 +9,8 @@
 #include "mining/accretion.h"
 #include "mining/jim.h"
 
+#include "binding/jtool.h"
+
 using namespace tarvo::binding;
 
 namespace {
@@ -194,3 +196,22 @@ JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_accretionToFile(
 }
 
 }  // extern "C"
+
+/* The tool's request for jim and accretion. */
+const char *tarvo::binding::tool_jimacc(const TrRequest &r, ToolCall *c) {
+  if (r.entry[0] == 'a') {                      /* accretion */
+    c->algo = &ACCRETION;
+    c->target = TARGET_MAXIMAL;
+    return acc_params(c->block<AccArgs>(), r.zmin, r.zmax, r.stat, r.maxext, r.supp,
+                      r.siglvl);
+  }
+  JimArgs *a = c->block<JimArgs>();
+  c->algo = &JIM;
+  c->target = r.target;
+  const char *msg = jim_params(nullptr, a, r.target, r.zmin, r.zmax, r.eval, r.simidx,
+                               nullptr, 0, 0, r.supp, r.thresh, r.minsim);
+  if (!msg && a->simid == JIM_GENERIC && r.coeffs) {
+    for (int k = 0; k < 8; k++) a->coeffs[k] = (k < r.ncoeffs) ? r.coeffs[k] : 0;
+  }
+  return msg;
+}

@@ -9,6 +9,7 @@
 #include "binding/jgeneral.h"
 #include "binding/jfpg.h"
 #include "binding/jtables.h"
+#include "binding/jtool.h"
 #include "mining/fpgrowth/fpgrowth.h"
 
 using namespace tarvo::binding;
@@ -167,3 +168,61 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_arules(
 }
 
 }  // extern "C"
+
+/* The tool's request for fpgrowth, arules, tarvo and xtarvo, mapped as
+   their Java methods map their parameters. */
+namespace {
+
+/* The tools' bag is mined once: the tree takes each transaction over and
+   frees it (FPG_DISCARD), so the data and the tree are not both held. */
+int fpg_prep_once(void *m, TransactionBag *bag) {
+  return fpg_data(static_cast<FpGrowthMiner *>(m), bag, FPG_DISCARD, 2);
+}
+constexpr Algorithm FPGROWTH_ONCE = { fpg_new, fpg_prep_once, fpg_conf, fpg_run, fpg_free };
+
+}  // namespace
+
+const char *tarvo::binding::tool_fpgrowth(const TrRequest &r, ToolCall *c) {
+  FpgArgs *a = c->block<FpgArgs>();
+  c->algo = &FPGROWTH_ONCE;
+  c->target = r.target;
+  int zmin = r.zmin, zmax = r.zmax;
+  const char *msg;
+  if (r.entry[0] == 'f') {                      /* fpgrowth */
+    msg = fpg_params(a, r.target, zmin, zmax, r.eval, r.agg, INT_MIN, r.variant, r.mode,
+                     r.supp, r.conf, r.thresh);
+    if (!msg) a->threads = thread_count(r.threads);
+    return msg;
+  }
+  if (r.entry[0] == 'a') {                      /* arules */
+    zmin = (zmin > 1) ? zmin : 1;
+    zmax = (zmax < 0) ? INT_MAX : (zmax == 0) ? INT_MAX : zmax;
+    msg = check_conf(r.conf);
+    if (!msg && zmax < zmin) msg = "zmax must be >= zmin";
+    int measure = java_measure(r.eval);
+    if (!msg && measure < 0) msg = "invalid evaluation measure";
+    if (!msg) msg = check_supp(r.supp);
+    if (msg) return msg;
+    c->target = TARGET_RULES;
+    *a = {.target = TARGET_RULES, .supp = r.supp, .conf = r.conf, .zmin = zmin,
+          .zmax = zmax, .eval = measure, .thresh = r.thresh, .algo = FPG_SINGLE,
+          .mode = fpg_java_mode(r.mode & ORIGSUPP_FLAG)};
+    return nullptr;
+  }
+  msg = check_target(r.target, ITEMSETS);
+  if (!msg) msg = check_sizes(zmin, &zmax);
+  if (r.entry[1] == 'a') {                      /* tarvo */
+    if (!msg) msg = check_supp(r.supp);
+    if (msg) return msg;
+    *a = {.target = r.target, .supp = r.supp, .zmin = zmin, .zmax = zmax};
+    return nullptr;
+  }
+  int measure = java_measure(r.eval);           /* xtarvo */
+  if (!msg && measure < 0) msg = "invalid evaluation measure";
+  if (!msg) msg = check_agg(r.agg);
+  if (!msg) msg = check_supp(r.supp);
+  if (msg) return msg;
+  *a = {.target = r.target, .supp = r.supp, .zmin = zmin, .zmax = zmax,
+        .eval = measure, .agg = r.agg, .thresh = r.thresh};
+  return nullptr;
+}

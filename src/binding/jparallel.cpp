@@ -5,15 +5,12 @@
    their results into the reporter, and through it into the collector or
    the file. */
 #include "binding/jfpg.h"
+#include "binding/jtool.h"
 
 using namespace tarvo::binding;
 
-namespace {
-
 /* the thread count: 0 or less means every core */
-int thread_count(int threads) { return (threads > 0) ? threads : fpg_cores(); }
-
-}  // namespace
+int tarvo::binding::thread_count(int threads) { return (threads > 0) ? threads : fpg_cores(); }
 
 extern "C" {
 

@@ -13,6 +13,7 @@
 #include "binding/frame.h"
 #include "binding/jni_util.h"
 #include "binding/jtables.h"
+#include "binding/jtool.h"
 #include "patspec/fpgpsp.h"
 #include "util/sigint.h"
 #include "util/status.h"
@@ -131,3 +132,69 @@ JNIEXPORT jobject JNICALL Java_tarvo_JNITARVO_estpsp(
 }
 
 }  // extern "C"
+
+/* The spectrum commands of the tools on a transaction file: the checks of
+   genpsp and estpsp, their spectrum functions, the cells to fn. */
+extern "C" TARVO_API long long tr_spectrum(const TaFile *data, int target, int zmin, int zmax,
+                                           int cnt, int surr, int seed, int threads,
+                                           double supp, int estimate, int smpls, double factor,
+                                           TrCellFn fn, void *fdata, TrError *err) {
+  auto fail = [err](int code, const char *msg) {
+    err->code = code;
+    snprintf(err->msg, sizeof err->msg, "%s", msg);
+    return -1;
+  };
+  err->code = TR_OK;
+  err->msg[0] = '\0';
+  const char *msg;
+  if (estimate) {
+    msg = (target != 0) ? "invalid target type" : nullptr;
+    if (!msg) msg = check_sizes(zmin, &zmax);
+    if (!msg && smpls <= 0) msg = "smpls must be > 0";
+    if (!msg && !std::isfinite(factor)) msg = "invalid dispersion factor";
+  } else {
+    msg = check_target(target, SPECTRUM_TARGETS);
+    if (!msg) msg = check_sizes(zmin, &zmax);
+    if (!msg && static_cast<unsigned>(surr) >= static_cast<unsigned>(count(SURROGATES)))
+      msg = "invalid surrogate method";
+  }
+  if (!msg) msg = check_supp(supp);
+  if (msg) return fail(TR_EARG, msg);
+  SigintScope sigint;
+  bool aborted = false;
+  TransactionBag *bag = tool_bag(data, &aborted);
+  if (!bag) return (aborted || sigint.aborted()) ? fail(TR_EABORT, "user abort")
+                                                 : fail(TR_ENOMEM, "not enough memory");
+  int e = 0;
+  double scale;
+  PatternSpectrum *psp;
+  if (estimate) {
+    uint64_t eq = (cnt > 1) ? (uint64_t)cnt : 1;
+    scale = 1.0 / (double)eq;
+    psp = fpg_estpsp(bag, 0, zmin, zmax, eq, smpls, supp, factor, seed, &e);
+  } else {
+    int method = SURROGATES[surr].method;
+    long long m = (method == SUR_IDENT) ? 1 : (cnt > 1 ? cnt : 1);
+    if (method == SUR_SHUFFLE && tbg_cnt(bag) >= 2 && !tbg_istab(bag)) {
+      tbg_delete(bag, 1);
+      return fail(TR_EARG, "for shuffle surrogates transactions must form a table");
+    }
+    scale = 1.0 / (double)m;
+    Progress p{nullptr, nullptr, 0};
+    psp = fpg_genpsp(bag, target, zmin, zmax, FPG_SIMPLE, FPG_DEFAULT, supp, m, method, seed,
+                     threads, progress_fn, &p, &e);
+  }
+  long long n = 0;
+  if (psp && !sigint.aborted()) {
+    for (int z = psp_minsize(psp); z <= psp_cursize(psp); z++)
+      for (int s = psp_rowmin(psp, z), end = psp_rowmax(psp, z); s <= end; s++) {
+        unsigned long long f = psp_getfrq(psp, z, s);
+        if (f != 0) { fn(fdata, z, s, static_cast<double>(f) * scale); n++; }
+      }
+  }
+  if (psp) psp_delete(psp);
+  tbg_delete(bag, 1);
+  if (sigint.aborted()) return fail(TR_EABORT, "user abort");
+  if (!psp && e != TV_NOFREQ) return fail(TR_ENOMEM, "not enough memory");
+  return n;
+}

@@ -17,6 +17,8 @@
 using namespace tarvo::binding;
 using namespace tarvo::jni;
 
+#include "binding/jtool.h"
+
 namespace {
 
 /* insertion penalties of a call: the default for every item, then the
@@ -277,3 +279,35 @@ JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_faulttolToFile(
 }
 
 }  // extern "C"
+
+/* The tool's request for sam and relim, fault-tolerant when a
+   fault-tolerant setting was given; the penalty table is copied. */
+const char *tarvo::binding::tool_samrelim(const TrRequest &r, ToolCall *c) {
+  struct Block { SrArgs a; Penalties p; };
+  Block *b = c->block<Block>();
+  bool relim = r.entry[0] == 'r';
+  c->target = r.target;
+  if (!r.ft) {
+    c->algo = relim ? &RELIM : &SAM;
+    return sr_params(&b->a, relim, r.target, r.zmin, r.zmax, r.eval, r.variant, 0, r.supp,
+                     r.thresh);
+  }
+  const char *msg = ft_params(nullptr, &b->a, &b->p, r.target, r.zmin, r.zmax, r.eval,
+                              relim ? 1 : 0, r.tnorm, 0, nullptr, nullptr, r.supp, r.minwgt,
+                              r.limit, r.penalty, r.thresh);
+  if (msg) return msg;
+  c->algo = b->a.relim ? &RELIM : &SAM;
+  if (r.npen > 0) {
+    Penalties &p = b->p;
+    p.pens = static_cast<double *>(tv_malloc((size_t)r.npen * (sizeof(double) + sizeof(int))));
+    if (!p.pens) return "";
+    p.items = reinterpret_cast<int *>(p.pens + r.npen);
+    for (int k = 0; k < r.npen; k++) {
+      if (!(r.penvals[k] >= 0 && r.penvals[k] <= 1)) return "invalid insertion penalty";
+      p.items[k] = r.penitems[k];
+      p.pens[k] = r.penvals[k];
+    }
+    p.n = r.npen;
+  }
+  return nullptr;
+}

@@ -46,7 +46,16 @@ uint64_t hash(const unsigned char *p, size_t n)
   return h;
 }
 
-bool blank(unsigned char b) { return b == ' ' || b == '\t' || b == '\r' || b == 0x0b || b == '\f'; }
+/* the class of a byte within a line: 1 blank, 2 comma, 0 part of a token */
+constexpr struct Classes {
+  unsigned char c[256] = {};
+  constexpr Classes() {
+    c[(unsigned char)' '] = c[(unsigned char)'\t'] = c[(unsigned char)'\r'] = 1;
+    c[0x0b] = c[(unsigned char)'\f'] = 1;
+    c[(unsigned char)','] = 2;
+  }
+} CLASS;
+
 
 struct Parser {
   const unsigned char *s;
@@ -127,8 +136,8 @@ struct Parser {
     return (v < INT_MIN + 1LL || v > INT_MAX) ? LLONG_MIN : v;
   }
 
+  /* a token [p, p + m); the arrays hold room for it (parse_line) */
   int token(const unsigned char *p, size_t m) {
-    if (!reserve(&f->items, &icap, len + 1) || !reserve(&marks, &mcap, len + 1)) return nomem();
     long long v = decimal(p, m);
     if (v != LLONG_MIN) { f->items[len] = (int)v; marks[len++] = 0; return 0; }
     if (std::memchr(p, 0, m)) return fail(TF_EFORMAT, "NUL byte in an item name");
@@ -141,18 +150,29 @@ struct Parser {
 
   int parse_line(const unsigned char *p, const unsigned char *end) {
     size_t start = len;
+    /* room for every token the line can hold (one per two bytes) */
+    size_t most = len + (size_t)(end - p) / 2 + 1;
+    if (!reserve(&f->items, &icap, most) || !reserve(&marks, &mcap, most)) return nomem();
     bool after_comma = true, comma = false;
     while (p < end) {
-      if (blank(*p)) { p++; continue; }
-      if (*p == ',') {
+      unsigned cls = CLASS.c[*p];
+      if (cls == 1) { p++; continue; }
+      if (cls == 2) {
         if (after_comma) return fail(TF_EFORMAT, "empty item");
         after_comma = comma = true;
         p++;
         continue;
       }
+      /* the common case first: an unsigned integer of up to nine digits */
       const unsigned char *q = p;
-      while (q < end && *q != ',' && !blank(*q)) q++;
-      if (int rc = token(p, (size_t)(q - p))) return rc;
+      unsigned v = 0;
+      while (q < end && q - p < 9 && (unsigned)(*q - '0') <= 9) v = 10 * v + (*q++ - '0');
+      if (q > p && (q == end || CLASS.c[*q] != 0)) {
+        f->items[len] = (int)v; marks[len++] = 0;
+      } else {
+        while (q < end && CLASS.c[*q] == 0) q++;
+        if (int rc = token(p, (size_t)(q - p))) return rc;
+      }
       after_comma = false;
       p = q;
     }
@@ -299,12 +319,18 @@ void tf_delete(TaFile *f)
   tv_free(f);
 }
 
+void tf_drop(TaFile *f)
+{
+  tv_free(f->items); tv_free(f->offs); tv_free(f->wgts);
+  f->items = nullptr; f->offs = nullptr; f->wgts = nullptr;
+}
+
 int tf_cnt(const TaFile *f) { return f->cnt; }
-int tf_size(const TaFile *f, int t) { return (int)(f->offs[t + 1] - f->offs[t]); }
+int tf_size(const TaFile *f, int t) { return f->offs ? (int)(f->offs[t + 1] - f->offs[t]) : 0; }
 const int *tf_items(const TaFile *f, int t) { return f->items ? f->items + f->offs[t] : nullptr; }
-int tf_weight(const TaFile *f, int t) { return f->wgts[t]; }
+int tf_weight(const TaFile *f, int t) { return f->wgts ? f->wgts[t] : 0; }
 int tf_weighted(const TaFile *f) { return f->weighted; }
-long tf_extent(const TaFile *f) { return (long)f->offs[f->cnt]; }
+long tf_extent(const TaFile *f) { return f->offs ? (long)f->offs[f->cnt] : 0; }
 int tf_namecnt(const TaFile *f) { return f->names; }
 int tf_first(const TaFile *f) { return f->first; }
 

@@ -55,6 +55,11 @@ TARVO_API TaFile*     tf_read    (const char *path, int wgtcol, TfError *err);
 /* Reads the n bytes at data (plain or gzip text). */
 TARVO_API TaFile*     tf_parse   (const void *data, size_t n, int wgtcol, TfError *err);
 TARVO_API void        tf_delete  (TaFile *f);
+/* Frees the transactions and keeps the names and the number of
+   transactions: afterwards every transaction reads as empty (tf_size 0,
+   tf_items null, tf_weight 0, tf_extent 0).  For callers that have copied
+   the transactions elsewhere and only need the names any more. */
+TARVO_API void        tf_drop    (TaFile *f);
 
 TARVO_API int         tf_cnt     (const TaFile *f);   /* number of transactions */
 TARVO_API int         tf_size    (const TaFile *f, int t);

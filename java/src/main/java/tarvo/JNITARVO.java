@@ -1316,4 +1316,59 @@ public final class JNITARVO {
    * @throws OutOfMemoryError         "not enough memory"
    */
   public static native Object[] readFile(String path, byte[] data, int wgtcol);
+
+  /**
+   * Reads a transaction file as {@link #readFile} does, but keeps the
+   * transactions in native memory for {@link #toolMine} and
+   * {@link #toolMineArrays}; {@link #closeFile} frees them.
+   *
+   * @param path   the file (null: read data)
+   * @param data   the bytes of the text, plain or gzip, when path is null
+   * @param wgtcol 0 no weight column, 1 first, 2 last
+   * @return {long[] {handle, number of transactions}, byte[][] names,
+   *         int[] {value of the first name}}, or readFile's failure form
+   */
+  public static native Object[] openFile(String path, byte[] data, int wgtcol);
+
+  /** Frees a file of {@link #openFile}; unknown handles are ignored. */
+  public static native void closeFile(long handle);
+
+  /**
+   * @param handle a file of {@link #openFile}
+   * @return its transactions as {@link #readFile} returns them
+   */
+  public static native Object[] fileTransactions(long handle);
+
+  /**
+   * Mines a file of {@link #openFile} with a command line tool's settings
+   * and writes the sets or rules as lines (as {@link #fpgrowthToFile}).
+   * ints: target, zmin, zmax, eval, agg, variant, mode, threads, simidx,
+   * stat, maxext, ft, tnorm; dbls: supp, conf, thresh, minsim, siglvl,
+   * penalty, minwgt, limit; coeffs, penItems and penVals may be null.
+   *
+   * @return the number of lines written
+   */
+  public static native long toolMine(long handle, String entry, int[] ints, double[] dbls,
+      double[] coeffs, int[] penItems, double[] penVals, String file, String[] names,
+      int first, String title, String header, String sep, String imp, String info)
+      throws InterruptedException, java.io.IOException;
+
+  /**
+   * {@link #toolMine} with the results as the entry's Java method returns
+   * them for the report columns.
+   */
+  public static native Object[] toolMineArrays(long handle, String entry, int[] ints,
+      double[] dbls, double[] coeffs, int[] penItems, double[] penVals, String report)
+      throws InterruptedException;
+
+  /**
+   * The pattern spectrum of the spectrum commands on a file of
+   * {@link #openFile}: genpsp's (or with estimate, estpsp's) checks and
+   * spectrum, progress on standard error as genpsp prints it.
+   *
+   * @return {int[] sizes, int[] supports, double[] average counts per data set}
+   */
+  public static native Object[] toolSpectrum(long handle, int target, int zmin, int zmax,
+      int cnt, int surr, int seed, int threads, double supp, boolean estimate, int smpls,
+      double factor) throws InterruptedException;
 }

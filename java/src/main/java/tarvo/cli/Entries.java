@@ -5,20 +5,30 @@ import java.util.List;
 import tarvo.JNITARVO;
 
 /**
- * The library entries the tool can mine with, by name. Each entry maps the
- * tool's settings onto its method's parameters; every new entry of the
- * library adds its name to {@link #NAMES} and a case to {@link #mine}.
- * Plain calls rather than a table of lambdas: the first lambda of a run
- * costs the virtual machine tens of milliseconds, a large part of a short
- * run of the tool.
+ * The library entries the tool can mine with, by name (Options.ENTRIES,
+ * shared with the native tool). The library maps the tool's settings onto
+ * each entry's parameters (JNITARVO.toolMine), with the checks of the
+ * entry's Java method, exactly as it does for the native tool; the
+ * transactions stay in the library (TransactionFile.open).
  */
 final class Entries {
-  private static final List<String> NAMES = List.of("fpgrowth", "arules", "tarvo", "xtarvo", "jim",
-      "accretion", "sam", "relim", "eclat", "carpenter", "ista", "apriori", "apriacc");
+  private static final List<String> NAMES = List.of(Options.ENTRIES);
 
   private Entries() {}
 
   static List<String> names() { return NAMES; }
+
+  /** The request's integer settings in the order of JNITARVO.toolMine. */
+  private static int[] ints(MineCommand.Request r) {
+    return new int[] {r.target, r.zmin, r.zmax, r.eval, r.agg, r.variant, r.mode, r.threads,
+                      r.similarity, r.stat, r.maxExt, r.ft ? 1 : 0, r.tnorm};
+  }
+
+  /** ... and its numbers. */
+  private static double[] doubles(MineCommand.Request r) {
+    return new double[] {r.support, r.confidence, r.threshold, r.minSimilarity, r.siglvl,
+                         r.penalty, r.minWeighted(), r.insertLimit};
+  }
 
   /**
    * Mines with the request's entry.
@@ -27,68 +37,17 @@ final class Entries {
    * @throws IllegalArgumentException when the library rejects a parameter
    * @throws InterruptedException when the run was aborted
    */
-  static Object[] mine(MineCommand.Request r, int[][] t, int[] w) throws InterruptedException {
-    String report = Results.report(r);
-    switch (r.entry) {
-      case "fpgrowth":
-        return JNITARVO.fpgrowthThreads(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg,
-            Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold,
-            r.threads);
-      case "arules":
-        return JNITARVO.arules(t, w, Math.max(1, r.zmin), r.zmax < 0 ? 0 : r.zmax, report, r.eval,
-            r.mode, null, r.support, r.confidence, r.threshold);
-      case "tarvo":
-        return JNITARVO.tarvo(t, w, r.target, r.zmin, r.zmax, report, null, r.support);
-      case "xtarvo":
-        return JNITARVO.xtarvo(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg, null,
-            r.support, r.threshold);
-      case "apriori":
-        return JNITARVO.apriori(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg,
-            Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold);
-      case "apriacc":
-        return JNITARVO.apriacc(t, w, r.zmin, r.zmax, report, r.stat, 0, 0, null, r.support,
-            r.siglvl);
-      case "jim":
-        return JNITARVO.jim(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.similarity,
-            r.coeffs, 0, 0, null, r.support, r.threshold, r.minSimilarity);
-      case "accretion":
-        return JNITARVO.accretion(t, w, r.zmin, r.zmax, report, r.stat, r.maxExt, 0, null,
-            r.support, r.siglvl);
-      case "sam": case "relim":
-        if (r.faultTolerant())
-          return JNITARVO.faulttol(t, w, r.target, r.zmin, r.zmax, report, r.eval, ftAlgo(r),
-              r.tnorm, 0, null, r.penItems, r.penValues, r.support, r.minWeighted(),
-              r.insertLimit, r.penalty, r.threshold);
-        if (r.entry.equals("sam"))
-          return JNITARVO.sam(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.variant, 0, null,
-              r.support, r.threshold);
-        return JNITARVO.relim(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.variant, 0, null,
-            r.support, r.threshold);
-      case "eclat":
-        return JNITARVO.eclat(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.agg,
-            Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold);
-      case "carpenter":
-        return JNITARVO.carpenter(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.variant, 0,
-            null, r.support, r.threshold);
-      case "ista":
-        return JNITARVO.ista(t, w, r.target, r.zmin, r.zmax, report, r.eval, r.variant, 0, null,
-            r.support, r.threshold);
-      default:
-        throw new IllegalArgumentException("unknown algorithm '" + r.entry + "'");
-    }
+  static Object[] mine(MineCommand.Request r, TransactionFile data) throws InterruptedException {
+    return JNITARVO.toolMineArrays(data.handle(), r.entry, ints(r), doubles(r), r.coeffs,
+        r.penItems, r.penValues, Results.report(r));
   }
 
-  private static int ftAlgo(MineCommand.Request r) {
-    return r.entry.equals("relim") ? JNITARVO.FT_RELIM : JNITARVO.FT_SAM;
-  }
-
-  /** @return whether the request's entry can write the text itself */
-  static boolean writesFiles(MineCommand.Request r) {
-    return r.entry.equals("fpgrowth") || r.entry.equals("jim") || r.entry.equals("accretion")
-        || r.entry.equals("sam") || r.entry.equals("relim") || r.entry.equals("eclat")
-        || r.entry.equals("carpenter") || r.entry.equals("ista")
-        || r.entry.equals("apriori") || r.entry.equals("apriacc");
-  }
+  /**
+   * @return whether the request's entry writes the text itself: every entry
+   *         with a file companion in JNITARVO (the others, arules, tarvo and
+   *         xtarvo, keep the lines of the tool's own writer)
+   */
+  static boolean writesFiles(MineCommand.Request r) { return Options.writesFiles(r.entry); }
 
   /**
    * Mines with the request's entry and lets the library write the lines to
@@ -98,44 +57,9 @@ final class Entries {
    * @throws IllegalArgumentException when the library rejects a parameter
    * @throws IOException when the file cannot be created or written
    */
-  static long mineToFile(MineCommand.Request r, int[][] t, int[] w, String file,
+  static long mineToFile(MineCommand.Request r, TransactionFile data, String file,
                          Output.Lines l) throws InterruptedException, IOException {
-    if (r.entry.equals("carpenter"))
-      return JNITARVO.carpenterToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.variant, 0, null,
-          r.support, r.threshold, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
-    if (r.entry.equals("ista"))
-      return JNITARVO.istaToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.variant, 0, null,
-          r.support, r.threshold, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
-    if (r.entry.equals("eclat"))
-      return JNITARVO.eclatToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
-          Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold, file,
-          l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
-    if (r.entry.equals("apriori"))
-      return JNITARVO.aprioriToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
-          Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold, file,
-          l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
-    if (r.entry.equals("apriacc"))
-      return JNITARVO.apriaccToFile(t, w, r.zmin, r.zmax, r.stat, 0, 0, null, r.support,
-          r.siglvl, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
-    if (r.entry.equals("jim"))
-      return JNITARVO.jimToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.similarity, r.coeffs,
-          0, 0, null, r.support, r.threshold, r.minSimilarity, file, l.names, l.first, l.title,
-          l.header, l.sep, l.imp, l.info);
-    if (r.entry.equals("accretion"))
-      return JNITARVO.accretionToFile(t, w, r.zmin, r.zmax, r.stat, r.maxExt, 0, null,
-          r.support, r.siglvl, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
-    if (r.faultTolerant())
-      return JNITARVO.faulttolToFile(t, w, r.target, r.zmin, r.zmax, r.eval, ftAlgo(r), r.tnorm,
-          0, null, r.penItems, r.penValues, r.support, r.minWeighted(), r.insertLimit, r.penalty,
-          r.threshold, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
-    if (r.entry.equals("sam"))
-      return JNITARVO.samToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.variant, 0, null,
-          r.support, r.threshold, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
-    if (r.entry.equals("relim"))
-      return JNITARVO.relimToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.variant, 0, null,
-          r.support, r.threshold, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
-    return JNITARVO.fpgrowthThreadsToFile(t, w, r.target, r.zmin, r.zmax, r.eval, r.agg,
-        Integer.MIN_VALUE, r.variant, r.mode, null, null, r.support, r.confidence, r.threshold,
-        r.threads, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
+    return JNITARVO.toolMine(data.handle(), r.entry, ints(r), doubles(r), r.coeffs, r.penItems,
+        r.penValues, file, l.names, l.first, l.title, l.header, l.sep, l.imp, l.info);
   }
 }

@@ -74,25 +74,7 @@ public final class Main {
     }
   }
 
-  static final String GENERATE_HELP = String.join("\n",
-      "Usage: tarvo generate [OPTIONS] [OUTPUT]",
-      "Writes a synthetic market-basket data set (one transaction per line) to",
-      "OUTPUT or standard output: items of Zipf-like popularity plus planted patterns.",
-      "",
-      "  -T, --transactions N     number of transactions (default 10000)",
-      "  -I, --items N            number of distinct items (default 500)",
-      "  -L, --avg-length X       mean number of noise items per transaction (default 8)",
-      "      --skew X             Zipf exponent of item popularity, 0 = uniform (default 1)",
-      "  -P, --patterns N         number of planted patterns (default 20)",
-      "      --pattern-length N   mean size of a planted pattern (default 4)",
-      "      --pattern-share X    share of transactions carrying a pattern (default 0.5)",
-      "  -S, --seed N             random seed (default 1)",
-      "      --names              product-like item names instead of integers",
-      "      --max-weight N       append a weight column with weights 1..N",
-      "      --patterns-out FILE  write the planted patterns with their counts",
-      "  -o, --output FILE        write to FILE (same as the OUTPUT operand)",
-      "  -h, --help               show this help",
-      "");
+  static final String GENERATE_HELP = Options.GENERATE_HELP;
 
   private static int generate(String[] argv, PrintStream stdout, PrintStream stderr)
       throws Args.UsageException {

@@ -12,16 +12,6 @@ final class Measures {
 
   static String names() { return String.join(", ", NAMES); }
 
-  // the Java measure indices of the statistical tests with p-values (and
-  // none), generated from the library's table
-  private static final int[] STATISTICS = Tables.STATISTICS;
-
-  static String statisticNames() {
-    StringBuilder b = new StringBuilder();
-    for (int i : STATISTICS) b.append(b.length() > 0 ? ", " : "").append(NAMES[i]);
-    return b.toString();
-  }
-
   static int index(String v) throws Args.UsageException {
     String s = v.toLowerCase(Locale.ROOT);
     for (int i = 0; i < NAMES.length; i++) if (NAMES[i].equals(s)) return i;

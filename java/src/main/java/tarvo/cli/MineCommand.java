@@ -9,125 +9,20 @@ import tarvo.JNITARVO;
 /** The mining command of the tool: reads a file, mines it, writes the results. */
 final class MineCommand {
   /**
-   * The options each entry does not use; giving one is a usage error rather
-   * than silently dropped. An entry without a row uses all of them.
+   * The options each entry does not use (Options.REFUSED); giving one is a
+   * usage error rather than silently dropped. An entry without a row uses
+   * all of them.
    */
-  private static final java.util.List<String> JIM_ACCRETION = java.util.List.of(
-      "--similarity", "--min-similarity", "--coeffs", "--max-ext", "--stat", "--siglvl");
-  /* ... and the options only fpgrowth uses */
-  private static final java.util.List<String> NOT_FPGROWTH = with(JIM_ACCRETION, "--threads");
-  private static final java.util.Map<String, java.util.List<String>> IGNORED = with(java.util.Map.of(
-      "tarvo", with(NOT_FPGROWTH, "--variant", "--confidence", "--eval", "--threshold", "--agg",
-                    "--rule-support"),
-      "xtarvo", with(NOT_FPGROWTH, "--variant", "--confidence", "--rule-support"),
-      "arules", with(NOT_FPGROWTH, "--variant", "--agg"),
-      "fpgrowth", JIM_ACCRETION,
-      "eclat", NOT_FPGROWTH,
-      "jim", java.util.List.of("--variant", "--confidence", "--agg", "--rule-support", "--max-ext",
-                               "--stat", "--siglvl", "--threads"),
-      "accretion", java.util.List.of("--variant", "--target", "--confidence", "--eval",
-                                     "--threshold", "--agg", "--rule-support", "--similarity",
-                                     "--min-similarity", "--coeffs", "--threads"),
-      "sam", with(NOT_FPGROWTH, "--confidence", "--agg", "--rule-support"),
-      "relim", with(NOT_FPGROWTH, "--confidence", "--agg", "--rule-support")),
-      java.util.Map.of(
-      "apriori", NOT_FPGROWTH,
-      "apriacc", java.util.List.of("--variant", "--target", "--confidence", "--eval",
-                                   "--threshold", "--agg", "--rule-support", "--similarity",
-                                   "--min-similarity", "--coeffs", "--max-ext", "--threads"),
-      "carpenter", with(NOT_FPGROWTH, "--confidence", "--agg", "--rule-support"),
-      "ista", with(NOT_FPGROWTH, "--confidence", "--agg", "--rule-support")));
+  private static final java.util.Map<String, java.util.List<String>> IGNORED = refusals();
 
-  private static java.util.Map<String, java.util.List<String>> with(
-      java.util.Map<String, java.util.List<String>> a, java.util.Map<String, java.util.List<String>> b) {
-    java.util.Map<String, java.util.List<String>> m = new java.util.HashMap<>(a);
-    m.putAll(b);
-    return java.util.Map.copyOf(m);
+  private static java.util.Map<String, java.util.List<String>> refusals() {
+    java.util.Map<String, java.util.List<String>> m = new java.util.HashMap<>();
+    for (String[] row : Options.REFUSED)
+      m.put(row[0], java.util.List.of(row).subList(1, row.length));
+    return m;
   }
 
-  private static java.util.List<String> with(java.util.List<String> l, String... more) {
-    java.util.List<String> r = new java.util.ArrayList<>(java.util.List.of(more));
-    r.addAll(l);
-    return java.util.List.copyOf(r);
-  }
-
-  static final String HELP = String.join("\n",
-      "Usage: tarvo [mine] [OPTIONS] INPUT [OUTPUT]",
-      "Mines the transactions in INPUT ('-' for standard input) and writes the item",
-      "sets or rules to OUTPUT (default: standard output).",
-      "INPUT has one transaction per line, items separated by white space or commas;",
-      "integer items are used as they are, other words are item names.",
-      "",
-      "  -a, --algorithm NAME    entry to mine with: " + String.join(", ", Entries.names())
-          + " (default fpgrowth)",
-      "      --variant N         algorithm variant of the entry (default 0: automatic)",
-      "                          eclat: 1 basic, 2 transaction lists, 3 bit vectors,",
-      "                          4 table, 5 simple, 6 ranges, 7 occurrence deliver,",
-      "                          8 difference sets",
-      "                          carpenter: 1 table, 2 transaction lists;",
-      "                          ista: 1 prefix tree, 2 pattern tree",
-      "                          (carpenter and ista mine closed or maximal sets:",
-      "                          the targets frequent and closed give closed sets)",
-      "  -t, --target T          frequent, closed, maximal, generators or rules",
-      "                          (or s, c, m, g, r; default frequent)",
-      "  -s, --support S         minimum support in percent of the total weight,",
-      "                          negative: absolute (default 10); for rules the",
-      "                          support of the body (the whole rule's support",
-      "                          may be lower and is printed)",
-      "      --abs N             minimum support as an absolute number",
-      "  -c, --confidence C      minimum confidence of rules in percent (default 80)",
-      "  -m, --zmin N            minimum number of items (default 1)",
-      "  -n, --zmax N            maximum number of items (default: no limit)",
-      "  -e, --eval M            evaluation measure, a name or number: " + Measures.names(),
-      "  -d, --threshold T       threshold of the evaluation measure in percent (default 10)",
-      "      --agg N             aggregation of the evaluation: 0 last item as head,",
-      "                          1 minimum, 2 maximum, 3 average (default 0)",
-      "      --rule-support body|both  the support -s bounds for rules: the body's",
-      "                          (default) or that of body and head together",
-      "      --threads N         threads of the fpgrowth entry, 0 = one per processor",
-      "                          (default 0)",
-      "  -R, --report CHARS      report columns as library format characters (e.g. aS)",
-      "      --similarity NAME   jim: cover similarity, a name or number: " + Similarity.names(),
-      "                          (default jaccard)",
-      "      --min-similarity P  jim: minimum similarity in percent (default 10)",
-      "      --coeffs a,b,...    jim: coefficients of --similarity generic (up to 8)",
-      "      --stat NAME         statistic of apriacc and accretion: " + Measures.statisticNames(),
-      "                          (default chi2pval)",
-      "      --siglvl P          significance level in percent (default 1)",
-      "      --max-ext N         accretion: extensions tried per set, negative: no limit",
-      "                          (default 2)",
-      "  -w, --weights first|last  the column of each line holding its integer weight",
-      "  -f, --format F          text (default), csv or json (JSON lines)",
-      "  -o, --output FILE       write to FILE (same as the OUTPUT operand)",
-      "  -q, --quiet             no summary and no progress on standard error",
-      "Fault-tolerant mining (-a sam or -a relim): a transaction lacking items of a set",
-      "counts with the t-norm of their insertion penalties; a set needs the minimum",
-      "support exactly and the minimum weighted support with insertions.",
-      "      --insert-penalty P  penalty of inserting any item (0 to 1; default 0)",
-      "      --penalties FILE    lines 'ITEM PENALTY': penalties of single items",
-      "      --tnorm NAME        min, nilp, prod, luka or hama (default min)",
-      "      --min-weighted S    minimum weighted support in percent, negative:",
-      "                          absolute (default: the minimum support)",
-      "      --insert-limit F    smallest penalty factor that still counts (0 to 1;",
-      "                          default 0: no limit)",
-      "  -h, --help              show this help",
-      "  -V, --version           show the version",
-      "",
-      "INPUT may be compressed with gzip. Item names are bytes: they are written",
-      "back exactly as read.",
-      "",
-      "Options an entry does not use are refused:" + ignoredHelp(),
-      "Exit status: 0 done, 1 input or mining failed, 2 usage error, 130 interrupted",
-      "(SIGINT); an interrupted or failed run removes the output file it began.",
-      "",
-      "Output (text): item sets as 'a b c (support)', rules as",
-      "'head <- body (support, confidence, lift)', with absolute supports and the",
-      "confidence in percent; with --report the columns given there.",
-      "",
-      "Other commands (each with --help): generate (synthetic data), spectrum",
-      "(pattern spectrum of surrogate data, text/CSV and SVG), significant (item",
-      "sets the surrogate data rarely reach).",
-      "");
+  static final String HELP = Options.MINE_HELP;
 
   /** The settings of one mining run. */
   static final class Request {
@@ -240,26 +135,12 @@ final class MineCommand {
   }
 
   /** Short options by their long names, so that both spellings count alike. */
-  private static final java.util.Map<String, String> LONG = java.util.Map.ofEntries(
-      java.util.Map.entry("-a", "--algorithm"), java.util.Map.entry("-t", "--target"),
-      java.util.Map.entry("-s", "--support"), java.util.Map.entry("-c", "--confidence"),
-      java.util.Map.entry("-m", "--zmin"), java.util.Map.entry("-n", "--zmax"),
-      java.util.Map.entry("-e", "--eval"), java.util.Map.entry("-d", "--threshold"),
-      java.util.Map.entry("-R", "--report"), java.util.Map.entry("-w", "--weights"),
-      java.util.Map.entry("-f", "--format"), java.util.Map.entry("-o", "--output"),
-      java.util.Map.entry("-q", "--quiet"));
+  private static final java.util.Map<String, String> LONG = longNames();
 
-  private static String ignoredHelp() {
-    StringBuilder b = new StringBuilder();
-    for (String e : new java.util.TreeSet<>(IGNORED.keySet())) {
-      StringBuilder line = new StringBuilder("  " + e + ":");
-      for (String o : IGNORED.get(e)) {
-        if (line.length() + o.length() > 77) { b.append('\n').append(line); line.setLength(0); line.append("   "); }
-        line.append(' ').append(o);
-      }
-      b.append('\n').append(line);
-    }
-    return b.append("\n  every entry: --confidence and --rule-support without rules").toString();
+  private static java.util.Map<String, String> longNames() {
+    java.util.Map<String, String> m = new java.util.HashMap<>();
+    for (String[] p : Options.LONG_NAMES) m.put(p[0], p[1]);
+    return m;
   }
 
   private static void refuseIgnored(Request r, java.util.Set<String> given)
@@ -291,7 +172,7 @@ final class MineCommand {
     long t0 = System.nanoTime();
     TransactionFile data;
     try {
-      data = TransactionFile.read(input, weights);
+      data = TransactionFile.open(input, weights);
     } catch (IOException e) {
       stderr.println("tarvo: " + Main.describe(e, input));
       return Main.EXIT_FAILURE;
@@ -299,69 +180,72 @@ final class MineCommand {
       stderr.println("tarvo: " + input + ": " + e.getMessage());
       return Main.EXIT_FAILURE;
     }
-    if (r.penaltyFile != null) {
+    try {
+      if (r.penaltyFile != null) {
+        try {
+          Penalties.read(r, r.penaltyFile, data);
+        } catch (IOException e) {
+          stderr.println("tarvo: " + Main.describe(e, r.penaltyFile));
+          return Main.EXIT_FAILURE;
+        } catch (Args.UsageException e) {
+          stderr.println("tarvo: " + e.getMessage());
+          return Main.EXIT_USAGE;
+        }
+      }
+      long t1 = System.nanoTime();
+      String report = Results.report(r);
+      Output.Lines lines = Entries.writesFiles(r)
+          ? Output.lines(format, r.rules(), report, Results.columnNames(report, r.rules()), data)
+          : null;
+      Progress progress = quiet ? null : Progress.start(stderr, "mining " + data.size() + " transactions");
+      Object[] result = null;
+      long n = 0;
+      PartialOutput partial = new PartialOutput(output);
       try {
-        Penalties.read(r, r.penaltyFile, data);
-      } catch (IOException e) {
-        stderr.println("tarvo: " + Main.describe(e, r.penaltyFile));
-        return Main.EXIT_FAILURE;
-      } catch (Args.UsageException e) {
+        if (lines != null) {
+          partial.begin();                  // the library creates the file
+          n = writeNatively(r, data, lines, output, stdout);
+        } else {
+          result = Entries.mine(r, data);
+        }
+      } catch (IllegalArgumentException e) {
+        partial.refused();
         stderr.println("tarvo: " + e.getMessage());
         return Main.EXIT_USAGE;
-      }
-    }
-    long t1 = System.nanoTime();
-    int[][] tracts = data.transactions();
-    String report = Results.report(r);
-    Output.Lines lines = Entries.writesFiles(r)
-        ? Output.lines(format, r.rules(), report, Results.columnNames(report, r.rules()), data, tracts)
-        : null;
-    Progress progress = quiet ? null : Progress.start(stderr, "mining " + data.size() + " transactions");
-    Object[] result = null;
-    long n = 0;
-    PartialOutput partial = new PartialOutput(output);
-    try {
-      if (lines != null) {
-        partial.begin();                  // the library creates the file
-        n = writeNatively(r, tracts, data.weights(), lines, output, stdout);
-      } else {
-        result = Entries.mine(r, tracts, data.weights());
-      }
-    } catch (IllegalArgumentException e) {
-      partial.refused();
-      stderr.println("tarvo: " + e.getMessage());
-      return Main.EXIT_USAGE;
-    } catch (InterruptedException e) {
-      partial.close(false);
-      stderr.println("tarvo: interrupted");
-      return Main.EXIT_INTERRUPTED;
-    } catch (OutOfMemoryError | IOException e) {
-      partial.close(false);
-      stderr.println("tarvo: " + e.getMessage());
-      return Main.EXIT_FAILURE;
-    } finally {
-      if (progress != null) progress.stop();
-    }
-    long t2 = System.nanoTime();
-    if (lines == null) {
-      partial.begin();
-      try (Writer w = Main.openOutput(output, stdout)) {
-        n = Results.write(result, r, new Output(w, format, data));
-      } catch (IOException e) {
+      } catch (InterruptedException e) {
         partial.close(false);
-        stderr.println("tarvo: " + Main.describe(e, output));
+        stderr.println("tarvo: interrupted");
+        return Main.EXIT_INTERRUPTED;
+      } catch (OutOfMemoryError | IOException e) {
+        partial.close(false);
+        stderr.println("tarvo: " + e.getMessage());
         return Main.EXIT_FAILURE;
+      } finally {
+        if (progress != null) progress.stop();
       }
+      long t2 = System.nanoTime();
+      if (lines == null) {
+        partial.begin();
+        try (Writer w = Main.openOutput(output, stdout)) {
+          n = Results.write(result, r, new Output(w, format, data));
+        } catch (IOException e) {
+          partial.close(false);
+          stderr.println("tarvo: " + Main.describe(e, output));
+          return Main.EXIT_FAILURE;
+        }
+      }
+      partial.close(true);
+      long t3 = System.nanoTime();
+      if (!quiet) {
+        stderr.println("tarvo: " + n + (r.rules() ? " rules" : " item sets") + " in "
+            + Main.seconds(t3 - t0) + " (reading " + Main.seconds(t1 - t0) + ", mining "
+            + Main.seconds(t2 - t1) + (lines != null ? " with writing" : ", writing " + Main.seconds(t3 - t2))
+            + ")");
+      }
+      return Main.EXIT_OK;
+    } finally {
+      data.close();
     }
-    partial.close(true);
-    long t3 = System.nanoTime();
-    if (!quiet) {
-      stderr.println("tarvo: " + n + (r.rules() ? " rules" : " item sets") + " in "
-          + Main.seconds(t3 - t0) + " (reading " + Main.seconds(t1 - t0) + ", mining "
-          + Main.seconds(t2 - t1) + (lines != null ? " with writing" : ", writing " + Main.seconds(t3 - t2))
-          + ")");
-    }
-    return Main.EXIT_OK;
   }
 
   /**
@@ -369,15 +253,15 @@ final class MineCommand {
    * process's standard output directly, or (for any other stream) through
    * a temporary file copied to it.
    */
-  private static long writeNatively(Request r, int[][] tracts, int[] wgts, Output.Lines lines,
+  private static long writeNatively(Request r, TransactionFile data, Output.Lines lines,
                                     String output, PrintStream stdout)
       throws InterruptedException, IOException {
-    if (output != null && !output.equals("-")) return Entries.mineToFile(r, tracts, wgts, output, lines);
+    if (output != null && !output.equals("-")) return Entries.mineToFile(r, data, output, lines);
     stdout.flush();
-    if (stdout == Main.processOut) return Entries.mineToFile(r, tracts, wgts, null, lines);
+    if (stdout == Main.processOut) return Entries.mineToFile(r, data, null, lines);
     java.nio.file.Path tmp = java.nio.file.Files.createTempFile("tarvo", ".txt");
     try {
-      long n = Entries.mineToFile(r, tracts, wgts, tmp.toString(), lines);
+      long n = Entries.mineToFile(r, data, tmp.toString(), lines);
       java.nio.file.Files.copy(tmp, stdout);
       stdout.flush();
       return n;

@@ -163,13 +163,13 @@ final class Output {
    * evaluations in JSON, which may be NaN).
    */
   static Lines lines(Format format, boolean rules, String report, String[] columns,
-                     TransactionFile data, int[][] tracts) {
+                     TransactionFile data) {
     for (char c : report.toCharArray()) {
       if ((rules ? RULE_LETTERS : SET_LETTERS).indexOf(c) < 0) return null;
       if (format == Format.JSON && "eEpP".indexOf(c) >= 0) return null;
     }
     Lines l = new Lines();
-    String[] names = names(data, tracts, l);
+    String[] names = names(data, l);
     boolean quote = false;
     if (format == Format.CSV && names != null)
       for (String n : names) quote |= n != null && !csvField(n).equals(n);
@@ -210,20 +210,12 @@ final class Output {
     return l;
   }
 
-  /**
-   * The names of the named items by value: names take the values above
-   * every integer item, so they form the run of named values below the
-   * largest item value.
-   */
-  private static String[] names(TransactionFile data, int[][] tracts, Lines l) {
+  /** The names of the named items by value: names take the values first, first + 1, .... */
+  private static String[] names(TransactionFile data, Lines l) {
     if (!data.hasNames()) return null;
-    int max = Integer.MIN_VALUE;
-    for (int[] t : tracts) for (int v : t) if (v > max) max = v;
-    int first = max;
-    while (first > Integer.MIN_VALUE && data.isNamed(first - 1)) first--;
-    String[] names = new String[max - first + 1];
-    for (int v = first; v <= max; v++) if (data.isNamed(v)) names[v - first] = data.name(v);
-    l.first = first;
+    String[] names = new String[data.nameCount()];
+    for (int k = 0; k < names.length; k++) names[k] = data.name(data.firstName() + k);
+    l.first = data.firstName();
     return names;
   }
 

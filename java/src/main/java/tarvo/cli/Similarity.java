@@ -10,8 +10,6 @@ final class Similarity {
 
   private Similarity() {}
 
-  static String names() { return String.join(", ", NAMES); }
-
   static int index(String v) throws Args.UsageException {
     String s = v.toLowerCase(Locale.ROOT).replace('-', '_');
     for (int i = 0; i < NAMES.length; i++) if (NAMES[i].equals(s)) return i;

@@ -18,55 +18,8 @@ import tarvo.JNITARVO;
  * whose signature the surrogates rarely reach.
  */
 final class SpectrumCommand {
-  static final String SPECTRUM_HELP = String.join("\n",
-      "Usage: tarvo spectrum [OPTIONS] INPUT [OUTPUT]",
-      "Mines surrogate data sets of the transactions in INPUT (they keep the",
-      "transaction sizes and item frequencies and lose the associations) and writes",
-      "their pattern spectrum: for every signature (size, support) the average",
-      "number of item sets per surrogate data set, one 'size support frequency'",
-      "line each (CSV with a header line with --format csv).",
-      "",
-      COMMON_OPTIONS(),
-      "  -f, --format F          text (default) or csv",
-      "      --svg FILE          also draw the spectrum as an SVG heat map",
-      "  -o, --output FILE       write to FILE (same as the OUTPUT operand)",
-      "  -h, --help              show this help",
-      "");
-
-  static final String SIGNIFICANT_HELP = String.join("\n",
-      "Usage: tarvo significant [OPTIONS] INPUT [OUTPUT]",
-      "Mines the transactions in INPUT (closed item sets by default) and keeps the",
-      "sets that are unlikely to be chance: a set of size z and support s is kept",
-      "when the surrogate data sets hold on average fewer than ALPHA item sets of",
-      "size z with support s or more (the spectrum's tail from s on, 0 where the",
-      "surrogates never reach s).  Output: 'a b c (support) [tail frequency]'.",
-      "",
-      COMMON_OPTIONS(),
-      "      --alpha X           threshold of the tail frequency (default 0.05)",
-      "  -o, --output FILE       write to FILE (same as the OUTPUT operand)",
-      "  -h, --help              show this help",
-      "");
-
-  private static String COMMON_OPTIONS() {
-    return String.join("\n",
-      "  -t, --target T          frequent, closed or maximal (default frequent;",
-      "                          significant: closed)",
-      "  -s, --support S         minimum support in percent, negative: absolute",
-      "                          (default 10)",
-      "      --abs N             minimum support as an absolute number",
-      "  -m, --zmin N            minimum number of items (default 2)",
-      "  -n, --zmax N            maximum number of items (default: no limit)",
-      "      --surrogates N      number of surrogate data sets (default 1000)",
-      "      --method M          " + String.join(", ", Tables.SURROGATES) + " (default swap)",
-      "      --threads N         worker threads, 0 = one per processor (default 0)",
-      "      --seed S            seed of the random numbers (default 1)",
-      "      --estimate          estimate the spectrum of random surrogates instead",
-      "                          of mining them (target frequent only)",
-      "      --samples N         sampled item sets per size for --estimate (default 1000)",
-      "      --factor X          dispersion of the item probabilities for --estimate:",
-      "                          1 as observed, 0 all items equally likely (default 1)",
-      "  -w, --weights first|last  the column of each line holding its integer weight");
-  }
+  static final String SPECTRUM_HELP = Options.SPECTRUM_HELP;
+  static final String SIGNIFICANT_HELP = Options.SIGNIFICANT_HELP;
 
   /** Settings shared by both commands. */
   static final class Settings {
@@ -87,11 +40,32 @@ final class SpectrumCommand {
 
   static int spectrum(String[] argv, PrintStream stdout, PrintStream stderr)
       throws Args.UsageException {
+    return run(argv, false, stdout, stderr);
+  }
+
+  static int significant(String[] argv, PrintStream stdout, PrintStream stderr)
+      throws Args.UsageException {
+    return run(argv, true, stdout, stderr);
+  }
+
+  /** Parses, opens the input (held by the library) and runs the command. */
+  private static int run(String[] argv, boolean significant, PrintStream stdout,
+                         PrintStream stderr) throws Args.UsageException {
     Settings s = new Settings();
-    List<String> ops = parse(argv, s, false, stdout);
+    if (significant) s.target = 1;
+    List<String> ops = parse(argv, s, significant, stdout);
     if (ops == null) return Main.EXIT_OK;
     TransactionFile data = read(ops.get(0), s, stderr);
     if (data == null) return Main.EXIT_FAILURE;
+    try {
+      return significant ? significant(s, data, stdout, stderr) : spectrum(s, data, stdout, stderr);
+    } finally {
+      data.close();
+    }
+  }
+
+  private static int spectrum(Settings s, TransactionFile data, PrintStream stdout,
+                              PrintStream stderr) {
     Spectrum sp;
     try {
       sp = compute(s, data);
@@ -119,21 +93,18 @@ final class SpectrumCommand {
     return Main.EXIT_OK;
   }
 
-  static int significant(String[] argv, PrintStream stdout, PrintStream stderr)
-      throws Args.UsageException {
-    Settings s = new Settings();
-    s.target = 1;
-    List<String> ops = parse(argv, s, true, stdout);
-    if (ops == null) return Main.EXIT_OK;
-    TransactionFile data = read(ops.get(0), s, stderr);
-    if (data == null) return Main.EXIT_FAILURE;
-    int[][] tracts = data.transactions();
+  private static int significant(Settings s, TransactionFile data, PrintStream stdout,
+                                 PrintStream stderr) {
     Object[] sets;
     Spectrum sp;
+    // fpgrowth on one thread (the order of the sets), support column only:
+    // the settings in the order of JNITARVO.toolMine
+    int[] ints = {s.target, s.zmin, s.zmax, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+    double[] dbls = {s.support, 100, 0, 0, 0, 0, s.support, 0};
     try {
       sp = compute(s, data);
-      sets = call(() -> JNITARVO.fpgrowth(tracts, data.weights(), s.target, s.zmin, s.zmax,
-                                          "a", 0, 0, 0, 0, 0, null, null, s.support, 100, 0));
+      sets = call(() -> JNITARVO.toolMineArrays(data.handle(), "fpgrowth", ints, dbls, null,
+                                                null, null, "a"));
     } catch (Failure f) {
       stderr.println("tarvo: " + f.getMessage());
       return f.status;
@@ -233,7 +204,7 @@ final class SpectrumCommand {
 
   private static TransactionFile read(String input, Settings s, PrintStream stderr) {
     try {
-      return TransactionFile.read(input, s.weights);
+      return TransactionFile.open(input, s.weights);
     } catch (IOException e) {
       stderr.println("tarvo: " + Main.describe(e, input));
     } catch (TransactionFile.FormatException e) {
@@ -283,13 +254,9 @@ final class SpectrumCommand {
 
   /** The spectrum of the settings; the target of an estimate is always frequent. */
   static Spectrum compute(Settings s, TransactionFile data) throws Failure {
-    int[][] t = data.transactions();
-    Object[] r = call(() -> s.estimate
-        ? JNITARVO.estpsp(t, data.weights(), 0, s.zmin, s.zmax, "#", s.surrogates,
-                          s.samples, s.seed, s.support, s.factor)
-        : JNITARVO.genpsp(t, data.weights(), s.target, s.zmin, s.zmax, "#", s.surrogates,
-                          s.method, s.seed, s.threads, null, s.support));
-    if (r == null) return new Spectrum(new int[0], new int[0], new double[0]);
+    Object[] r = call(() -> JNITARVO.toolSpectrum(data.handle(), s.estimate ? 0 : s.target,
+        s.zmin, s.zmax, s.surrogates, s.method, s.seed, s.threads, s.support, s.estimate,
+        s.samples, s.factor));
     return new Spectrum((int[]) r[0], (int[]) r[1], (double[]) r[2]);
   }
 

@@ -20,6 +20,8 @@ import java.util.Map;
  * two bytes and read as the text it holds. The library reads and parses the
  * file ({@link tarvo.JNITARVO#readFile}), so this tool and the native one
  * read every file alike; here the names' bytes become strings for output.
+ * The mine command leaves the transactions in the library ({@link #open}):
+ * only the names come to Java.
  */
 public final class TransactionFile {
   /** Where the weight column stands on a line. */
@@ -37,27 +39,61 @@ public final class TransactionFile {
     }
   }
 
-  private final int[][] tracts;
-  private final int[] weights;
+  private int[][] tracts;
+  private int[] weights;
+  private long handle;                // the file in native memory, 0 once closed
+  private final int count;
   private final Map<String, Integer> ids = new HashMap<>();
   private final Map<Integer, String> names = new HashMap<>();
+  private int first;
 
-  private TransactionFile(int[][] tracts, int[] weights) {
-    this.tracts = tracts;
-    this.weights = weights;
+  private TransactionFile(long handle, int count) {
+    this.handle = handle;
+    this.count = count;
   }
 
-  /** @return the transactions as item values */
-  public int[][] transactions() { return tracts; }
+  /**
+   * @return the transactions as item values (fetched from the library on
+   *         first use; the mine command never asks for them)
+   */
+  public int[][] transactions() {
+    if (tracts == null) fetch();
+    return tracts;
+  }
 
   /** @return the weights, or null when the file had no weight column */
-  public int[] weights() { return weights; }
+  public int[] weights() {
+    if (tracts == null) fetch();
+    return weights;
+  }
+
+  private void fetch() {
+    if (handle == 0) throw new IllegalStateException("closed");
+    Object[] r = tarvo.JNITARVO.fileTransactions(handle);
+    tracts = (int[][]) r[0];
+    weights = (int[]) r[1];
+  }
+
+  /** @return the handle of the transactions in native memory (JNITARVO.toolMine) */
+  long handle() { return handle; }
+
+  /** Frees the transactions in native memory. */
+  public void close() {
+    if (handle != 0) tarvo.JNITARVO.closeFile(handle);
+    handle = 0;
+  }
 
   /** @return the number of transactions */
-  public int size() { return tracts.length; }
+  public int size() { return count; }
 
   /** @return whether any item was given by name */
   public boolean hasNames() { return !names.isEmpty(); }
+
+  /** @return the item value of the first name (names are first, first + 1, ...) */
+  int firstName() { return first; }
+
+  /** @return the number of distinct names */
+  int nameCount() { return names.size(); }
 
   /**
    * @param item an item value as passed to the library
@@ -81,7 +117,7 @@ public final class TransactionFile {
   public boolean isNamed(int item) { return names.containsKey(item); }
 
   /**
-   * Reads transactions.
+   * Reads transactions (into Java arrays; the native copy is freed).
    *
    * @param in the text (plain or gzip)
    * @param weightColumn where the weight column stands
@@ -91,11 +127,12 @@ public final class TransactionFile {
    */
   public static TransactionFile read(InputStream in, WeightColumn weightColumn)
       throws IOException, FormatException {
-    return make(tarvo.JNITARVO.readFile(null, in.readAllBytes(), weightColumn.ordinal()));
+    return materialised(make(tarvo.JNITARVO.openFile(null, in.readAllBytes(), weightColumn.ordinal())));
   }
 
   /**
-   * Reads transactions from a file, or from standard input for "-".
+   * Reads transactions from a file, or from standard input for "-", into
+   * Java arrays (the native copy is freed).
    *
    * @param input the file's name
    * @param weightColumn where the weight column stands
@@ -105,25 +142,52 @@ public final class TransactionFile {
    */
   public static TransactionFile read(String input, WeightColumn weightColumn)
       throws IOException, FormatException {
-    if (input.equals("-")) return read(System.in, weightColumn);
-    return make(tarvo.JNITARVO.readFile(input, null, weightColumn.ordinal()));
+    return materialised(open(input, weightColumn));
+  }
+
+  private static TransactionFile materialised(TransactionFile f) {
+    try {
+      f.fetch();
+    } finally {
+      f.close();
+    }
+    return f;
+  }
+
+  /**
+   * Reads transactions from a file, or from standard input for "-", and
+   * keeps them in native memory: the library reads the file, and the mine
+   * command mines it there ({@link #handle}); only the names come to Java,
+   * for the output.  {@link #close} frees it.
+   *
+   * @param input the file's name
+   * @param weightColumn where the weight column stands
+   * @return the transactions
+   * @throws IOException if the file cannot be read or its gzip data are corrupt
+   * @throws FormatException for a malformed line
+   */
+  public static TransactionFile open(String input, WeightColumn weightColumn)
+      throws IOException, FormatException {
+    int w = weightColumn.ordinal();
+    return make(input.equals("-") ? tarvo.JNITARVO.openFile(null, System.in.readAllBytes(), w)
+                                  : tarvo.JNITARVO.openFile(input, null, w));
   }
 
   private static TransactionFile make(Object[] r) throws IOException, FormatException {
+    long[] code = (long[]) r[0];
     if (r.length == 2) {
-      long[] code = (long[]) r[0];
       byte[] b = (byte[]) r[1];
       String msg = decodeName(b, 0, b.length);
       if (code[0] == -3) throw new FormatException(code[1], msg.substring(msg.indexOf(": ") + 2));
       throw new IOException(msg);
     }
-    TransactionFile f = new TransactionFile((int[][]) r[0], (int[]) r[1]);
-    byte[][] names = (byte[][]) r[2];
-    int first = ((int[]) r[3])[0];
+    TransactionFile f = new TransactionFile(code[0], (int) code[1]);
+    byte[][] names = (byte[][]) r[1];
+    f.first = ((int[]) r[2])[0];
     for (int k = 0; k < names.length; k++) {
       String name = decodeName(names[k], 0, names[k].length);
-      f.ids.put(name, first + k);
-      f.names.put(first + k, name);
+      f.ids.put(name, f.first + k);
+      f.names.put(f.first + k, name);
     }
     return f;
   }
