@@ -179,13 +179,31 @@ inline Value ival(long long i) { return { Value::INT, i, 0 }; }
 inline Value dval(double d)    { return { Value::NUM, 0, d }; }
 constexpr Value NOVAL = { Value::NONE, 0, 0 };
 
+/* The steps of a rule line's information: a text, the support, the
+   confidence and the lift (plain and as percentages), or any other letter,
+   whose value comes from rule_letter. */
+enum Step : unsigned char {
+  STEP_TEXT, STEP_SUPP, STEP_CONF, STEP_CONFP, STEP_LIFT, STEP_LIFTP, STEP_LETTER
+};
+
+inline Step step_of(char letter)
+{
+  switch (letter) {
+    case 0:   return STEP_TEXT;
+    case 'a': return STEP_SUPP;
+    case 'c': return STEP_CONF;   case 'C': return STEP_CONFP;
+    case 'l': return STEP_LIFT;   case 'L': return STEP_LIFTP;
+    default:  return STEP_LETTER;
+  }
+}
+
 /* Read the field of a format that starts at s into f: a text up to the
    next "%", "%%" (the text "%"), a "%" with up to two digits of precision
    and a letter, or such a start cut by the end of the format (the text
    itself).  Returns the start of the next field. */
 const char* next_field(const char *s, ReportField *f)
 {
-  f->letter = 0; f->prec = -1; f->text = s;
+  f->letter = 0; f->prec = -1; f->text = s; f->step = STEP_TEXT;
   if (*s != '%') {
     const char *e = strchr(s, '%');
     f->len = e ? (int)(e - s) : (int)strlen(s);
@@ -202,6 +220,7 @@ const char* next_field(const char *s, ReportField *f)
   char c = *s++;
   if (c == '%') { f->text = field + 1; f->len = 1; return s; }
   f->letter = c; f->prec = (signed char)prec; f->len = (int)(s - field);
+  f->step = step_of(c);
   return s;
 }
 
@@ -209,17 +228,23 @@ const char* next_field(const char *s, ReportField *f)
    NUM_TEXT characters or the field's length): the value, or the field's
    text when it has no letter or the letter no value.  Returns the
    characters. */
+/* Write the text of an integer at w (room for NUM_TEXT characters); the
+   integer written last is kept with its text (the support of a set's
+   rules).  Returns the characters. */
+inline int int_field(ItemSetReporter *rep, long long v, char *w)
+{
+  ReportText &t = rep->text;
+  if (t.lastlen && v == t.lastint) { memcpy(w, t.lasttext, sizeof t.lasttext); return t.lastlen; }
+  int n = int_text(rep, w, v);
+  t.lastint = v; t.lastlen = n;         /* an integer has at most 20 characters */
+  memcpy(t.lasttext, w, sizeof t.lasttext);
+  return n;
+}
+
 inline int value_text(ItemSetReporter *rep, const ReportField &f, Value v, char *w)
 {
   if (f.letter) {
-    if (v.kind == Value::INT) {         /* (the support of a set's rules) */
-      ReportText &t = rep->text;
-      if (t.lastlen && v.i == t.lastint) { memcpy(w, t.lasttext, sizeof t.lasttext); return t.lastlen; }
-      int n = int_text(rep, w, v.i);
-      t.lastint = v.i; t.lastlen = n;   /* an integer has at most 20 characters */
-      memcpy(t.lasttext, w, sizeof t.lasttext);
-      return n;
-    }
+    if (v.kind == Value::INT) return int_field(rep, v.i, w);
     if (v.kind == Value::NUM) return cached_num(rep->text.nums, w, f.prec < 0 ? 6 : f.prec, v.d);
   }
   copy(w, f.text, (size_t)f.len);
@@ -623,6 +648,12 @@ int text_layout(ItemSetReporter *rep)
   if (!out) { tv_free(fields); return -1; }
   tv_free(rep->text.fields);
   rep->text.fields = fields; rep->text.fieldcnt = fcnt; rep->text.infomax = fmax;
+  rep->text.numsteps[0] = rep->text.numsteps[1] = 0;
+  for (int i = 0, k = 0; i < fcnt && k < 2; i++)
+    if (fields[i].step >= STEP_CONF && fields[i].step <= STEP_LIFTP) {
+      rep->text.numsteps[k] = fields[i].step;
+      rep->text.numprecs[k++] = (signed char)(fields[i].prec < 0 ? 6 : fields[i].prec);
+    }
   rep->text.hdrlen = strlen(rep->text.hdr);
   rep->text.implen = strlen(rep->text.imp);
   rep->text.out = out;
@@ -676,14 +707,25 @@ void fast_report(ItemSetReporter *rep, int p)
   lower_prefix(rep);
 }
 
+/* The value of a number step of a rule line. */
+inline double step_value(unsigned char step, double conf, double lift)
+{
+  switch (step) {
+    case STEP_CONF:  return conf;
+    case STEP_CONFP: return 100.0 * conf;
+    case STEP_LIFT:  return lift;
+    default:         return 100.0 * lift;
+  }
+}
+
 /* header, head, implication sign, the body (current set without the head) */
 void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
 {
   Out o = out_of(rep);
   const ReportText &t = rep->text;
-  int c = rep->cnt;
+  int c = rep->cnt, supp = rep->supps[c];
   auto letter = [&](char l) {
-    return rule_letter(rep, l, c, rep->supps[c], body, hsupp, rep->eval); };
+    return rule_letter(rep, l, c, supp, body, hsupp, rep->eval); };
   size_t most = t.hdrlen + t.implen + (size_t)c * ((size_t)t.namemax + t.seplen)
               + t.infomax + 1 + SLACK;
   int j = c - 1;                        /* the head's place in the set */
@@ -691,16 +733,17 @@ void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
   if (t.fields && j >= 0 && room(o, most)) {    /* the last items first) */
     /* the whole line unchecked; the body is the line buffer of the set
        without the head's text (with the separator before it, or after it
-       for the first item).  The values first, so that their cached texts are fetched while
-       the items are copied */
-    constexpr int PRE = 8;
-    Value vals[PRE];
-    const ReportField *f = t.fields, *fe = f + t.fieldcnt;
-    int pre = t.fieldcnt < PRE ? t.fieldcnt : PRE;
-    for (int i = 0; i < pre; i++) {
-      vals[i] = f[i].letter ? letter(f[i].letter) : NOVAL;
-      if (vals[i].kind == Value::NUM && t.nums)
-        __builtin_prefetch(num_slot(t.nums, f[i].prec < 0 ? 6 : f[i].prec, vals[i].d));
+       for the first item).  The information is written by the steps the
+       layout chose for its fields; the confidence and the lift are
+       computed first and the cache slots of the first two numbers fetched
+       while the items are copied */
+    double s = supp, b = body, h = hsupp, N = total_of(rep);
+    double conf = (body > 0) ? s / b : 0.0;
+    double lift = (body > 0 && hsupp > 0) ? s * N / (b * h) : 0.0;
+    double num[2] = { 0, 0 };
+    for (int k = 0; k < 2 && t.numsteps[k]; k++) {
+      num[k] = step_value(t.numsteps[k], conf, lift);
+      if (t.nums) __builtin_prefetch(num_slot(t.nums, t.numprecs[k], num[k]));
     }
     if (t.pfx < c) extend_line(rep);    /* (done for the set's first rule) */
     char *const *pos = t.pos;
@@ -713,9 +756,17 @@ void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
     }
     else if (c > 1)
       w = copy_items(w, pos[1] + t.seplen, (size_t)(pos[c] - pos[1]) - t.seplen);
-    for (int i = 0; f < fe; f++, i++) {
-      if (!f->letter) w = copy_items(w, f->text, (size_t)f->len);
-      else w += value_text(rep, *f, i < PRE ? vals[i] : letter(f->letter), w);
+    int k = 0;                          /* the next number fetched first */
+    for (const ReportField *f = t.fields, *fe = f + t.fieldcnt; f < fe; f++) {
+      switch (f->step) {
+        case STEP_TEXT: w = copy_items(w, f->text, (size_t)f->len); break;
+        case STEP_SUPP: w += int_field(rep, supp, w); break;
+        case STEP_LETTER: w += value_text(rep, *f, letter(f->letter), w); break;
+        default: {
+          double x = (k < 2) ? num[k++] : step_value(f->step, conf, lift);
+          w += cached_num(t.nums, w, f->prec < 0 ? 6 : f->prec, x);
+        }
+      }
     }
     *w++ = '\n';
     o.next = w;
