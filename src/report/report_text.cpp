@@ -95,6 +95,13 @@ inline char* copy_items(char *w, const char *s, size_t n)
   return w + n;
 }
 
+/* The same for pieces that are mostly short (names, a format's texts). */
+inline char* copy_short(char *w, const char *s, size_t n)
+{
+  if (n <= 16) { memcpy(w, s, 16); return w + n; }
+  return copy_items(w, s, n);
+}
+
 /* Room for n more bytes in the buffer, so that a line can be written
    without further checks: true, or false if the line would not fit even
    into the empty buffer. */
@@ -748,7 +755,7 @@ void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
     if (t.pfx < c) extend_line(rep);    /* (done for the set's first rule) */
     char *const *pos = t.pos;
     char *w = copy(o.next, t.hdr, t.hdrlen);
-    w = copy_items(w, t.inames[head], (size_t)t.inlens[head]);
+    w = copy_short(w, t.inames[head], (size_t)t.inlens[head]);
     w = copy(w, t.imp, t.implen);
     if (j > 0) {
       w = copy_items(w, pos[0], (size_t)(pos[j] - pos[0]));
@@ -759,7 +766,7 @@ void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
     int k = 0;                          /* the next number fetched first */
     for (const ReportField *f = t.fields, *fe = f + t.fieldcnt; f < fe; f++) {
       switch (f->step) {
-        case STEP_TEXT: w = copy_items(w, f->text, (size_t)f->len); break;
+        case STEP_TEXT: w = copy_short(w, f->text, (size_t)f->len); break;
         case STEP_SUPP: w += int_field(rep, supp, w); break;
         case STEP_LETTER: w += value_text(rep, *f, letter(f->letter), w); break;
         default: {
