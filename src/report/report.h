@@ -147,6 +147,9 @@ typedef struct {
                                    with their lengths and the texts,
                                    owned), or null */
   const int   *inlens;          /* length of every item name */
+  int         *places;          /* place of every item in the line buffer
+                                   (in the names' block; valid for the
+                                   items of the formatted prefix) */
   size_t       seplen;          /* length of the separator */
   int          imin, imax;      /* range of the preformatted integers */
   int         *ints;            /* imax - imin + 2 text offsets, then the

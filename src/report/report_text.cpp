@@ -439,6 +439,7 @@ void extend_line(ItemSetReporter *rep)
     size_t n = (size_t)rep->text.inlens[item];
     memcpy(e, rep->text.inames[item], n); e += n;
     pos[k + 1] = e;
+    rep->text.places[item] = k;
   }
   rep->text.pfx = rep->cnt;
 }
@@ -575,10 +576,11 @@ int set_names(ItemSetReporter *rep, const char *const *names)
     else chars += strlen(s) + 1;
   }
   const char **tab = static_cast<const char**>(
-    tv_malloc((size_t)n * (sizeof(char*) + sizeof(int)) + chars + 1 + SLACK));
+    tv_malloc((size_t)n * (sizeof(char*) + 2 * sizeof(int)) + chars + 1 + SLACK));
   if (!tab) return -1;
-  int *lens = reinterpret_cast<int*>(tab + n);
-  char *t = reinterpret_cast<char*>(lens + n);
+  int *lens = reinterpret_cast<int*>(tab + n), *places = lens + n;
+  memset(places, 0, (size_t)n * sizeof(int));
+  char *t = reinterpret_cast<char*>(places + n);
   int longest = 0;
   for (int i = 0; i < n; i++) {
     const char *s = names ? names[i] : nullptr;
@@ -601,6 +603,8 @@ int set_names(ItemSetReporter *rep, const char *const *names)
   tv_free(const_cast<char**>(rep->text.inames));
   rep->text.inames = tab;
   rep->text.inlens = lens;
+  rep->text.places = places;
+  rep->text.pfx = 0;                    /* (the places are not yet known) */
   rep->text.namemax = longest;
   return 0;
 }
@@ -735,9 +739,10 @@ void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
     return rule_letter(rep, l, c, supp, body, hsupp, rep->eval); };
   size_t most = t.hdrlen + t.implen + (size_t)c * ((size_t)t.namemax + t.seplen)
               + t.infomax + 1 + SLACK;
-  int j = c - 1;                        /* the head's place in the set */
-  while (j >= 0 && rep->items[j] != head) j--;  /* (rules are made with */
-  if (t.fields && j >= 0 && room(o, most)) {    /* the last items first) */
+  if (t.pfx < c) extend_line(rep);      /* (done for the set's first rule) */
+  int j = t.places[head];               /* the head's place in the set */
+  if (j >= c || rep->items[j] != head) j = -1;
+  if (t.fields && j >= 0 && room(o, most)) {
     /* the whole line unchecked; the body is the line buffer of the set
        without the head's text (with the separator before it, or after it
        for the first item).  The information is written by the steps the
@@ -752,7 +757,6 @@ void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
       num[k] = step_value(t.numsteps[k], conf, lift);
       if (t.nums) __builtin_prefetch(num_slot(t.nums, t.numprecs[k], num[k]));
     }
-    if (t.pfx < c) extend_line(rep);    /* (done for the set's first rule) */
     char *const *pos = t.pos;
     char *w = copy(o.next, t.hdr, t.hdrlen);
     w = copy_short(w, t.inames[head], (size_t)t.inlens[head]);
