@@ -183,6 +183,8 @@ typedef struct {
                                    from the cache before the items are
                                    copied */
   signed char  numprecs[2];     /* their precisions */
+  double       numtotal;        /* the total the cached lifts were made
+                                   with */
   long long    lastint;         /* the integer of a field written last */
   int          lastlen;         /* the length of its text, 0: none */
   char         lasttext[24];    /* its text */

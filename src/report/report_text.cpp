@@ -112,46 +112,58 @@ inline bool room(Out o, size_t n)
   return n <= (size_t)(o.end - o.buf);
 }
 
-/* The texts of numbers met before: a slot per hash of a value and its
-   precision.  Supports are integers, so the confidences and lifts of a run
-   take few distinct values and most number texts come from here. */
+/* The texts of numbers met before: a slot per hash of a key and a tag.
+   The key of a number is its bits and the tag its precision; the numbers
+   of rule lines are keyed by the supports they are computed from and
+   tagged with their step as well, so that a text found needs no division.
+   Supports are integers, so the confidences and lifts of a run take few
+   distinct values and most number texts come from here. */
 constexpr int NUM_BITS = 14, NUM_SLOTS = 1 << NUM_BITS;
-constexpr int SLOT_TEXT = 22;           /* longer texts are not kept */
+constexpr int SLOT_TEXT = 17;           /* longer texts are not kept */
 }  // namespace
 struct ReportNum {
-  uint64_t bits;                        /* the value's bits */
-  signed char prec;                     /* its precision */
+  uint64_t bits;                        /* the key: a value's bits, or the */
+  uint32_t extra;                       /* supports of a rule's number */
+  uint16_t tag;                         /* the precision (and step) */
   unsigned char len;                    /* the text's length, 0: empty */
   char text[SLOT_TEXT];
 };
 namespace {
 
-/* The cache slot of a value with a precision. */
-inline ReportNum* num_slot(ReportNum *nums, int prec, double x)
+/* The cache slot of a key with a tag. */
+inline ReportNum* num_slot(ReportNum *nums, uint64_t bits, uint32_t extra, unsigned tag)
 {
-  uint64_t bits;
-  memcpy(&bits, &x, sizeof bits);
-  return nums + (((bits ^ (uint64_t)prec) * 0x9e3779b97f4a7c15ull) >> (64 - NUM_BITS));
+  uint64_t h = bits ^ ((uint64_t)extra * 0xc2b2ae3d27d4eb4full) ^ tag;
+  return nums + ((h * 0x9e3779b97f4a7c15ull) >> (64 - NUM_BITS));
 }
 
 /* Text of a number like printf's "%.*g" at dst (room for NUM_TEXT
-   characters), from the cache when it has it; returns its length. */
-inline int cached_num(ReportNum *nums, char *dst, int prec, double x)
+   characters), from the cache slot of its key and tag when it has it (the
+   value is computed only if not); returns its length. */
+template <class Value>
+inline int keyed_num(ReportNum *nums, char *dst, int prec, uint64_t bits, uint32_t extra,
+                     unsigned tag, Value value)
 {
-  if (!nums) return num_text(dst, prec, x);
-  uint64_t bits;
-  memcpy(&bits, &x, sizeof bits);
-  ReportNum &s = *num_slot(nums, prec, x);
-  if (s.bits == bits && s.prec == prec && s.len) {
+  ReportNum &s = *num_slot(nums, bits, extra, tag);
+  if (s.bits == bits && s.extra == extra && s.tag == tag && s.len) {
     memcpy(dst, s.text, SLOT_TEXT);
     return s.len;
   }
-  int n = num_text(dst, prec, x);
+  int n = num_text(dst, prec, value());
   if (n <= SLOT_TEXT) {
-    s.bits = bits; s.prec = (signed char)prec; s.len = (unsigned char)n;
+    s.bits = bits; s.extra = extra; s.tag = (uint16_t)tag; s.len = (unsigned char)n;
     memcpy(s.text, dst, SLOT_TEXT);
   }
   return n;
+}
+
+/* The same for a number keyed by its value. */
+inline uint64_t bits_of(double x) { uint64_t b; memcpy(&b, &x, sizeof b); return b; }
+
+inline int cached_num(ReportNum *nums, char *dst, int prec, double x)
+{
+  if (!nums) return num_text(dst, prec, x);
+  return keyed_num(nums, dst, prec, bits_of(x), 0, (unsigned)prec, [x] { return x; });
 }
 
 /* --- numbers --- */
@@ -719,7 +731,7 @@ void fast_report(ItemSetReporter *rep, int p)
 }
 
 /* The value of a number step of a rule line. */
-inline double step_value(unsigned char step, double conf, double lift)
+inline double step_value(unsigned step, double conf, double lift)
 {
   switch (step) {
     case STEP_CONF:  return conf;
@@ -749,14 +761,21 @@ void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
        layout chose for its fields; the confidence and the lift are
        computed first and the cache slots of the first two numbers fetched
        while the items are copied */
-    double s = supp, b = body, h = hsupp, N = total_of(rep);
-    double conf = (body > 0) ? s / b : 0.0;
-    double lift = (body > 0 && hsupp > 0) ? s * N / (b * h) : 0.0;
-    double num[2] = { 0, 0 };
-    for (int k = 0; k < 2 && t.numsteps[k]; k++) {
-      num[k] = step_value(t.numsteps[k], conf, lift);
-      if (t.nums) __builtin_prefetch(num_slot(t.nums, t.numprecs[k], num[k]));
+    double N = total_of(rep);
+    if (t.nums && N != t.numtotal) {    /* (the lifts' texts depend on it) */
+      memset(t.nums, 0, NUM_SLOTS * sizeof(ReportNum));
+      rep->text.numtotal = N;
     }
+    auto conf = [&] { return (body > 0) ? (double)supp / body : 0.0; };
+    auto lift = [&] { return (body > 0 && hsupp > 0)
+                             ? (double)supp * N / ((double)body * hsupp) : 0.0; };
+    /* the key of a rule's numbers: its supports (the head's for lifts) */
+    uint64_t key = (uint64_t)(uint32_t)supp << 32 | (uint32_t)body;
+    auto extra = [&](unsigned step) { return step >= STEP_LIFT ? (uint32_t)hsupp : 0u; };
+    if (t.nums)
+      for (int k = 0; k < 2 && t.numsteps[k]; k++)
+        __builtin_prefetch(num_slot(t.nums, key, extra(t.numsteps[k]),
+                                    (unsigned)t.numsteps[k] << 8 | (unsigned)t.numprecs[k]));
     char *const *pos = t.pos;
     char *w = copy(o.next, t.hdr, t.hdrlen);
     w = copy_short(w, t.inames[head], (size_t)t.inlens[head]);
@@ -767,15 +786,17 @@ void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
     }
     else if (c > 1)
       w = copy_items(w, pos[1] + t.seplen, (size_t)(pos[c] - pos[1]) - t.seplen);
-    int k = 0;                          /* the next number fetched first */
     for (const ReportField *f = t.fields, *fe = f + t.fieldcnt; f < fe; f++) {
       switch (f->step) {
         case STEP_TEXT: w = copy_short(w, f->text, (size_t)f->len); break;
         case STEP_SUPP: w += int_field(rep, supp, w); break;
         case STEP_LETTER: w += value_text(rep, *f, letter(f->letter), w); break;
         default: {
-          double x = (k < 2) ? num[k++] : step_value(f->step, conf, lift);
-          w += cached_num(t.nums, w, f->prec < 0 ? 6 : f->prec, x);
+          int prec = f->prec < 0 ? 6 : f->prec;
+          auto x = [&] { return step_value(f->step, conf(), lift()); };
+          if (!t.nums) w += num_text(w, prec, x());
+          else w += keyed_num(t.nums, w, prec, key, extra(f->step),
+                              (unsigned)f->step << 8 | (unsigned)prec, x);
         }
       }
     }
