@@ -190,7 +190,11 @@ int taa_reduce(Transaction **taa, int n, int end, const int *map,
     for ( ; (unsigned)*s < (unsigned)end; s++)
       if (map[*s] >= 0) r->items[d++] = map[*s];
     if (d == 0) continue;             /* nothing left: dropped */
-    int_qsort(r->items, (size_t)d, +1);
+    for (int i = 1; i < d; i++) {     /* insertion sort: lists are short */
+      int x = r->items[i], j = i;
+      for ( ; (j > 0) && (r->items[j-1] > x); j--) r->items[j] = r->items[j-1];
+      r->items[j] = x;
+    }
     uint64_t h = (uint64_t)(int64_t)r->items[0];
     for (int i = 1; i < d; i++) h = h * 16777619u + (uint64_t)(int64_t)r->items[i];
     r->items[d] = (int)(uint32_t)h;   /* the hash, until the end */

@@ -7,6 +7,8 @@
 
 #include "mining/carpenter.h"
 #include "mining/deepcall.h"
+#include "mining/growbuf.h"
+#include "mining/maxsets.h"
 #include "mining/support.h"
 #include "util/alloc.h"
 #include "util/sigint.h"
@@ -22,23 +24,6 @@ struct Entry {
   int cur;                              /* cursor into the list array */
 };
 
-/* A growing stack for the item sets of the recursion levels; levels refer
-   to their part by offset, since growing may move it. */
-template <class T>
-struct Stack {
-  T *base = nullptr;
-  size_t cap = 0, top = 0;
-  bool ensure(size_t need) {
-    if (need <= cap) return true;
-    size_t n = (cap > 1024) ? cap + cap / 2 : cap + 1024;
-    if (n < need) n = need;
-    T *p = (T*)tv_realloc(base, n * sizeof(T));
-    if (!p) return false;
-    base = p; cap = n;
-    return true;
-  }
-};
-
 /* the work area of one mining run */
 struct Work {
   int  k;                               /* number of items */
@@ -46,8 +31,8 @@ struct Work {
   int *wgts;                            /* row weights */
   int *table;                           /* n rows of k cumulative counts */
   int *tids;                            /* identifier lists, -1 ended */
-  Stack<int>   items;                   /* table variant: item sets */
-  Stack<Entry> ents;                    /* list variant: entries */
+  tarvo::GrowBuf<int>   items;          /* table variant: item sets */
+  tarvo::GrowBuf<Entry> ents;           /* list variant: entries */
 };
 
 struct Run {
@@ -298,6 +283,10 @@ int run_tab(CarpenterMiner *c, int unit)
   return finish(c, v);
 }
 
+/* the repository's walk that offers the candidates for maximality */
+int offer(void *repo, int bound, ItemSetReporter *rep)
+{ return rpt_report((RepositoryTree*)repo, 1, bound, rep); }
+
 int variant(void *p)
 {
   CarpenterMiner *c = (CarpenterMiner*)p;
@@ -363,8 +352,7 @@ int carp_data(CarpenterMiner *c, TransactionBag *bag, int sort)
 int carp_report(CarpenterMiner *c, ItemSetReporter *report)
 {
   c->report = report;
-  bool filter = (c->target == TARGET_MAXIMAL) && !(c->mode & CARP_MAXONLY);
-  return tarvo::support::setup_reporter(report, c->bag, c->target, filter,
+  return tarvo::support::setup_reporter(report, c->bag, c->target,
            c->supp, c->smax, c->zmin, c->zmax, c->eval, c->thresh,
            (c->mode & CARP_PREFMT) != 0);
 }
@@ -390,14 +378,11 @@ int carp_mine(CarpenterMiner *c)
      item dropped): on a stack of that depth */
   int r = c->repo ? tarvo::deep_call(variant, c, (size_t)tbg_cnt(bag) + 2, 256) : -1;
   free_work(c);
-  if (r >= 0) {
-    int mode = 0;
-    if (c->target == TARGET_MAXIMAL) {
-      mode = 1;
-      if (c->mode & CARP_MAXONLY) { rpt_prune(c->repo, c->supp); mode = -1; }
-    }
-    r = rpt_report(c->repo, mode, c->supp, c->report);
+  if ((r >= 0) && (c->target == TARGET_MAXIMAL)) {
+    if (c->mode & CARP_MAXONLY) rpt_prune(c->repo, c->supp);
+    r = tarvo::maxsets::report(c->bag, c->supp, c->report, offer, c->repo);
   }
+  else if (r >= 0) r = rpt_report(c->repo, 0, c->supp, c->report);
   if (!(c->mode & CARP_KEEP) && c->repo) { rpt_delete(c->repo, 1); c->repo = nullptr; }
   return (r < 0) ? -1 : 0;
 }

@@ -6,7 +6,9 @@
    intersection that can still become frequent is a candidate closed set
    and goes into a repository tree (repotree.h) with its support.  A set
    already stored with at least the same support is not expanded again.
-   At the end the repository reports its closed or maximal sets.
+   At the end the repository reports its closed sets, or its leaves are
+   judged by the transactions that contain them and the maximal ones
+   reported (maxsets.h).
 
    Life cycle: carp_create, carp_data (takes the bag), carp_report (takes
    the reporter), isr_setup by the caller, carp_mine, carp_delete.
@@ -44,8 +46,8 @@
 /* mode bits */
 #define CARP_PERFECT   0x0010   /* a transaction holding the whole set only
                                    adds its weight (no recursion) */
-#define CARP_MAXONLY   0x0020   /* maximal: prune the repository and test
-                                   maximality against all of it */
+#define CARP_MAXONLY   0x0020   /* maximal: prune the repository before
+                                   the maximal sets are chosen */
 #define CARP_COLLATE   0x0040   /* skip an intersection when a stored superset
                                    is frequent (implies CARP_PERFECT) */
 #define CARP_REDUCE    0x0080   /* combine equal transactions */

@@ -4,6 +4,7 @@
 
 #include "mining/deepcall.h"
 #include "mining/ista.h"
+#include "mining/maxsets.h"
 #include "mining/support.h"
 #include "util/alloc.h"
 #include "util/sigint.h"
@@ -28,6 +29,8 @@ struct Tree {
     return m->pat ? pat_report(m->pat, mode, m->supp, m->report)
                   : pxt_report(m->pxt, mode, m->supp, m->report);
   }
+  /* the walk that offers the candidates for maximality */
+  static int offer(void *miner, int, ItemSetReporter *) { return Tree{(IstaMiner*)miner}.report(1); }
 };
 
 void drop_trees(IstaMiner *m)
@@ -123,8 +126,7 @@ int ista_data(IstaMiner *m, TransactionBag *bag, int sort)
 int ista_report(IstaMiner *m, ItemSetReporter *report)
 {
   m->report = report;
-  bool filter = (m->target == TARGET_MAXIMAL) && !(m->mode & ISTA_MAXONLY);
-  return tarvo::support::setup_reporter(report, m->bag, m->target, filter,
+  return tarvo::support::setup_reporter(report, m->bag, m->target,
            m->supp, m->smax, m->zmin, m->zmax, m->eval, m->thresh,
            (m->mode & ISTA_PREFMT) != 0);
 }
@@ -147,18 +149,12 @@ int ista_mine(IstaMiner *m)
   int r = (m->pat || m->pxt) ? tarvo::deep_call(intersect, m, (size_t)tbg_max(bag) + 2, 256) : -1;
   tv_free(m->frqs);
   m->frqs = nullptr;
-  if (r >= 0) {
-    Tree tree{m};
-    int mode = 0;
-    if (m->target == TARGET_MAXIMAL) {
-      mode = 1;
-      if (m->mode & ISTA_MAXONLY) {
-        if (m->mode & ISTA_PRUNE) tree.prune();
-        mode = -1;
-      }
-    }
-    r = tree.report(mode);
+  Tree tree{m};
+  if ((r >= 0) && (m->target == TARGET_MAXIMAL)) {
+    if ((m->mode & ISTA_MAXONLY) && (m->mode & ISTA_PRUNE)) tree.prune();
+    r = tarvo::maxsets::report(bag, m->supp, m->report, Tree::offer, m);
   }
+  else if (r >= 0) r = tree.report(0);
   if ((r < 0) || !(m->mode & ISTA_KEEP)) drop_trees(m);
   return (r < 0) ? -1 : 0;
 }

@@ -9,8 +9,9 @@
    intersections that can no longer reach the minimum support are not
    formed, and every 16 transactions (with ISTA_PRUNE, a support threshold
    of at least 4 and some item fallen below it) the hopeless items are
-   projected out of the tree.  At the end the tree reports its closed or
-   maximal sets.
+   projected out of the tree.  At the end the tree reports its closed sets,
+   or its leaves are judged by the transactions that contain them and the
+   maximal ones reported (maxsets.h).
 
    Life cycle: ista_create, ista_data (takes the bag), ista_report (takes
    the reporter), isr_setup by the caller, ista_mine, ista_delete.
@@ -41,7 +42,8 @@
 /* mode bits */
 #define ISTA_PRUNE     0x0010   /* periodic projection; for maximal with
                                    ISTA_MAXONLY also pruning before reporting */
-#define ISTA_MAXONLY   0x0020   /* maximal: test against the whole tree */
+#define ISTA_MAXONLY   0x0020   /* maximal: with ISTA_PRUNE prune the tree
+                                   before the maximal sets are chosen */
 #define ISTA_PREFMT    0x1000   /* pre-format integers up to the max. freq. */
 #define ISTA_KEEP      0x8000   /* keep the tree after mining */
 

@@ -16,8 +16,9 @@
    the sets reach the reporter in the order the reporter's closed/maximal
    filter needs (every superset of a set before the set itself); modes:
    0 closed (a set is reported when no child has its support), 1 maximal
-   with the reporter's filter deciding (a set is offered when no child is
-   frequent; the walk then goes to full depth), -1 maximal tested here
+   decided by the reporter's filter or by the caller's journal (maxsets.h;
+   a set is offered when no child is frequent; the walk then goes to full
+   depth), -1 maximal tested here
    against the whole tree.  In modes 0 and -1 the test looks only at the
    tree, so the walk stops at the reporter's maximum size.  The walks keep
    their state in explicit stacks (no recursion as deep as a set is long).

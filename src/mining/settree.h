@@ -13,7 +13,8 @@
 
    Reporting modes: 0 closed (a set is reported when no child has a
    support at least its own), 1 maximal decided by the reporter's filter
-   (a set is offered when no child reaches the bound), -1 maximal decided
+   or the caller's journal (maxsets.h; a set is offered when no child
+   reaches the bound), -1 maximal decided
    here (as 1, and no superset anywhere in the tree reaches the bound).
    Modes 0 and -1 judge a set by the tree alone, so the walk can stop at
    the reporter's maximum size: what lies deeper cannot be reported.  In

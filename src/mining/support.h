@@ -39,13 +39,11 @@ inline int abs_max(double s, int total)
 }
 
 /* Configures the reporter for a miner that filters closed and maximal
-   sets in its own tree: no filter in the reporter, except the maximal
-   filter when the tree's whole-tree test is not used (filter != 0).
-   Supports, sizes, the log ratio evaluation (measure 26), pre-formatted
+   sets in its own tree (no filter in the reporter): supports, sizes, the log ratio evaluation (measure 26), pre-formatted
    integers (prefmt: up to the largest item frequency) and the target with
    direction -1.  0, or -1 when memory runs out. */
 inline int setup_reporter(ItemSetReporter *rep, TransactionBag *bag,
-                          int target, bool filter, int supp, double smax,
+                          int target, int supp, double smax,
                           int zmin, int zmax, int eval, double thresh,
                           bool prefmt)
 {
@@ -54,7 +52,7 @@ inline int setup_reporter(ItemSetReporter *rep, TransactionBag *bag,
   if (eval == 26) isr_seteval(rep, isr_logrto, nullptr, +1, thresh);
   int max = prefmt ? ib_maxfrq(tbg_base(bag)) : -1;
   if (isr_prefmt(rep, supp, max) != 0) return -1;
-  return isr_settarg(rep, target, filter ? 0 : REPORT_NO_FILTER, -1) ? -1 : 0;
+  return isr_settarg(rep, target, REPORT_NO_FILTER, -1) ? -1 : 0;
 }
 
 }  // namespace tarvo::support

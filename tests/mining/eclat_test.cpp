@@ -4,6 +4,7 @@
    allocation failures. */
 #include "mining/eclat/eclat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <climits>
 #include <sstream>
@@ -225,6 +226,44 @@ TEST(Eclat, MachineAndDeliveryAgree) {
   }
 }
 
+/* Sparse data over many items (beyond the reference's reach), where
+   occurrence deliver visits only the lists a level filled: its own checks,
+   the automatic choice and the range variant give the sets and supports
+   of the basic variant with the reporter's filter. */
+TEST(Eclat, ManyItemsAgree) {
+  for (uint64_t seed = 1; seed <= 12 / SCALE; seed++) {
+    ref::Rng rng(seed);
+    int items = rng.range(100, 400), cnt = rng.range(200, 600);
+    std::vector<std::vector<int>> t;
+    std::vector<int> w;
+    for (int k = 0; k < cnt; k++) {
+      std::vector<int> tr;
+      for (int n = rng.range(0, 7); --n >= 0; ) {
+        /* skewed, so that some items and pairs are frequent */
+        int x = rng.chance(0.5) ? rng.below(12) : rng.below(items);
+        if (std::find(tr.begin(), tr.end(), x) == tr.end()) tr.push_back(x);
+      }
+      t.push_back(tr);
+      w.push_back(rng.chance(0.1) ? 0 : rng.range(1, 3));
+    }
+    DataSet d = fixture(t, w);
+    for (int target : { ref::FREQUENT, ref::CLOSED, ref::MAXIMAL }) {
+      Job base = job(target, -rng.range(2, 6));
+      base.mode = ECL_PERFECT;
+      Outcome want = mine(d, base);
+      ASSERT_EQ(want.rc, 0);
+      for (int variant : { ECL_OCCDLV, ECL_AUTO, ECL_RANGES })
+        for (int mode : { ECL_DEFAULT, 0x20, 0x10 | 0x20 | ECL_HORZ }) {
+          Job r = base; r.variant = variant; r.mode = mode;
+          Outcome o = mine(d, r);
+          ASSERT_EQ(o.rc, 0);
+          EXPECT_TRUE(ref::same_sets(o.got.sets, want.got.sets,
+                                     "seed " + std::to_string(seed) + ", " + r.str()));
+        }
+    }
+  }
+}
+
 TEST(Eclat, NormalisesTargetVariantAndMode) {
   struct Case { int target, variant, mode, eval; int t, v, m; } cases[] = {
     { 1,  6, 0x17f, 0, TARGET_CLOSED,     ECL_OCCDLV, 0x620 },
@@ -233,7 +272,9 @@ TEST(Eclat, NormalisesTargetVariantAndMode) {
     { 0,  1, 0x37f, 0, TARGET_FREQUENT,   ECL_LISTS,  0x07f },
     { 4,  4, 0x000, 0, TARGET_GENERATORS, ECL_TABLE,  0x020 },
     { 0,  5, 0x77f, 0, TARGET_FREQUENT,   ECL_RANGES, 0x03f },
-    { 1,  8, 0x67f, 0, TARGET_CLOSED,     ECL_AUTO,   0x020 },
+    { 1,  8, 0x67f, 0, TARGET_CLOSED,     ECL_AUTO,   0x03f },
+    { 0,  8, 0x17f, 0, TARGET_FREQUENT,   ECL_AUTO,   0x07f },
+    { 12, 8, 0x1ff, 0, TARGET_RULES,      ECL_AUTO,   0x0e0 },
     { 12, 6, 0x1ff, 0, TARGET_RULES,      ECL_OCCDLV, 0x0e0 },
     { 0,  6, 0x17f, 5, TARGET_FREQUENT,   ECL_OCCDLV, 0x060 },
     { 0, 99, 0x17f, 0, TARGET_FREQUENT,   ECL_BASIC,  0x060 },
@@ -250,34 +291,38 @@ TEST(Eclat, NormalisesTargetVariantAndMode) {
   }
 }
 
-/* the automatic choice: transaction lists for dense closed/maximal data,
-   occurrence deliver (with the checks) for sparse data and every other
-   target; no item frequent: no division by zero */
+/* the automatic choice: ranges with the machine for dense data, occurrence
+   deliver for sparse data (closed/maximal: with its checks, no machine) and
+   for rules; the chosen variant keeps the machine's mode bits; no item
+   frequent: no division by zero */
 TEST(Eclat, AutomaticChoice) {
-  /* 10 items, total weight 100: sizes summing to 30 give density 0.03,
-     to 20 give 0.02 */
-  auto data = [](int extra) {
+  /* 10 items, 100 transactions of weight 1: with p pairs the sizes sum
+     to 100 + p, the density is (100 + p) / 1000 */
+  auto data = [](int pairs) {
     std::vector<std::vector<int>> t;
-    for (int i = 0; i < 10; i++) t.push_back({ i });
-    for (int i = 0; i < extra; i++) t.push_back({ i % 10 });
-    while (t.size() < 100) t.push_back({});
+    for (int i = 0; i < 100; i++)
+      if (i < pairs) t.push_back({ i % 10, (i + 1) % 10 });
+      else t.push_back({ i % 10 });
     return fixture(t);
   };
-  struct Case { int target, extra; double supp; int variant, checks; } cases[] = {
-    { TARGET_CLOSED,   20, -1, ECL_LISTS,  0 },
-    { TARGET_CLOSED,   10, -1, ECL_OCCDLV, ECL_HORZ | ECL_VERT },
-    { TARGET_MAXIMAL,  20, -1, ECL_LISTS,  0 },
-    { TARGET_FREQUENT, 20, -1, ECL_OCCDLV, 0 },
-    { TARGET_CLOSED,   20, -1000, ECL_OCCDLV, ECL_HORZ | ECL_VERT },
+  constexpr int CHECKS = ECL_HORZ | ECL_VERT;
+  struct Case { int target, pairs; double supp; int variant, bits; } cases[] = {
+    { TARGET_CLOSED,   10, -1, ECL_RANGES, ECL_FIM16 },
+    { TARGET_CLOSED,    0, -1, ECL_OCCDLV, CHECKS },
+    { TARGET_MAXIMAL,  10, -1, ECL_RANGES, ECL_FIM16 },
+    { TARGET_FREQUENT, 10, -1, ECL_RANGES, ECL_FIM16 },
+    { TARGET_FREQUENT,  0, -1, ECL_OCCDLV, ECL_FIM16 },
+    { TARGET_RULES,    10, -1, ECL_OCCDLV, 0 },
+    { TARGET_CLOSED,   10, -1000, ECL_OCCDLV, CHECKS },
   };
   for (const Case &c : cases) {
     EclatMiner *ecl = eclat_create(c.target, c.supp, 100, 100, 1, INT_MAX, 0, 0, 0,
                                    ECL_AUTO, ECL_DEFAULT);
-    TransactionBag *bag = ref::make_bag(data(c.extra));
+    TransactionBag *bag = ref::make_bag(data(c.pairs));
     int rc = eclat_data(ecl, bag, 0, 2);
     EXPECT_EQ(rc, (c.supp < -100) ? -15 : 0);
-    EXPECT_EQ(eclat_variant(ecl), c.variant) << c.target << " " << c.extra;
-    EXPECT_EQ(eclat_mode(ecl) & (ECL_HORZ | ECL_VERT | ECL_FIM16), c.checks);
+    EXPECT_EQ(eclat_variant(ecl), c.variant) << c.target << " " << c.pairs;
+    EXPECT_EQ(eclat_mode(ecl) & (CHECKS | ECL_FIM16), c.bits) << c.target << " " << c.pairs;
     eclat_delete(ecl, 1);
   }
 }

@@ -13,6 +13,7 @@
 #include "mining/harness.h"
 #include "reference/adapter.h"
 #include "reference/reference.h"
+#include "seeds.h"
 #include "report/ruleval.h"
 #include "util/alloc.h"
 #include "util/failmode.h"
@@ -125,7 +126,7 @@ int random_mode(ref::Rng &rng)
 }
 
 TEST(FpGrowth, AgreesWithReferenceOnRandomData) {
-  for (uint64_t seed = 1; seed <= 400; seed++) {
+  for (uint64_t seed = 1; seed <= seeds::count(400); seed++) {
     ref::Rng rng(seed);
     ref::GenParams gp = ref::random_shape(rng);
     if (rng.chance(0.2)) gp.pappear = 0.3;
@@ -145,7 +146,7 @@ TEST(FpGrowth, AgreesWithReferenceOnRandomData) {
 }
 
 TEST(FpGrowth, EvaluationPathAgreesWithReference) {
-  for (uint64_t seed = 1000; seed < 1200; seed++) {
+  for (uint64_t seed = 1000; seed < 1000 + seeds::count(200); seed++) {
     ref::Rng rng(seed);
     DataSet d = ref::random_data(seed, ref::random_shape(rng, 8, 14));
     for (int target : { ref::FREQUENT, ref::CLOSED, ref::MAXIMAL, ref::GENERATORS }) {

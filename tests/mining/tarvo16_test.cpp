@@ -2,6 +2,7 @@
 
 #include "reference/adapter.h"
 #include "reference/reference.h"
+#include "seeds.h"
 #include "util/alloc.h"
 #include "util/failmode.h"
 
@@ -114,7 +115,7 @@ TEST(Tarvo16, AgreesWithReference) {
     { +1, TARGET_FREQUENT }, { -1, TARGET_FREQUENT },
     { -1, TARGET_CLOSED },   { -1, TARGET_MAXIMAL },
   };
-  for (uint64_t seed = 1; seed <= 250; seed++) {
+  for (uint64_t seed = 1; seed <= seeds::count(250); seed++) {
     ref::Rng rng(seed);
     int nbits = rng.range(1, 16);
     bool prefixes = rng.chance(0.5);

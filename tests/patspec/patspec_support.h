@@ -10,15 +10,12 @@
 #include "patspec/fpgpsp.h"
 #include "patspec/surrogates.h"
 #include "reference/adapter.h"
+#include "seeds.h"
 
 namespace pspt {
 
-/* seed counts are cut down in the sanitizer builds */
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int SCALE = 4;
-#else
-constexpr int SCALE = 1;
-#endif
+/* seed counts are cut down in the sanitizer builds (seeds.h) */
+constexpr int SCALE = (int)seeds::DIVISOR;
 
 struct Gen {
   int target = 0, zmin = 1, zmax = INT_MAX;

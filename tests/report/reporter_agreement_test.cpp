@@ -13,6 +13,7 @@
    the reporter's work, and what reaches the callbacks must be exactly the
    reference's result. */
 #include "reference/adapter.h"
+#include "seeds.h"
 
 #include <algorithm>
 #include <numeric>
@@ -290,7 +291,7 @@ void agree(uint64_t seed, int target) {
 class ReporterAgreement : public ::testing::TestWithParam<int> {};
 
 TEST_P(ReporterAgreement, MatchesReferenceOnRandomData) {
-  for (uint64_t seed = 1; seed <= 300; seed++) {
+  for (uint64_t seed = 1; seed <= seeds::count(300); seed++) {
     agree(seed, GetParam());
     if (HasFailure()) break;   /* the first disagreement says it all */
   }

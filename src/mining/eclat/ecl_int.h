@@ -10,7 +10,8 @@
    supplies its list operations through a small record V:
      TAIL, SORT        whether tail pruning and the sort by support apply
      next_size(l,k,s)  ints for the next level's lists of k lists l whose
-                       own data took s ints
+                       own data takes s ints (an intersection is never
+                       longer than the partner list it comes from)
      packed(l)         whether l is the list of the packed items
      feed(l)           hands the packed list to the machine and mines it
      begin(l), end(l)  prepare / undo the intersections with list l
@@ -115,8 +116,8 @@ int rec_lists(EclatMiner *ecl, int **lists, int k, size_t size, V &v)
       }
       v.end(l);
       if (r < 0) break;
-      if (m > 0) {
-        r = rec_lists(ecl, next, m, need, v);
+      if (m > 0) {                      /* the kept lists lie in buf..d */
+        r = rec_lists(ecl, next, m, (size_t)(d - buf), v);
         if (r < 0) break;
       }
     }

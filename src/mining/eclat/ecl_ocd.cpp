@@ -173,17 +173,59 @@ struct Tracts {
   const Transaction *operator()(int i) const { return t[i]; }
 };
 
+/* Delivers l's transactions to the lists below r and collects the indices
+   of the lists that were filled in ascending order (*n of them) into the
+   array returned, or, when r is small or the transactions are long
+   compared with it, returns nullptr and *n = r: then all lists below r
+   are to be visited.  On data with many items a level
+   touches few of them, and visiting all r lists per level would cost more
+   than the search.  A null result with *n < 0: out of memory. */
+int *deliver_touched(DeliveryList *const *ls, const DeliveryList *l, int r, int *n)
+{
+  size_t max = 0;
+  if (r > 64)
+    for (int k = 0; k < l->cnt; k++) max += (size_t)ta_size(l->tracts[k]);
+  if ((r <= 64) || (max > (size_t)r / 8)) {
+    deliver(ls, l, r, nullptr); *n = r; return nullptr; }
+  int *idx = (int*)tv_malloc((max + 1) * sizeof(int));
+  if (!idx) { *n = -1; return nullptr; }
+  int c = 0;
+  for (int k = 0; k < l->cnt; k++) {
+    Transaction *t = l->tracts[k];
+    int w = ta_wgt(t);
+    if (w <= 0) continue;
+    for (const int *s = ta_items(t); (unsigned)*s < (unsigned)r; s++) {
+      DeliveryList *x = ls[*s];
+      if (x->cnt == 0) idx[c++] = *s;
+      x->supp += w; x->tracts[x->cnt++] = t;
+    }
+  }
+  if (c > 1) int_qsort(idx, (size_t)c, +1);
+  *n = c;
+  return idx;
+}
+
 /* closed and maximal sets; the largest support of a frequent extension of
    the current set (0 if none), -1 on failure */
 int rec_odcm(EclatMiner *ecl, DeliveryList *const *ls, DeliveryList *l, int r)
 {
   if (sig_aborted()) return -1;
   ItemSetReporter *rep = ecl->report;
-  deliver(ls, l, r, nullptr);
-  classify(ecl, ls, 0, r, l->supp);
+  int cnt;
+  int *idx = deliver_touched(ls, l, r, &cnt);
+  if (cnt < 0) return -1;
+  auto at = [&](int k) { return idx ? idx[k] : k; };
+  int pex = (ecl->mode & ECL_PERFECT) ? l->supp : INT_MAX;
+  for (int k = 0; k < cnt; k++) {       /* as classify, on the filled lists */
+    DeliveryList *x = ls[at(k)];
+    if (x->cnt == 0) continue;
+    if (x->supp < ecl->supp) empty(x);
+    else if (x->supp >= pex) { isr_addpex(rep, x->item); empty(x); }
+  }
   int n = tbg_itemcnt(ecl->bag), max = 0, res = 0;
   int *mark = ecl->cnts + n + 1, *cand = ecl->buf;
-  for (int i = 0; (res >= 0) && (i < r); i++) {
+  for (int k = 0; (res >= 0) && (k < cnt); k++) {
+    int i = at(k);
     DeliveryList *x = ls[i];
     if (x->cnt == 0) continue;
     int q = x->item, v = x->supp;
@@ -204,7 +246,8 @@ int rec_odcm(EclatMiner *ecl, DeliveryList *const *ls, DeliveryList *l, int r)
     isr_remove(rep, 1);
     empty(x);
   }
-  for (int i = 0; i < r; i++) empty(ls[i]);
+  for (int k = 0; k < cnt; k++) empty(ls[at(k)]);
+  tv_free(idx);
   return (res < 0) ? -1 : max;
 }
 

@@ -21,7 +21,16 @@ struct TidOps {
   int feed(const int *l)
   {
     SixteenItemsMachine *m = ecl->machine;
-    for (const int *t = l + 2; *t >= 0; t++) m16_add(m, ecl->masks[*t], ecl->wgts[*t]);
+    const unsigned short *masks = ecl->masks;
+    const int *wgts = ecl->wgts;
+    /* the transactions with equal masks are adjacent in the sorted bag:
+       each run goes to the machine at once */
+    for (const int *t = l + 2; *t >= 0; ) {
+      unsigned k = masks[*t];
+      int w = wgts[*t];
+      for (t++; (*t >= 0) && (masks[*t] == k); t++) w += wgts[*t];
+      m16_add(m, k, w);
+    }
     return m16_mine(m);
   }
   void begin(const int *x)
@@ -106,7 +115,7 @@ int rec_tcm(EclatMiner *ecl, int **lists, int k, size_t size, int c)
         else if (x >= ecl->supp) { next[m++] = d; d = e; if (x > g) g = x; }
       }
       v.end(l);
-      if (m > 0) { r = rec_tcm(ecl, next, m, size, c); if (r < 0) break; }
+      if (m > 0) { r = rec_tcm(ecl, next, m, (size_t)(d - buf), c); if (r < 0) break; }
     }
     bool report;
     if (ecl->target == TARGET_CLOSED) report = g < s;

@@ -17,6 +17,58 @@ bool tree_path(const EclatMiner *ecl)
 { return (ecl->target == TARGET_RULES) || tree_measure(ecl->eval); }
 
 constexpr int CHECKS = ECL_HORZ | ECL_VERT;
+/* Above this density the range variant is the faster one: on the data
+   sets measured (T10I4D100K and retail at 0.01 % to 3 %, mushroom, chess)
+   ranges lost up to 4x below 0.07 and won from 0.15 on. */
+constexpr double DENSE = 0.1;
+
+bool uses_machine(int variant)
+{ return (variant == ECL_LISTS) || (variant == ECL_RANGES) || (variant == ECL_OCCDLV); }
+
+/* The mode bits that make sense for a variant and a target.  The automatic
+   choice keeps the machine's bits (every variant it chooses has the
+   machine) but no checks; eclat_data normalises again for the variant it
+   chooses, so that variant runs with exactly the bits it would get when
+   asked for by its number. */
+int norm_mode(int target, int variant, int mode, int eval)
+{
+  bool clomax = (target & (TARGET_CLOSED | TARGET_MAXIMAL)) != 0;
+  if (clomax) {
+    mode &= ~ECL_REORDER;
+    if (variant == ECL_OCCDLV) { mode &= ~ECL_FIM16; mode |= CHECKS; }
+  }
+  else
+    mode &= ~CHECKS;                    /* the checks judge closed/maximal only */
+  /* the item set tree judges closedness on the rule path; its folding of
+     equal transactions needs the lexicographic order the checks replace */
+  if ((target == TARGET_RULES) || tree_measure(eval)) mode &= ~CHECKS;
+  if ((variant == ECL_SIMPLE) || (variant == ECL_RANGES))
+    mode &= ~(ECL_REORDER | CHECKS);
+  else if ((variant != ECL_LISTS) && (variant != ECL_OCCDLV))
+    mode &= ~CHECKS;
+  /* the machine serves the transaction-list, range and occurrence-deliver
+     variants */
+  if ((!uses_machine(variant) && (variant != ECL_AUTO))
+  ||  (target == TARGET_RULES) || tree_measure(eval) || (mode & CHECKS))
+    mode &= ~ECL_FIM16;
+  if (target != TARGET_MAXIMAL) mode &= ~ECL_TAIL;
+  return mode;
+}
+
+/* The automatic choice by the density of the data: the summed transaction
+   sizes over (frequent items x total weight), 0 when nothing is frequent.
+   Dense data gets the range variant with the machine, sparse data
+   occurrence deliver (for closed/maximal sets with its own checks).  The
+   table and simple variants, whose occurrence table has items x
+   transactions entries, are never chosen. */
+int choose(const EclatMiner *ecl, int wgt)
+{
+  if (tree_path(ecl) || (ecl->target == TARGET_GENERATORS)) return ECL_OCCDLV;
+  TransactionBag *bag = ecl->bag;
+  double m = ib_frqcnt(tbg_base(bag), ecl->supp);
+  double d = ((m > 0) && (wgt > 0)) ? (double)tbg_extent(bag) / (m * (double)wgt) : 0;
+  return (d > DENSE) ? ECL_RANGES : ECL_OCCDLV;
+}
 
 } // namespace
 
@@ -38,26 +90,7 @@ EclatMiner *eclat_create(int target, double smin, double smax, double conf,
     if (variant == ECL_SIMPLE) variant = ECL_TABLE;
     mode |= ECL_PERFECT;
   }
-  bool clomax = (target & (TARGET_CLOSED | TARGET_MAXIMAL)) != 0;
-  if (clomax) {
-    mode &= ~ECL_REORDER;
-    if (variant == ECL_OCCDLV) { mode &= ~ECL_FIM16; mode |= CHECKS; }
-  }
-  else
-    mode &= ~CHECKS;                    /* the checks judge closed/maximal only */
-  /* the item set tree judges closedness on the rule path; its folding of
-     equal transactions needs the lexicographic order the checks replace */
-  if ((target == TARGET_RULES) || tree_measure(eval)) mode &= ~CHECKS;
-  if ((variant == ECL_SIMPLE) || (variant == ECL_RANGES))
-    mode &= ~(ECL_REORDER | CHECKS);
-  else if ((variant != ECL_LISTS) && (variant != ECL_OCCDLV))
-    mode &= ~CHECKS;
-  /* the machine serves the transaction-list, range and occurrence-deliver
-     variants */
-  if (((variant != ECL_LISTS) && (variant != ECL_RANGES) && (variant != ECL_OCCDLV))
-  ||  (target == TARGET_RULES) || tree_measure(eval) || (mode & CHECKS))
-    mode &= ~ECL_FIM16;
-  if (target != TARGET_MAXIMAL) mode &= ~ECL_TAIL;
+  mode = norm_mode(target, variant, mode, eval);
 
   EclatMiner *ecl = (EclatMiner*)tv_calloc(1, sizeof(EclatMiner));
   if (!ecl) return nullptr;
@@ -99,15 +132,8 @@ int eclat_data(EclatMiner *ecl, TransactionBag *bag, int prep, int sort)
   if ((ecl->target == TARGET_RULES) && !(ecl->mode & ECL_ORIGSUPP))
     ecl->supp = body_supp(ecl->body, ecl->conf);
   if (ecl->variant == ECL_AUTO) {
-    ecl->variant = ECL_OCCDLV;
-    if (ecl->target & (TARGET_CLOSED | TARGET_MAXIMAL)) {
-      /* density of the frequent part; an empty one counts as sparse */
-      double m = ib_frqcnt(tbg_base(bag), ecl->supp);
-      double d = ((m > 0) && (wgt > 0))
-               ? (double)tbg_extent(bag) / (m * (double)wgt) : 0;
-      if (d > 0.02) ecl->variant = ECL_LISTS;
-      else          ecl->mode |= CHECKS;
-    }
+    ecl->variant = choose(ecl, wgt);
+    ecl->mode = norm_mode(ecl->target, ecl->variant, ecl->mode, ecl->eval);
   }
   int k = ecl->mode & ECL_FIM16;
   if (k > 16) k = 16;

@@ -27,8 +27,9 @@
    lists with a flag array, the 16-items machine and own closed/maximal
    checks, 2 bit vectors, 3 occurrence table, 4 simple (one table, one
    list stack), 5 transaction ranges, 6 occurrence deliver, 7 difference
-   sets; 8 lets eclat_data choose (1 for dense closed/maximal data, else 6).
-   Any other number runs variant 0.
+   sets; 8 lets eclat_data choose by the density of the data (5 for dense
+   data, else 6) and keeps the mode bits of the machine for the chosen
+   variant.  Any other number runs variant 0.
 
    Closed/maximal checks: with ECL_HORZ or ECL_VERT (variants 1 and 6) the
    variant decides closedness and maximality itself and the reporter gets

@@ -1065,8 +1065,8 @@ public final class JNITARVO {
 
   /* ---- Eclat ---- */
 
-  /** Eclat variant: the automatic choice (occurrence deliver, or
-   *  transaction lists for dense closed/maximal data). */
+  /** Eclat variant: the automatic choice (transaction ranges for dense
+   *  data, occurrence deliver for sparse data and rules). */
   public static final int ECL_AUTO = 0;
   /** Eclat variant: basic transaction lists. */
   public static final int ECL_BASIC = 1;
@@ -1184,7 +1184,12 @@ public final class JNITARVO {
   public static final int ISTA_PREFIX = 1;
   /** IsTa variant: pattern tree (path-compressed). */
   public static final int ISTA_PATTERN = 2;
-  /** Mode flag (Carpenter, IsTa): test maximality against all stored sets. */
+  /**
+   * Mode flag (Carpenter, IsTa): drop the stored sets below the minimum support
+   * before the maximal sets are chosen. Maximality is always decided against
+   * all stored sets, by the transactions that contain them; the flag changes
+   * neither the result nor, noticeably, the speed.
+   */
   public static final int MAXONLY = 0x1000;
   /** Mode flag (Carpenter): do not combine equal transactions. */
   public static final int NOCOLLATE = 0x4000;

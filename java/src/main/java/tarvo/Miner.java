@@ -257,8 +257,9 @@ public final class Miner {
   }
 
   /**
-   * @param on whether Carpenter and IsTa test the maximality of a set against
-   *           all sets found so far (only with {@link Target#MAXIMAL})
+   * @param on whether Carpenter and IsTa drop the stored sets below the minimum
+   *           support before choosing the maximal ones (only with
+   *           {@link Target#MAXIMAL}; the result is the same either way)
    * @return this miner
    */
   public Miner maximalCheckAll(boolean on) {
