@@ -122,12 +122,15 @@ typedef int    ISR_JOURNFN(ItemSetReporter *rep, void *data);
 
 /* One piece of a parsed information format: a literal text (letter 0), or
    a letter with its precision (-1: default) and its whole field as text,
-   written unchanged when the letter has no value. */
+   written unchanged when the letter has no value.  The step says what the
+   piece writes in a rule line (a REPORT_STEP_ value), decided once when
+   the format is parsed. */
 typedef struct {
   const char  *text;            /* the text or the field */
   int          len;             /* its length */
   char         letter;          /* format letter, or 0 */
   signed char  prec;            /* precision, or -1 */
+  unsigned char step;           /* the piece's step in a rule line */
 } ReportField;
 
 /* The text output state of a reporter (report_text.cpp): the line formats,
@@ -147,6 +150,9 @@ typedef struct {
                                    with their lengths and the texts,
                                    owned), or null */
   const int   *inlens;          /* length of every item name */
+  int         *places;          /* place of every item in the line buffer
+                                   (in the names' block; valid for the
+                                   items of the formatted prefix) */
   size_t       seplen;          /* length of the separator */
   int          imin, imax;      /* range of the preformatted integers */
   int         *ints;            /* imax - imin + 2 text offsets, then the
@@ -175,6 +181,13 @@ typedef struct {
   int          namemax;         /* length of the longest item name */
   struct ReportNum *nums;       /* cache of number texts (with a file and
                                    fractional letters), or null */
+  unsigned char numsteps[2];    /* the first two number steps of a rule
+                                   line (0: none), whose texts are fetched
+                                   from the cache before the items are
+                                   copied */
+  signed char  numprecs[2];     /* their precisions */
+  double       numtotal;        /* the total the cached lifts were made
+                                   with */
   long long    lastint;         /* the integer of a field written last */
   int          lastlen;         /* the length of its text, 0: none */
   char         lasttext[24];    /* its text */

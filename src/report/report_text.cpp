@@ -95,6 +95,13 @@ inline char* copy_items(char *w, const char *s, size_t n)
   return w + n;
 }
 
+/* The same for pieces that are mostly short (names, a format's texts). */
+inline char* copy_short(char *w, const char *s, size_t n)
+{
+  if (n <= 16) { memcpy(w, s, 16); return w + n; }
+  return copy_items(w, s, n);
+}
+
 /* Room for n more bytes in the buffer, so that a line can be written
    without further checks: true, or false if the line would not fit even
    into the empty buffer. */
@@ -105,46 +112,58 @@ inline bool room(Out o, size_t n)
   return n <= (size_t)(o.end - o.buf);
 }
 
-/* The texts of numbers met before: a slot per hash of a value and its
-   precision.  Supports are integers, so the confidences and lifts of a run
-   take few distinct values and most number texts come from here. */
+/* The texts of numbers met before: a slot per hash of a key and a tag.
+   The key of a number is its bits and the tag its precision; the numbers
+   of rule lines are keyed by the supports they are computed from and
+   tagged with their step as well, so that a text found needs no division.
+   Supports are integers, so the confidences and lifts of a run take few
+   distinct values and most number texts come from here. */
 constexpr int NUM_BITS = 14, NUM_SLOTS = 1 << NUM_BITS;
-constexpr int SLOT_TEXT = 22;           /* longer texts are not kept */
+constexpr int SLOT_TEXT = 17;           /* longer texts are not kept */
 }  // namespace
 struct ReportNum {
-  uint64_t bits;                        /* the value's bits */
-  signed char prec;                     /* its precision */
+  uint64_t bits;                        /* the key: a value's bits, or the */
+  uint32_t extra;                       /* supports of a rule's number */
+  uint16_t tag;                         /* the precision (and step) */
   unsigned char len;                    /* the text's length, 0: empty */
   char text[SLOT_TEXT];
 };
 namespace {
 
-/* The cache slot of a value with a precision. */
-inline ReportNum* num_slot(ReportNum *nums, int prec, double x)
+/* The cache slot of a key with a tag. */
+inline ReportNum* num_slot(ReportNum *nums, uint64_t bits, uint32_t extra, unsigned tag)
 {
-  uint64_t bits;
-  memcpy(&bits, &x, sizeof bits);
-  return nums + (((bits ^ (uint64_t)prec) * 0x9e3779b97f4a7c15ull) >> (64 - NUM_BITS));
+  uint64_t h = bits ^ ((uint64_t)extra * 0xc2b2ae3d27d4eb4full) ^ tag;
+  return nums + ((h * 0x9e3779b97f4a7c15ull) >> (64 - NUM_BITS));
 }
 
 /* Text of a number like printf's "%.*g" at dst (room for NUM_TEXT
-   characters), from the cache when it has it; returns its length. */
-inline int cached_num(ReportNum *nums, char *dst, int prec, double x)
+   characters), from the cache slot of its key and tag when it has it (the
+   value is computed only if not); returns its length. */
+template <class Value>
+inline int keyed_num(ReportNum *nums, char *dst, int prec, uint64_t bits, uint32_t extra,
+                     unsigned tag, Value value)
 {
-  if (!nums) return num_text(dst, prec, x);
-  uint64_t bits;
-  memcpy(&bits, &x, sizeof bits);
-  ReportNum &s = *num_slot(nums, prec, x);
-  if (s.bits == bits && s.prec == prec && s.len) {
+  ReportNum &s = *num_slot(nums, bits, extra, tag);
+  if (s.bits == bits && s.extra == extra && s.tag == tag && s.len) {
     memcpy(dst, s.text, SLOT_TEXT);
     return s.len;
   }
-  int n = num_text(dst, prec, x);
+  int n = num_text(dst, prec, value());
   if (n <= SLOT_TEXT) {
-    s.bits = bits; s.prec = (signed char)prec; s.len = (unsigned char)n;
+    s.bits = bits; s.extra = extra; s.tag = (uint16_t)tag; s.len = (unsigned char)n;
     memcpy(s.text, dst, SLOT_TEXT);
   }
   return n;
+}
+
+/* The same for a number keyed by its value. */
+inline uint64_t bits_of(double x) { uint64_t b; memcpy(&b, &x, sizeof b); return b; }
+
+inline int cached_num(ReportNum *nums, char *dst, int prec, double x)
+{
+  if (!nums) return num_text(dst, prec, x);
+  return keyed_num(nums, dst, prec, bits_of(x), 0, (unsigned)prec, [x] { return x; });
 }
 
 /* --- numbers --- */
@@ -179,13 +198,31 @@ inline Value ival(long long i) { return { Value::INT, i, 0 }; }
 inline Value dval(double d)    { return { Value::NUM, 0, d }; }
 constexpr Value NOVAL = { Value::NONE, 0, 0 };
 
+/* The steps of a rule line's information: a text, the support, the
+   confidence and the lift (plain and as percentages), or any other letter,
+   whose value comes from rule_letter. */
+enum Step : unsigned char {
+  STEP_TEXT, STEP_SUPP, STEP_CONF, STEP_CONFP, STEP_LIFT, STEP_LIFTP, STEP_LETTER
+};
+
+inline Step step_of(char letter)
+{
+  switch (letter) {
+    case 0:   return STEP_TEXT;
+    case 'a': return STEP_SUPP;
+    case 'c': return STEP_CONF;   case 'C': return STEP_CONFP;
+    case 'l': return STEP_LIFT;   case 'L': return STEP_LIFTP;
+    default:  return STEP_LETTER;
+  }
+}
+
 /* Read the field of a format that starts at s into f: a text up to the
    next "%", "%%" (the text "%"), a "%" with up to two digits of precision
    and a letter, or such a start cut by the end of the format (the text
    itself).  Returns the start of the next field. */
 const char* next_field(const char *s, ReportField *f)
 {
-  f->letter = 0; f->prec = -1; f->text = s;
+  f->letter = 0; f->prec = -1; f->text = s; f->step = STEP_TEXT;
   if (*s != '%') {
     const char *e = strchr(s, '%');
     f->len = e ? (int)(e - s) : (int)strlen(s);
@@ -202,6 +239,7 @@ const char* next_field(const char *s, ReportField *f)
   char c = *s++;
   if (c == '%') { f->text = field + 1; f->len = 1; return s; }
   f->letter = c; f->prec = (signed char)prec; f->len = (int)(s - field);
+  f->step = step_of(c);
   return s;
 }
 
@@ -209,17 +247,23 @@ const char* next_field(const char *s, ReportField *f)
    NUM_TEXT characters or the field's length): the value, or the field's
    text when it has no letter or the letter no value.  Returns the
    characters. */
+/* Write the text of an integer at w (room for NUM_TEXT characters); the
+   integer written last is kept with its text (the support of a set's
+   rules).  Returns the characters. */
+inline int int_field(ItemSetReporter *rep, long long v, char *w)
+{
+  ReportText &t = rep->text;
+  if (t.lastlen && v == t.lastint) { memcpy(w, t.lasttext, sizeof t.lasttext); return t.lastlen; }
+  int n = int_text(rep, w, v);
+  t.lastint = v; t.lastlen = n;         /* an integer has at most 20 characters */
+  memcpy(t.lasttext, w, sizeof t.lasttext);
+  return n;
+}
+
 inline int value_text(ItemSetReporter *rep, const ReportField &f, Value v, char *w)
 {
   if (f.letter) {
-    if (v.kind == Value::INT) {         /* (the support of a set's rules) */
-      ReportText &t = rep->text;
-      if (t.lastlen && v.i == t.lastint) { memcpy(w, t.lasttext, sizeof t.lasttext); return t.lastlen; }
-      int n = int_text(rep, w, v.i);
-      t.lastint = v.i; t.lastlen = n;   /* an integer has at most 20 characters */
-      memcpy(t.lasttext, w, sizeof t.lasttext);
-      return n;
-    }
+    if (v.kind == Value::INT) return int_field(rep, v.i, w);
     if (v.kind == Value::NUM) return cached_num(rep->text.nums, w, f.prec < 0 ? 6 : f.prec, v.d);
   }
   copy(w, f.text, (size_t)f.len);
@@ -407,6 +451,7 @@ void extend_line(ItemSetReporter *rep)
     size_t n = (size_t)rep->text.inlens[item];
     memcpy(e, rep->text.inames[item], n); e += n;
     pos[k + 1] = e;
+    rep->text.places[item] = k;
   }
   rep->text.pfx = rep->cnt;
 }
@@ -543,10 +588,11 @@ int set_names(ItemSetReporter *rep, const char *const *names)
     else chars += strlen(s) + 1;
   }
   const char **tab = static_cast<const char**>(
-    tv_malloc((size_t)n * (sizeof(char*) + sizeof(int)) + chars + 1 + SLACK));
+    tv_malloc((size_t)n * (sizeof(char*) + 2 * sizeof(int)) + chars + 1 + SLACK));
   if (!tab) return -1;
-  int *lens = reinterpret_cast<int*>(tab + n);
-  char *t = reinterpret_cast<char*>(lens + n);
+  int *lens = reinterpret_cast<int*>(tab + n), *places = lens + n;
+  memset(places, 0, (size_t)n * sizeof(int));
+  char *t = reinterpret_cast<char*>(places + n);
   int longest = 0;
   for (int i = 0; i < n; i++) {
     const char *s = names ? names[i] : nullptr;
@@ -569,6 +615,8 @@ int set_names(ItemSetReporter *rep, const char *const *names)
   tv_free(const_cast<char**>(rep->text.inames));
   rep->text.inames = tab;
   rep->text.inlens = lens;
+  rep->text.places = places;
+  rep->text.pfx = 0;                    /* (the places are not yet known) */
   rep->text.namemax = longest;
   return 0;
 }
@@ -623,6 +671,12 @@ int text_layout(ItemSetReporter *rep)
   if (!out) { tv_free(fields); return -1; }
   tv_free(rep->text.fields);
   rep->text.fields = fields; rep->text.fieldcnt = fcnt; rep->text.infomax = fmax;
+  rep->text.numsteps[0] = rep->text.numsteps[1] = 0;
+  for (int i = 0, k = 0; i < fcnt && k < 2; i++)
+    if (fields[i].step >= STEP_CONF && fields[i].step <= STEP_LIFTP) {
+      rep->text.numsteps[k] = fields[i].step;
+      rep->text.numprecs[k++] = (signed char)(fields[i].prec < 0 ? 6 : fields[i].prec);
+    }
   rep->text.hdrlen = strlen(rep->text.hdr);
   rep->text.implen = strlen(rep->text.imp);
   rep->text.out = out;
@@ -676,36 +730,55 @@ void fast_report(ItemSetReporter *rep, int p)
   lower_prefix(rep);
 }
 
+/* The value of a number step of a rule line. */
+inline double step_value(unsigned step, double conf, double lift)
+{
+  switch (step) {
+    case STEP_CONF:  return conf;
+    case STEP_CONFP: return 100.0 * conf;
+    case STEP_LIFT:  return lift;
+    default:         return 100.0 * lift;
+  }
+}
+
 /* header, head, implication sign, the body (current set without the head) */
 void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
 {
   Out o = out_of(rep);
   const ReportText &t = rep->text;
-  int c = rep->cnt;
+  int c = rep->cnt, supp = rep->supps[c];
   auto letter = [&](char l) {
-    return rule_letter(rep, l, c, rep->supps[c], body, hsupp, rep->eval); };
+    return rule_letter(rep, l, c, supp, body, hsupp, rep->eval); };
   size_t most = t.hdrlen + t.implen + (size_t)c * ((size_t)t.namemax + t.seplen)
               + t.infomax + 1 + SLACK;
-  int j = c - 1;                        /* the head's place in the set */
-  while (j >= 0 && rep->items[j] != head) j--;  /* (rules are made with */
-  if (t.fields && j >= 0 && room(o, most)) {    /* the last items first) */
+  if (t.pfx < c) extend_line(rep);      /* (done for the set's first rule) */
+  int j = t.places[head];               /* the head's place in the set */
+  if (j >= c || rep->items[j] != head) j = -1;
+  if (t.fields && j >= 0 && room(o, most)) {
     /* the whole line unchecked; the body is the line buffer of the set
        without the head's text (with the separator before it, or after it
-       for the first item).  The values first, so that their cached texts are fetched while
-       the items are copied */
-    constexpr int PRE = 8;
-    Value vals[PRE];
-    const ReportField *f = t.fields, *fe = f + t.fieldcnt;
-    int pre = t.fieldcnt < PRE ? t.fieldcnt : PRE;
-    for (int i = 0; i < pre; i++) {
-      vals[i] = f[i].letter ? letter(f[i].letter) : NOVAL;
-      if (vals[i].kind == Value::NUM && t.nums)
-        __builtin_prefetch(num_slot(t.nums, f[i].prec < 0 ? 6 : f[i].prec, vals[i].d));
+       for the first item).  The information is written by the steps the
+       layout chose for its fields; the confidence and the lift are
+       computed first and the cache slots of the first two numbers fetched
+       while the items are copied */
+    double N = total_of(rep);
+    if (t.nums && N != t.numtotal) {    /* (the lifts' texts depend on it) */
+      memset(t.nums, 0, NUM_SLOTS * sizeof(ReportNum));
+      rep->text.numtotal = N;
     }
-    if (t.pfx < c) extend_line(rep);    /* (done for the set's first rule) */
+    auto conf = [&] { return (body > 0) ? (double)supp / body : 0.0; };
+    auto lift = [&] { return (body > 0 && hsupp > 0)
+                             ? (double)supp * N / ((double)body * hsupp) : 0.0; };
+    /* the key of a rule's numbers: its supports (the head's for lifts) */
+    uint64_t key = (uint64_t)(uint32_t)supp << 32 | (uint32_t)body;
+    auto extra = [&](unsigned step) { return step >= STEP_LIFT ? (uint32_t)hsupp : 0u; };
+    if (t.nums)
+      for (int k = 0; k < 2 && t.numsteps[k]; k++)
+        __builtin_prefetch(num_slot(t.nums, key, extra(t.numsteps[k]),
+                                    (unsigned)t.numsteps[k] << 8 | (unsigned)t.numprecs[k]));
     char *const *pos = t.pos;
     char *w = copy(o.next, t.hdr, t.hdrlen);
-    w = copy_items(w, t.inames[head], (size_t)t.inlens[head]);
+    w = copy_short(w, t.inames[head], (size_t)t.inlens[head]);
     w = copy(w, t.imp, t.implen);
     if (j > 0) {
       w = copy_items(w, pos[0], (size_t)(pos[j] - pos[0]));
@@ -713,9 +786,19 @@ void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
     }
     else if (c > 1)
       w = copy_items(w, pos[1] + t.seplen, (size_t)(pos[c] - pos[1]) - t.seplen);
-    for (int i = 0; f < fe; f++, i++) {
-      if (!f->letter) w = copy_items(w, f->text, (size_t)f->len);
-      else w += value_text(rep, *f, i < PRE ? vals[i] : letter(f->letter), w);
+    for (const ReportField *f = t.fields, *fe = f + t.fieldcnt; f < fe; f++) {
+      switch (f->step) {
+        case STEP_TEXT: w = copy_short(w, f->text, (size_t)f->len); break;
+        case STEP_SUPP: w += int_field(rep, supp, w); break;
+        case STEP_LETTER: w += value_text(rep, *f, letter(f->letter), w); break;
+        default: {
+          int prec = f->prec < 0 ? 6 : f->prec;
+          auto x = [&] { return step_value(f->step, conf(), lift()); };
+          if (!t.nums) w += num_text(w, prec, x());
+          else w += keyed_num(t.nums, w, prec, key, extra(f->step),
+                              (unsigned)f->step << 8 | (unsigned)prec, x);
+        }
+      }
     }
     *w++ = '\n';
     o.next = w;

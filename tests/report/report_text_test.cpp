@@ -232,6 +232,43 @@ TEST(ReportText, RepeatedNumbersInRuleLinesAgreeWithPrintf)
   EXPECT_EQ(w.text(), want);
 }
 
+/* Every letter of a rule line, with zero body and head supports, and a
+   head that is not in the current set (whose place in the line buffer is
+   stale): the whole set is then the body. */
+TEST(ReportText, EveryRuleLetterAndAHeadOutsideTheSet)
+{
+  Writer w(5, " %a %b %h %Q %i %s %S %x %X %y %Y %c %C %l %L %3L %2C %e %E %%|");
+  struct Case { int supp, body, head; double eval; };
+  const Case cases[] = { { 3, 4, 7, 0.25 }, { 3, 3, 20, 1 }, { 3, 0, 5, 0 },
+                         { 3, 6, 0, -2.5 }, { 1, 0, 0, 1e-9 } };
+  auto g = [](double x) { return printf_g(6, x); };
+  std::string want;
+  for (const Case &c : cases) {
+    ASSERT_EQ(isr_add(w.rep, 4, 9), 1);
+    ASSERT_EQ(isr_add(w.rep, 1, 9), 1);
+    ASSERT_EQ(isr_add(w.rep, 3, c.supp), 1);
+    double s = c.supp, b = c.body, h = c.head, N = 20;
+    double conf = c.body > 0 ? s / b : 0, lift = (c.body > 0 && c.head > 0) ? s * N / (b * h) : 0;
+    const std::string fields[] = { std::to_string(c.supp), std::to_string(c.body),
+      std::to_string(c.head), "20", "3", g(s / N), g(100 * s / N), g(b / N), g(100 * b / N),
+      g(h / N), g(100 * h / N), g(conf), g(100 * conf), g(lift), g(100 * lift),
+      printf_g(3, 100 * lift), printf_g(2, 100 * conf), g(c.eval), g(100 * c.eval), "%|" };
+    std::string info;
+    for (const std::string &f : fields) { info += ' '; info += f; }
+    info += '\n';
+    for (int head : { 3, 4, 1, 0 }) {     /* 0: not in the set */
+      ASSERT_EQ(isr_reprule(w.rep, head, c.body, c.head, c.eval), 0);
+      const char *line[] = { "13 <- 14 11", "14 <- 11 13", "11 <- 14 13", "10 <- 14 11 13" };
+      want += line[head == 3 ? 0 : head == 4 ? 1 : head == 1 ? 2 : 3];
+      want += info;
+    }
+    isr_remove(w.rep, 3);
+    ASSERT_EQ(isr_add(w.rep, 0, 9), 1); /* item 0 gets place 0 ... */
+    isr_remove(w.rep, 1);               /* ... which stays behind */
+  }
+  EXPECT_EQ(w.text(), want);
+}
+
 TEST(ReportText, IntegersWithAndWithoutTheTable)
 {
   const long long values[] = { 0, 7, 10, 99, 100, 12345, -1, -987654321,
