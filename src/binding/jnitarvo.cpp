@@ -23,8 +23,10 @@ void *fpg_new(const void *p) {
   if (fpg) fpg_setthreads(fpg, a.threads);
   return fpg;
 }
+/* Every call's bag is mined once: the tree takes each transaction over and
+   frees it (FPG_DISCARD), so the data and the tree are not both held. */
 int fpg_prep(void *m, TransactionBag *bag) {
-  return fpg_data(static_cast<FpGrowthMiner *>(m), bag, 0, 2);
+  return fpg_data(static_cast<FpGrowthMiner *>(m), bag, FPG_DISCARD, 2);
 }
 int fpg_conf(void *m, ItemSetReporter *rep) {
   return fpg_report(static_cast<FpGrowthMiner *>(m), rep);
@@ -171,20 +173,9 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_arules(
 
 /* The tool's request for fpgrowth, arules, tarvo and xtarvo, mapped as
    their Java methods map their parameters. */
-namespace {
-
-/* The tools' bag is mined once: the tree takes each transaction over and
-   frees it (FPG_DISCARD), so the data and the tree are not both held. */
-int fpg_prep_once(void *m, TransactionBag *bag) {
-  return fpg_data(static_cast<FpGrowthMiner *>(m), bag, FPG_DISCARD, 2);
-}
-constexpr Algorithm FPGROWTH_ONCE = { fpg_new, fpg_prep_once, fpg_conf, fpg_run, fpg_free };
-
-}  // namespace
-
 const char *tarvo::binding::tool_fpgrowth(const TrRequest &r, ToolCall *c) {
   FpgArgs *a = c->block<FpgArgs>();
-  c->algo = &FPGROWTH_ONCE;
+  c->algo = &FPGROWTH;
   c->target = r.target;
   int zmin = r.zmin, zmax = r.zmax;
   const char *msg;
