@@ -283,7 +283,7 @@ int init_worker(Worker *w, Shared *sh, int n)
   if (isr_settarg(w->rep, isr_target(main), mode, -1) < 0) return -1;
   if (isr_setup(w->rep) < 0) return -1;
   for (int k = sh->npex0; --k >= 0; ) isr_addpex(w->rep, sh->pex0[k]);
-  if (sh->pd) return (w->cs = chk_create(sh->h)) ? 0 : -1;
+  if (sh->pd) return (w->cs = chk_create(sh->pd)) ? 0 : -1;
   if ((sh->h >= 2) && can_extend(w->rep)) {
     w->cond = (FpComplexTree*)tv_malloc(ctree_size((size_t)sh->h - 1));
     if (!w->cond) return -1;
@@ -334,8 +334,7 @@ int prepare(FpGrowthMiner *fpg, Shared *sh)
     }
     else if (pd) {
       sh->pd = pd;
-      for (int i = 0; i < h; i++)
-        cost[i] = (double)(pd->toff[i + 1] - pd->toff[i]) * (double)(i + 1);
+      for (int i = 0; i < h; i++) cost[i] = pd->hcost[i];
     }
     else { tv_free(cost); return -1; }
   }

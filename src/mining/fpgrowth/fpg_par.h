@@ -39,6 +39,13 @@ enum { PAR_AUTO = 0, PAR_LOCAL = 1, PAR_JOURNAL = 2 };
    while the workers run. */
 struct ParData {
   int        h;                 /* number of headers */
+  int        n;                 /* number of transactions */
+  size_t     maxpath;           /* the largest hcost: room for a branch's paths */
+  const double *hcost;          /* per header the items of its transactions,
+                                   plus 2 per transaction: what its branch
+                                   counts and inserts, the estimated cost
+                                   (large for a frequent item: its
+                                   transactions carry many check-only items) */
   const int *hitem;             /* item code per header */
   const int *hsupp;             /* support per header */
   const int *toff;              /* h + 1 offsets into tids */
@@ -57,8 +64,8 @@ void      par_free(ParData *pd);
 /* The per-worker state of the branch search (memory system, scratch). */
 struct ChkState;
 
-/* new state for a run with h headers; null when memory runs out */
-ChkState *chk_create(int h);
+/* new state for the branches of pd; null when memory runs out */
+ChkState *chk_create(const ParData *pd);
 void      chk_delete(ChkState *cs);
 /* Mines branch i with fpg's reporter (whose filter is emptied first): 0,
    or -1 on failure or abort. */

@@ -13,6 +13,7 @@
    node, read upwards, are already in descending order: paths need no
    sorting.  A conditional database without check-only items goes to the
    16-items machine as in the complex variant. */
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -47,6 +48,10 @@ struct ChkState {
   int   *chk;                           /* check-only items being selected */
   uint64_t *seen;                       /* one bit per header counted */
   int   *path;                          /* one path or transaction, mapped */
+  int   *pbuf;                          /* the paths of a tree being built: */
+  int   *pidx;                          /* [weight][length][items], starts */
+  Node **chain;                         /* nodes of the last path inserted */
+  int    np, plen;                      /* paths and ints in pbuf */
 };
 
 namespace {
@@ -89,6 +94,62 @@ int collect(ChkState *cs, int *list, int end)
 
 void clear_counts(int *cnts, const int *list, int n)
 { for (int x = 0; x < n; x++) cnts[list[x]] = 0; }
+
+/* Collecting the paths of a tree: begin_path, then the items (ascending
+   index), then end_path, which drops an empty one (it only counts at the
+   root). */
+inline int *begin_path(ChkState *cs, int wgt)
+{
+  cs->pidx[cs->np] = cs->plen;
+  int *p = cs->pbuf + cs->plen;
+  p[0] = wgt;
+  return p + 2;
+}
+inline void end_path(ChkState *cs, Tree *tree, const int *end)
+{
+  int *p = cs->pbuf + cs->plen;
+  int n = (int)(end - (p + 2));
+  if (n <= 0) { tree->root.supp += p[0]; return; }
+  p[1] = n;
+  cs->plen += n + 2;
+  cs->np++;
+}
+
+/* Builds tree (headers laid out, no nodes) from the paths collected: they
+   are sorted, so each one shares its prefix with the one before and no
+   child list is searched (the first levels of a branch tree have
+   thousands of children).  Only the parent and header links are set:
+   nothing searches these trees' children.  0, or -1 out of memory. */
+int build_tree(ChkState *cs, Tree *tree)
+{
+  const int *buf = cs->pbuf;
+  int *idx = cs->pidx, np = cs->np;
+  cs->np = cs->plen = 0;
+  std::sort(idx, idx + np, [buf](int a, int b) {
+    const int *x = buf + a + 2, *y = buf + b + 2;
+    int n = std::min(x[-1], y[-1]);
+    for (int k = 0; k < n; k++) if (x[k] != y[k]) return x[k] < y[k];
+    return x[-1] < y[-1]; });
+  Node **chain = cs->chain;
+  const int *last = nullptr;
+  int lastn = 0;
+  for (int q = 0; q < np; q++) {
+    const int *p = buf + idx[q] + 2;
+    int wgt = p[-2], n = p[-1], d = 0;
+    tree->root.supp += wgt;
+    if (last) while ((d < n) && (d < lastn) && (p[d] == last[d])) chain[d++]->supp += wgt;
+    Node *parent = (d > 0) ? chain[d - 1] : &tree->root;
+    for ( ; d < n; d++) {
+      Header *h = &tree->hdrs[p[d]];
+      Node *c = (Node*)ms_alloc_inline(tree->mem);
+      if (!c) return -1;
+      *c = Node{ p[d], wgt, nullptr, nullptr, parent, h->list };
+      h->list = chain[d] = parent = c;
+    }
+    last = p; lastn = n;
+  }
+  return 0;
+}
 
 template <class IsChk, class ItemOf>
 Selection classify(FpGrowthMiner *fpg, ChkState *cs, int *cnts, int *map,
@@ -184,14 +245,14 @@ int node_branch(FpGrowthMiner *fpg, ChkState *cs, Tree *tree, int chk,
   else clear_counts(cnts, list, s.m), clear_counts(cnts, cs->chk, s.c);
   return finish_set(fpg, cs, cond, s,
     [&]() {
-      int *end = cs->path + tree->cnt;  /* the path grows down */
       for (const Node *node = h->list; node; node = node->succ) {
-        int *p = end;
+        int *b = begin_path(cs, node->supp), *e = b;
         for (const Node *anc = node->parent; anc != &tree->root; anc = anc->parent)
-          if (map[anc->item] >= 0) *--p = map[anc->item];
-        if (add_cmplx(cond, p, (int)(end - p), node->supp) < 0) return -1;
+          if (map[anc->item] >= 0) *e++ = map[anc->item];
+        std::reverse(b, e);             /* read upwards: descending */
+        end_path(cs, cond, e);
       }
-      return 0; },
+      return build_tree(cs, cond); },
     [&]() {
       SixteenItemsMachine *fim = fpg->machine;
       int *imap = m16_map(fim);
@@ -236,14 +297,17 @@ ParData *par_data(FpGrowthMiner *fpg, int h)
   int ntr = tbg_cnt(bag);
   size_t ext = (size_t)tbg_extent(bag), nh = (size_t)h, ns = (size_t)ntr;
   size_t ints = 3 * nh + 1 + ext + (ns + 1) + ext + ns;
-  ParData *pd = (ParData*)tv_malloc(sizeof(ParData) + ints * sizeof(int));
+  ParData *pd = (ParData*)tv_malloc(sizeof(ParData) + nh * sizeof(double)
+                                   + ints * sizeof(int));
   if (!pd) return nullptr;
-  int *hitem = reinterpret_cast<int*>(pd + 1), *hsupp = hitem + nh;
+  double *hcost = reinterpret_cast<double*>(pd + 1);
+  int *hitem = reinterpret_cast<int*>(hcost + nh), *hsupp = hitem + nh;
   int *toff = hsupp + nh, *tids = toff + nh + 1, *off = tids + ext;
   int *items = off + ns + 1, *wgt = items + ext;
   const int *frqs = tbg_ifrqs(bag, 0);
   for (int i = 0; i < h; i++) { hitem[i] = w.items[i]; hsupp[i] = frqs[w.items[i]]; }
   memset(toff, 0, (nh + 1) * sizeof(int));
+  for (int i = 0; i < h; i++) hcost[i] = 0;
   int m = 0, len = 0;
   for (int k = 0; k < ntr; k++) {       /* mapped transactions, counts */
     if (((k & 1023) == 0) && sig_aborted()) { tv_free(pd); return nullptr; }
@@ -251,7 +315,10 @@ ParData *par_data(FpGrowthMiner *fpg, int h)
     if (ta_wgt(t) <= 0) continue;       /* counts for nothing */
     off[m] = len; wgt[m++] = ta_wgt(t);
     int c = map_tract(w.map, t, items + len);
-    for (int x = 0; x < c; x++) toff[items[len + x] + 1]++;
+    for (int x = 0; x < c; x++) {
+      toff[items[len + x] + 1]++;
+      hcost[items[len + x]] += c + 2;
+    }
     len += c;
   }
   off[m] = len;
@@ -261,21 +328,28 @@ ParData *par_data(FpGrowthMiner *fpg, int h)
   for (int t = 0; t < m; t++)
     for (int x = off[t]; x < off[t + 1]; x++) tids[next[items[x]]++] = t;
   memset(next, 0, nh * sizeof(int));
-  *pd = ParData{ h, hitem, hsupp, toff, tids, off, items, wgt };
+  double most = 0;
+  for (int i = 0; i < h; i++) most = std::max(most, hcost[i]);
+  *pd = ParData{ h, m, (size_t)most, hcost, hitem, hsupp, toff, tids, off, items, wgt };
   return pd;
 }
 
 void par_free(ParData *pd) { tv_free(pd); }
 
-ChkState *chk_create(int h)
+ChkState *chk_create(const ParData *pd)
 {
+  size_t h = (size_t)pd->h;
   ChkState *cs = (ChkState*)tv_calloc(1, sizeof(ChkState));
   if (!cs) return nullptr;
-  cs->tree = (Tree*)tv_malloc(ctree_size((size_t)h));
-  cs->chk  = (int*)tv_malloc(2 * ((size_t)h + 1) * sizeof(int));
-  cs->seen = (uint64_t*)tv_calloc(((size_t)h + 63) / 64, sizeof(uint64_t));
-  cs->mem  = ms_create(sizeof(Node), BLKSIZE);
-  if (!cs->tree || !cs->chk || !cs->seen || !cs->mem) { chk_delete(cs); return nullptr; }
+  cs->tree  = (Tree*)tv_malloc(ctree_size(h));
+  cs->chk   = (int*)tv_malloc(2 * (h + 1) * sizeof(int));
+  cs->seen  = (uint64_t*)tv_calloc((h + 63) / 64, sizeof(uint64_t));
+  cs->pbuf  = (int*)tv_malloc((pd->maxpath + 1) * sizeof(int));
+  cs->pidx  = (int*)tv_malloc(((size_t)pd->n + 1) * sizeof(int));
+  cs->chain = (Node**)tv_malloc((h + 1) * sizeof(Node*));
+  cs->mem   = ms_create(sizeof(Node), BLKSIZE);
+  if (!cs->tree || !cs->chk || !cs->seen || !cs->pbuf || !cs->pidx
+  ||  !cs->chain || !cs->mem) { chk_delete(cs); return nullptr; }
   cs->path = cs->chk + h + 1;
   return cs;
 }
@@ -287,6 +361,9 @@ void chk_delete(ChkState *cs)
   tv_free(cs->tree);
   tv_free(cs->chk);
   tv_free(cs->seen);
+  tv_free(cs->pbuf);
+  tv_free(cs->pidx);
+  tv_free(cs->chain);
   tv_free(cs);
 }
 
@@ -320,21 +397,31 @@ int chk_branch(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i)
   Selection s = classify(fpg, cs, cnts, map, list, n, supp, is_chk, item_of);
   Tree *tree = cs->tree;
   bool ext = (s.m > 0) && can_extend(rep);
+  /* the check-only items by their count in the branch, most frequent
+     first: the paths then share their first nodes (in header order the
+     root of a frequent item's branch had thousands of children) */
+  if (ext && (s.c > 1)) i2i_qsort(cs->chk, (size_t)s.c, -1, cnts);
   if (ext) layout(cs, tree, cnts, map, list, s, item_of);
   else clear_counts(cnts, list, s.m), clear_counts(cnts, cs->chk, s.c);
   ms_clear(cs->mem, 0);
   return finish_set(fpg, cs, ext ? tree : nullptr, s,
     [&]() {
       for (int x = 0; x < nt; x++) {   /* check-only (after i) first */
-        int t = tids[x], np = 0;
+        int t = tids[x];
         const int *b = pd->items + pd->off[t], *e = pd->items + pd->off[t + 1];
         const int *q = b;
         while (*q != i) q++;
-        for (const int *p = q + 1; p < e; p++) if (map[*p] >= 0) cs->path[np++] = map[*p];
-        for (const int *p = b; p < q; p++)     if (map[*p] >= 0) cs->path[np++] = map[*p];
-        if (add_cmplx(tree, cs->path, np, pd->wgt[t]) < 0) return -1;
+        int *path = begin_path(cs, pd->wgt[t]), np = 0;
+        for (const int *p = q + 1; p < e; p++) {
+          int v = map[*p], y = np++;    /* insertion into the sorted part */
+          if (v < 0) { np--; continue; }
+          for ( ; (y > 0) && (path[y - 1] > v); y--) path[y] = path[y - 1];
+          path[y] = v;
+        }
+        for (const int *p = b; p < q; p++) if (map[*p] >= 0) path[np++] = map[*p];
+        end_path(cs, tree, path + np);
       }
-      return 0; },
+      return build_tree(cs, tree); },
     [&]() {
       SixteenItemsMachine *fim = fpg->machine;
       int *imap = m16_map(fim);
