@@ -325,9 +325,10 @@ int prepare(FpGrowthMiner *fpg, Shared *sh)
   double *cost = (double*)tv_calloc((size_t)h, sizeof(double));
   if (!cost) return -1;
   if (fpg->dir < 0) {
-    ParData *pd = par_data(fpg, h);
-    bool dense = pd && ((fpg->split == PAR_JOURNAL) || ((fpg->split == PAR_AUTO)
-               && ((double)pd->toff[h] / h > DENSE * (double)tbg_cnt(fpg->bag))));
+    bool local = (fpg->split != PAR_JOURNAL) && par_fits(fpg->bag);
+    ParData *pd = local ? par_data(fpg, h) : nullptr;
+    bool dense = !local || (pd && (fpg->split == PAR_AUTO)
+               && ((double)pd->toff[h] / h > DENSE * (double)tbg_cnt(fpg->bag)));
     if (dense) {
       par_free(pd); pd = nullptr;      /* dense: journals and the filter */
       for (int i = 0; i < h; i++) cost[i] = (double)i;

@@ -49,16 +49,17 @@ struct ParData {
   const int *hitem;             /* item code per header */
   const int *hsupp;             /* support per header */
   const int *toff;              /* h + 1 offsets into tids */
-  const int *tids;              /* per header the transactions with it */
-  const int *off;               /* per transaction its start in items */
-  const int *items;             /* header indices, ascending per transaction */
-  const int *wgt;               /* weight per transaction */
+  const int *tids;              /* per header its transactions (offsets into tx) */
+  const int *tx;                /* per transaction [weight][length][header
+                                   indices, ascending], one after the other */
 };
 
 /* The data of the h headers that begin selected (work area of fpg: items,
    map; its counters are used and left 0), from one pass over the bag;
    null when memory runs out or on abort.  par_free accepts null. */
 ParData  *par_data(FpGrowthMiner *fpg, int h);
+/* whether the bag's transactions fit the int offsets of ParData */
+bool      par_fits(const TransactionBag *bag);
 void      par_free(ParData *pd);
 
 /* The per-worker state of the branch search (memory system, scratch). */

@@ -42,16 +42,18 @@ void start_tree(Tree *tree, int cnt, MemorySystem *mem)
 
 } // namespace
 
+/* a path's sort key: its first two items; off: its place in pbuf */
+struct PathKey { uint64_t key; int off; };
+
 struct ChkState {
   MemorySystem *mem;                    /* nodes of the branch and below */
   Tree  *tree;                          /* the branch's tree (h headers) */
   int   *chk;                           /* check-only items being selected */
   uint64_t *seen;                       /* one bit per header counted */
   int   *path;                          /* one path or transaction, mapped */
-  int   *pbuf;                          /* the paths of a tree being built: */
-  int   *pidx;                          /* [weight][length][items], starts */
+  int   *pbuf;                          /* the transactions of a branch */
+  PathKey *keys;                        /* their sort keys (build_tree) */
   Node **chain;                         /* nodes of the last path inserted */
-  int    np, plen;                      /* paths and ints in pbuf */
 };
 
 namespace {
@@ -95,48 +97,39 @@ int collect(ChkState *cs, int *list, int end)
 void clear_counts(int *cnts, const int *list, int n)
 { for (int x = 0; x < n; x++) cnts[list[x]] = 0; }
 
-/* Collecting the paths of a tree: begin_path, then the items (ascending
-   index), then end_path, which drops an empty one (it only counts at the
-   root). */
-inline int *begin_path(ChkState *cs, int wgt)
-{
-  cs->pidx[cs->np] = cs->plen;
-  int *p = cs->pbuf + cs->plen;
-  p[0] = wgt;
-  return p + 2;
-}
-inline void end_path(ChkState *cs, Tree *tree, const int *end)
-{
-  int *p = cs->pbuf + cs->plen;
-  int n = (int)(end - (p + 2));
-  if (n <= 0) { tree->root.supp += p[0]; return; }
-  p[1] = n;
-  cs->plen += n + 2;
-  cs->np++;
-}
-
-/* Builds tree (headers laid out, no nodes) from the paths collected: they
-   are sorted, so each one shares its prefix with the one before and no
-   child list is searched (the first levels of a branch tree have
-   thousands of children).  Only the parent and header links are set:
-   nothing searches these trees' children.  0, or -1 out of memory. */
-int build_tree(ChkState *cs, Tree *tree)
+/* Builds the branch's tree (headers laid out, no nodes) from the paths of
+   its np transactions in cs->pbuf: per transaction [weight][length][room]
+   and room ints, the first length of them the path (mapped, ascending).
+   The paths are sorted, by a key of their first two items and then item
+   by item, so each shares its prefix with the one before and no child
+   list is searched: the first levels of a frequent item's branch have
+   thousands of children.  Only the parent and header links are set, as
+   nothing searches the children of this tree (its conditional trees are
+   built by add_cmplx).  0, or -1 when memory runs out. */
+int build_tree(ChkState *cs, Tree *tree, int np)
 {
   const int *buf = cs->pbuf;
-  int *idx = cs->pidx, np = cs->np;
-  cs->np = cs->plen = 0;
-  std::sort(idx, idx + np, [buf](int a, int b) {
-    const int *x = buf + a + 2, *y = buf + b + 2;
-    int n = std::min(x[-1], y[-1]);
-    for (int k = 0; k < n; k++) if (x[k] != y[k]) return x[k] < y[k];
-    return x[-1] < y[-1]; });
+  PathKey *keys = cs->keys;
+  int nk = 0;
+  for (int q = 0, o = 0; q < np; q++, o += 3 + buf[o + 2]) {
+    const int *p = buf + o;
+    tree->root.supp += p[0];
+    if (p[1] > 0)
+      keys[nk++] = PathKey{ ((uint64_t)(uint32_t)p[3] << 32)
+                          | (uint32_t)((p[1] > 1) ? p[4] + 1 : 0), o };
+  }
+  std::sort(keys, keys + nk, [buf](const PathKey &a, const PathKey &b) {
+    if (a.key != b.key) return a.key < b.key;
+    const int *x = buf + a.off, *y = buf + b.off;
+    int n = std::min(x[1], y[1]);
+    for (int k = 2; k < n; k++) if (x[3 + k] != y[3 + k]) return x[3 + k] < y[3 + k];
+    return x[1] < y[1]; });
   Node **chain = cs->chain;
   const int *last = nullptr;
   int lastn = 0;
-  for (int q = 0; q < np; q++) {
-    const int *p = buf + idx[q] + 2;
-    int wgt = p[-2], n = p[-1], d = 0;
-    tree->root.supp += wgt;
+  for (int q = 0; q < nk; q++) {
+    const int *p = buf + keys[q].off + 3;
+    int wgt = p[-3], n = p[-2], d = 0;
     if (last) while ((d < n) && (d < lastn) && (p[d] == last[d])) chain[d++]->supp += wgt;
     Node *parent = (d > 0) ? chain[d - 1] : &tree->root;
     for ( ; d < n; d++) {
@@ -245,14 +238,14 @@ int node_branch(FpGrowthMiner *fpg, ChkState *cs, Tree *tree, int chk,
   else clear_counts(cnts, list, s.m), clear_counts(cnts, cs->chk, s.c);
   return finish_set(fpg, cs, cond, s,
     [&]() {
+      int *end = cs->path + tree->cnt;  /* the path grows down */
       for (const Node *node = h->list; node; node = node->succ) {
-        int *b = begin_path(cs, node->supp), *e = b;
+        int *p = end;
         for (const Node *anc = node->parent; anc != &tree->root; anc = anc->parent)
-          if (map[anc->item] >= 0) *e++ = map[anc->item];
-        std::reverse(b, e);             /* read upwards: descending */
-        end_path(cs, cond, e);
+          if (map[anc->item] >= 0) *--p = map[anc->item];
+        if (add_cmplx(cond, p, (int)(end - p), node->supp) < 0) return -1;
       }
-      return build_tree(cs, cond); },
+      return 0; },
     [&]() {
       SixteenItemsMachine *fim = fpg->machine;
       int *imap = m16_map(fim);
@@ -290,20 +283,22 @@ int rec(FpGrowthMiner *fpg, ChkState *cs, Tree *tree, int chk)
 
 } // namespace
 
+bool par_fits(const TransactionBag *bag)
+{ return tbg_extent(bag) + 2 * (int64_t)tbg_cnt(bag) < INT_MAX; }
+
 ParData *par_data(FpGrowthMiner *fpg, int h)
 {
   TransactionBag *bag = fpg->bag;
   WorkArea w = work_area(fpg);
   int ntr = tbg_cnt(bag);
   size_t ext = (size_t)tbg_extent(bag), nh = (size_t)h, ns = (size_t)ntr;
-  size_t ints = 3 * nh + 1 + ext + (ns + 1) + ext + ns;
+  size_t ints = 3 * nh + 1 + ext + ext + 2 * ns;
   ParData *pd = (ParData*)tv_malloc(sizeof(ParData) + nh * sizeof(double)
                                    + ints * sizeof(int));
   if (!pd) return nullptr;
   double *hcost = reinterpret_cast<double*>(pd + 1);
   int *hitem = reinterpret_cast<int*>(hcost + nh), *hsupp = hitem + nh;
-  int *toff = hsupp + nh, *tids = toff + nh + 1, *off = tids + ext;
-  int *items = off + ns + 1, *wgt = items + ext;
+  int *toff = hsupp + nh, *tids = toff + nh + 1, *tx = tids + ext;
   const int *frqs = tbg_ifrqs(bag, 0);
   for (int i = 0; i < h; i++) { hitem[i] = w.items[i]; hsupp[i] = frqs[w.items[i]]; }
   memset(toff, 0, (nh + 1) * sizeof(int));
@@ -313,24 +308,21 @@ ParData *par_data(FpGrowthMiner *fpg, int h)
     if (((k & 1023) == 0) && sig_aborted()) { tv_free(pd); return nullptr; }
     const Transaction *t = tbg_tract(bag, k);
     if (ta_wgt(t) <= 0) continue;       /* counts for nothing */
-    off[m] = len; wgt[m++] = ta_wgt(t);
-    int c = map_tract(w.map, t, items + len);
-    for (int x = 0; x < c; x++) {
-      toff[items[len + x] + 1]++;
-      hcost[items[len + x]] += c + 2;
-    }
-    len += c;
+    int *q = tx + len + 2;
+    int c = map_tract(w.map, t, q);
+    tx[len] = ta_wgt(t); tx[len + 1] = c;
+    for (int x = 0; x < c; x++) { toff[q[x] + 1]++; hcost[q[x]] += c + 2; }
+    len += c + 2; m++;
   }
-  off[m] = len;
   for (int i = 0; i < h; i++) toff[i + 1] += toff[i];
   int *next = w.cnts;                   /* fill position per header */
   memcpy(next, toff, nh * sizeof(int));
-  for (int t = 0; t < m; t++)
-    for (int x = off[t]; x < off[t + 1]; x++) tids[next[items[x]]++] = t;
+  for (int o = 0; o < len; o += 2 + tx[o + 1])
+    for (int x = o + 2; x < o + 2 + tx[o + 1]; x++) tids[next[tx[x]]++] = o;
   memset(next, 0, nh * sizeof(int));
   double most = 0;
   for (int i = 0; i < h; i++) most = std::max(most, hcost[i]);
-  *pd = ParData{ h, m, (size_t)most, hcost, hitem, hsupp, toff, tids, off, items, wgt };
+  *pd = ParData{ h, m, (size_t)most, hcost, hitem, hsupp, toff, tids, tx };
   return pd;
 }
 
@@ -345,10 +337,10 @@ ChkState *chk_create(const ParData *pd)
   cs->chk   = (int*)tv_malloc(2 * (h + 1) * sizeof(int));
   cs->seen  = (uint64_t*)tv_calloc((h + 63) / 64, sizeof(uint64_t));
   cs->pbuf  = (int*)tv_malloc((pd->maxpath + 1) * sizeof(int));
-  cs->pidx  = (int*)tv_malloc(((size_t)pd->n + 1) * sizeof(int));
+  cs->keys  = (PathKey*)tv_malloc(((size_t)pd->n + 1) * sizeof(PathKey));
   cs->chain = (Node**)tv_malloc((h + 1) * sizeof(Node*));
   cs->mem   = ms_create(sizeof(Node), BLKSIZE);
-  if (!cs->tree || !cs->chk || !cs->seen || !cs->pbuf || !cs->pidx
+  if (!cs->tree || !cs->chk || !cs->seen || !cs->pbuf || !cs->keys
   ||  !cs->chain || !cs->mem) { chk_delete(cs); return nullptr; }
   cs->path = cs->chk + h + 1;
   return cs;
@@ -362,7 +354,7 @@ void chk_delete(ChkState *cs)
   tv_free(cs->chk);
   tv_free(cs->seen);
   tv_free(cs->pbuf);
-  tv_free(cs->pidx);
+  tv_free(cs->keys);
   tv_free(cs->chain);
   tv_free(cs);
 }
@@ -375,14 +367,21 @@ int chk_branch(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i)
   int *cnts = w.cnts, *map = w.map, *list = w.items;
   int supp = pd->hsupp[i];
   const int *tids = pd->tids + pd->toff[i], nt = pd->toff[i + 1] - pd->toff[i];
-  for (int x = 0; x < nt; x++) {        /* count the items with header i */
-    int t = tids[x], wgt = pd->wgt[t];
-    for (const int *p = pd->items + pd->off[t], *e = pd->items + pd->off[t + 1]; p < e; p++) {
+  int *buf = cs->pbuf;
+  for (int x = 0, o = 0; x < nt; x++) { /* count the items with header i, */
+    if (x + 8 < nt) __builtin_prefetch(pd->tx + tids[x + 8]);  /* copy */
+    const int *t = pd->tx + tids[x];    /* the transactions */
+    int wgt = t[0], k = 0;
+    int *q = buf + o + 3;
+    for (const int *p = t + 2, *e = p + t[1]; p < e; p++) {
       int j = *p;
       if (j == i) continue;
+      q[k++] = j;
       if (cnts[j] == 0) { cnts[j] = INT_MIN; mark_seen(cs, j); }
       cnts[j] += wgt;
     }
+    buf[o] = wgt; buf[o + 1] = buf[o + 2] = k;
+    o += 3 + k;
   }
   int n = collect(cs, list, pd->h);
   /* the headers above i belong to the branches of less frequent items */
@@ -398,40 +397,37 @@ int chk_branch(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i)
   Tree *tree = cs->tree;
   bool ext = (s.m > 0) && can_extend(rep);
   /* the check-only items by their count in the branch, most frequent
-     first: the paths then share their first nodes (in header order the
-     root of a frequent item's branch had thousands of children) */
+     first, so the paths share their first nodes */
   if (ext && (s.c > 1)) i2i_qsort(cs->chk, (size_t)s.c, -1, cnts);
   if (ext) layout(cs, tree, cnts, map, list, s, item_of);
   else clear_counts(cnts, list, s.m), clear_counts(cnts, cs->chk, s.c);
   ms_clear(cs->mem, 0);
   return finish_set(fpg, cs, ext ? tree : nullptr, s,
-    [&]() {
-      for (int x = 0; x < nt; x++) {   /* check-only (after i) first */
-        int t = tids[x];
-        const int *b = pd->items + pd->off[t], *e = pd->items + pd->off[t + 1];
-        const int *q = b;
-        while (*q != i) q++;
-        int *path = begin_path(cs, pd->wgt[t]), np = 0;
-        for (const int *p = q + 1; p < e; p++) {
-          int v = map[*p], y = np++;    /* insertion into the sorted part */
+    [&]() {                             /* each transaction mapped in place: */
+      int *path = cs->path;             /* the check-only items (after i, */
+      for (int x = 0, o = 0; x < nt; x++, o += 3 + buf[o + 2]) {  /* sorted */
+        int *b = buf + o + 3, *e = b + buf[o + 1], *q = b, np = 0;  /* anew) */
+        for ( ; (q < e) && (*q < i); q++) ;                 /* first */
+        for (const int *p = q; p < e; p++) {
+          int v = map[*p], y = np++;
           if (v < 0) { np--; continue; }
           for ( ; (y > 0) && (path[y - 1] > v); y--) path[y] = path[y - 1];
           path[y] = v;
         }
         for (const int *p = b; p < q; p++) if (map[*p] >= 0) path[np++] = map[*p];
-        end_path(cs, tree, path + np);
+        memcpy(b, path, (size_t)np * sizeof(int));
+        buf[o + 1] = np;
       }
-      return build_tree(cs, tree); },
+      return build_tree(cs, tree, nt); },
     [&]() {
       SixteenItemsMachine *fim = fpg->machine;
       int *imap = m16_map(fim);
       for (int q = 0; q < s.m; q++) imap[q] = tree->hdrs[q].item;
-      for (int x = 0; x < nt; x++) {
-        int t = tids[x];
+      for (int x = 0, o = 0; x < nt; x++, o += 3 + buf[o + 2]) {
         unsigned mask = 0;
-        for (const int *p = pd->items + pd->off[t], *e = pd->items + pd->off[t + 1]; p < e; p++)
-          if ((*p != i) && (map[*p] >= 0)) mask |= 1u << map[*p];
-        m16_add(fim, mask, pd->wgt[t]);
+        for (const int *p = buf + o + 3, *e = p + buf[o + 1]; p < e; p++)
+          if (map[*p] >= 0) mask |= 1u << map[*p];
+        m16_add(fim, mask, buf[o]);
       } });
 }
 
