@@ -146,6 +146,53 @@ TEST(ParallelFpGrowth, AgreesWithReferenceForEveryThreadCount) {
   }
 }
 
+/* Sparse data sets of many transactions over more items, at low support:
+   the branch trees are deep enough that paths merge whose check-only items
+   differ in part (closed sets keep the items common to a node's
+   transactions, maximal sets count them), and the first items' branches
+   hold many check-only items.  Also the allocation failures of that path. */
+TEST(ParallelFpGrowth, SparseClosedAndMaximalSetsAgreeWithTheReference) {
+  for (uint64_t seed = 1; seed <= SEEDS / 5; seed++) {
+    ref::Rng rng(seed);
+    ref::GenParams gp = ref::random_shape(rng, 18, 160);
+    gp.pdup = 0.1;
+    DataSet d = ref::random_data(seed, gp);
+    for (int target : { ref::CLOSED, ref::MAXIMAL }) {
+      ParRun r;
+      r.p = ref::random_params(rng, d, target);
+      r.p.supp = -rng.range(1, 4);      /* absolute: low on many transactions */
+      r.mode = rng.chance(0.5) ? FPG_DEFAULT : rng.range(0, 0x1ff);
+      r.split = PAR_LOCAL;
+      std::vector<ref::ISet> want = ref::mine(d, r.p);
+      for (int threads : { 2, 8 }) {
+        r.threads = threads;
+        ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p), want));
+      }
+    }
+  }
+  ref::GenParams gp;
+  gp.nitems = 12; gp.ntracts = 40; gp.maxwgt = 2; gp.pdup = 0.1;
+  DataSet d = ref::random_data(7, gp);
+  for (int target : { ref::CLOSED, ref::MAXIMAL }) {
+    ParRun r;
+    r.p.target = target; r.p.supp = -2; r.p.zmin = 0;
+    r.threads = 3; r.split = PAR_LOCAL;
+    std::vector<ref::ISet> want = ref::mine(d, r.p);
+    for (long n = 1; ; n++) {
+      long live = tv_alloc_live();
+      TransactionBag *bag = ref::make_bag(d);
+      failmode::arm(failmode::ONCE, n);
+      Result o = mine(bag, r);
+      bool failed = tv_alloc_failed();
+      tv_alloc_failat(0);
+      ASSERT_EQ(tv_alloc_live(), live) << "leak at " << n << " target " << target;
+      if (o.rc == 0) ASSERT_TRUE(agrees(d, r, "after failing " + std::to_string(n), want));
+      else ASSERT_TRUE(failed) << "target " << target;
+      if (!failed) break;
+    }
+  }
+}
+
 /* a few frequent items in every transaction (perfect extensions of the
    empty set), duplicates and weight 0 */
 TEST(ParallelFpGrowth, PerfectExtensionsOfTheEmptySetReachEveryBranch) {

@@ -15,6 +15,7 @@
    16-items machine as in the complex variant. */
 #include <algorithm>
 #include <bit>
+#include <type_traits>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -42,6 +43,31 @@ void start_tree(Tree *tree, int cnt, MemorySystem *mem)
 
 } // namespace
 
+/* Closed sets need the check-only items only for one question: is one of
+   them in every transaction of the current set?  So each node of their
+   trees keeps, instead of levels of check-only items, the check-only items
+   common to every transaction through it, and a set is refused when the
+   nodes of its last item have a common one.  A conditional tree node's
+   transactions are those of the nodes whose paths pass it, so its list is
+   the intersection of theirs.  The trees then hold the extendable items
+   only, as the sequential run's trees do. */
+struct XNode {
+  int item, supp;                       /* header index, support */
+  XNode *children, *sibling;            /* child list (ascending index) */
+  XNode *parent, *succ;                 /* parent, next node of the header */
+  const int *com;                       /* [n][items ascending] common check-
+                                           only items, null when none */
+};
+using XHeader = FpHeaderOf<XNode>;
+struct XTree {
+  int cnt;                              /* number of headers */
+  MemorySystem *mem;                    /* allocator of the nodes */
+  XNode root;
+  XHeader hdrs[1];
+};
+inline size_t xtree_size(size_t n)
+{ return sizeof(XTree) + (n > 0 ? n - 1 : 0) * sizeof(XHeader); }
+
 /* a path's sort key: its first two items; off: its place in pbuf */
 struct PathKey { uint64_t key; int off; };
 
@@ -50,24 +76,37 @@ struct ChkState {
   Tree  *tree;                          /* the branch's tree (h headers) */
   int   *chk;                           /* check-only items being selected */
   uint64_t *seen;                       /* one bit per header counted */
+  int   *below;                         /* check-only counts (Selection) */
   int   *path;                          /* one path or transaction, mapped */
   int   *pbuf;                          /* the transactions of a branch */
   PathKey *keys;                        /* their sort keys (build_tree) */
-  Node **chain;                         /* nodes of the last path inserted */
+  void **chain;                         /* nodes of the last path inserted */
+  /* closed sets (XNode) */
+  MemorySystem *xmem;                   /* nodes of the branch and below */
+  XTree *xtree;                         /* the branch's tree (h headers) */
+  int   *tmp, *tmp2;                    /* intersections being formed */
+  int  **blks;                          /* lists of common items: blocks */
+  int    nblk, cblk, blk, off, bsize;   /* of bsize ints, blk and off the */
+  bool   nomem;                         /* place, nomem a failed block */
 };
 
 namespace {
 
 /* The selection of a conditional database.  On entry list[0..n) holds the
-   headers counted (ascending), each with its count + INT_MIN in cnts;
-   is_chk(j) tells the check-only ones.  refused: a check-only header has
-   the full support supp (the set and everything below it is skipped).
-   classify, after the set was added: the frequent check-only headers are
-   kept in cs->chk, the other headers of full support become perfect
-   extensions (with FPG_PERFECT, item codes by item_of) and the frequent
-   rest is kept in list; the counters of the kept ones hold their counts,
-   every other counter is 0 and map is -1 for each header counted. */
-struct Selection { int c, m; };
+   headers counted (ascending), each with its count + INT_MIN in cnts, and
+   cs->below holds for each check-only one its count in the transactions
+   that also hold an extendable item; is_chk(j) tells the check-only ones.
+   refused: a check-only header has the full support supp (the set and
+   everything below it is skipped).  classify, after the set was added:
+   notes whether a check-only header is frequent (frq: the set is not
+   maximal), keeps in cs->chk those frequent among the transactions with
+   an extendable item (only those reach a superset: every set below this
+   one holds an extendable item), makes the other headers of full support
+   perfect extensions (with FPG_PERFECT, item codes by item_of) and keeps
+   the frequent rest in list; the counters of the kept ones hold their
+   counts (a check-only one its count below), every other counter and
+   every cs->below is 0 and map is -1 for each header counted. */
+struct Selection { int c, m; bool frq; };
 
 template <class IsChk>
 bool refused(const int *cnts, const int *list, int n, int supp, IsChk is_chk)
@@ -100,14 +139,20 @@ void clear_counts(int *cnts, const int *list, int n)
 /* Builds the branch's tree (headers laid out, no nodes) from the paths of
    its np transactions in cs->pbuf: per transaction [weight][length][room]
    and room ints, the first length of them the path (mapped, ascending).
+   The tree's nodes are Node (maximal sets) or XNode (closed sets).
    The paths are sorted, by a key of their first two items and then item
    by item, so each shares its prefix with the one before and no child
    list is searched: the first levels of a frequent item's branch have
    thousands of children.  Only the parent and header links are set, as
    nothing searches the children of this tree (its conditional trees are
    built by add_cmplx).  0, or -1 when memory runs out. */
-int build_tree(ChkState *cs, Tree *tree, int np)
+const int *common(ChkState *cs, const int *a, const int *b);
+
+template <class T>
+int build_tree(ChkState *cs, T *tree, int np)
 {
+  using N = std::remove_reference_t<decltype(tree->root)>;
+  constexpr bool X = std::is_same_v<N, XNode>;
   const int *buf = cs->pbuf;
   PathKey *keys = cs->keys;
   int nk = 0;
@@ -124,24 +169,31 @@ int build_tree(ChkState *cs, Tree *tree, int np)
     int n = std::min(x[1], y[1]);
     for (int k = 2; k < n; k++) if (x[3 + k] != y[3 + k]) return x[3 + k] < y[3 + k];
     return x[1] < y[1]; });
-  Node **chain = cs->chain;
+  N **chain = reinterpret_cast<N**>(cs->chain);
   const int *last = nullptr;
   int lastn = 0;
   for (int q = 0; q < nk; q++) {
     const int *p = buf + keys[q].off + 3;
     int wgt = p[-3], n = p[-2], d = 0;
-    if (last) while ((d < n) && (d < lastn) && (p[d] == last[d])) chain[d++]->supp += wgt;
-    Node *parent = (d > 0) ? chain[d - 1] : &tree->root;
+    const int *com = nullptr;           /* its check-only items, after it */
+    if constexpr (X) com = (p[n] > 0) ? p + n : nullptr;
+    if (last)
+      for ( ; (d < n) && (d < lastn) && (p[d] == last[d]); d++) {
+        chain[d]->supp += wgt;
+        if constexpr (X) chain[d]->com = common(cs, chain[d]->com, com);
+      }
+    N *parent = (d > 0) ? chain[d - 1] : &tree->root;
     for ( ; d < n; d++) {
-      Header *h = &tree->hdrs[p[d]];
-      Node *c = (Node*)ms_alloc_inline(tree->mem);
+      auto *h = &tree->hdrs[p[d]];
+      N *c = (N*)ms_alloc_inline(tree->mem);
       if (!c) return -1;
-      *c = Node{ p[d], wgt, nullptr, nullptr, parent, h->list };
+      if constexpr (X) *c = N{ p[d], wgt, nullptr, nullptr, parent, h->list, com };
+      else             *c = N{ p[d], wgt, nullptr, nullptr, parent, h->list };
       h->list = chain[d] = parent = c;
     }
     last = p; lastn = n;
   }
-  return 0;
+  return cs->nomem ? -1 : 0;
 }
 
 template <class IsChk, class ItemOf>
@@ -150,13 +202,16 @@ Selection classify(FpGrowthMiner *fpg, ChkState *cs, int *cnts, int *map,
 {
   ItemSetReporter *rep = fpg->report;
   int pex = (fpg->mode & FPG_PERFECT) ? supp : INT_MAX;
-  Selection s{ 0, 0 };
+  Selection s{ 0, 0, false };
   for (int x = 0; x < n; x++) {
-    int j = list[x], v = cnts[j] - INT_MIN;
-    cnts[j] = 0;
+    int j = list[x], v = cnts[j] - INT_MIN, b = cs->below[j];
+    cnts[j] = 0; cs->below[j] = 0;
     map[j] = -1;
     if      (v < fpg->supp) ;
-    else if (is_chk(j)) { cnts[j] = v; cs->chk[s.c++] = j; }
+    else if (is_chk(j)) {
+      s.frq = true;
+      if (b >= fpg->supp) { cnts[j] = b; cs->chk[s.c++] = j; }
+    }
     else if (v < pex)   { cnts[j] = v; list[s.m++] = j; }
     else                isr_addpex(rep, item_of(j));
   }
@@ -204,7 +259,7 @@ int finish_set(FpGrowthMiner *fpg, ChkState *cs, Tree *cond, Selection s,
     if (r < 0) return -1;
   }
   /* a frequent check-only item: a frequent superset outside the branch */
-  if ((s.c == 0) || (isr_target(rep) != TARGET_MAXIMAL)) r = isr_report(rep);
+  if (!s.frq || (isr_target(rep) != TARGET_MAXIMAL)) r = isr_report(rep);
   isr_remove(rep, 1);
   return r;
 }
@@ -218,12 +273,17 @@ int node_branch(FpGrowthMiner *fpg, ChkState *cs, Tree *tree, int chk,
   Header *hdrs = tree->hdrs, *h = &hdrs[k];
   WorkArea w = work_area(fpg);
   int *cnts = w.cnts, *map = w.map, *list = w.items;
-  for (const Node *node = h->list; node; node = node->succ)
+  int *below = cs->below;
+  for (const Node *node = h->list; node; node = node->succ) {
+    bool ext = false;                   /* the extendable ancestors first */
     for (const Node *anc = node->parent; anc != &tree->root; anc = anc->parent) {
       int a = anc->item;
       if (cnts[a] == 0) { cnts[a] = INT_MIN; mark_seen(cs, a); }
       cnts[a] += node->supp;
+      if (a >= chk) ext = true;
+      else if (ext) below[a] += node->supp;
     }
+  }
   int n = collect(cs, list, k);
   auto is_chk  = [chk](int j) { return j < chk; };
   auto item_of = [hdrs](int j) { return hdrs[j].item; };
@@ -243,7 +303,8 @@ int node_branch(FpGrowthMiner *fpg, ChkState *cs, Tree *tree, int chk,
         int *p = end;
         for (const Node *anc = node->parent; anc != &tree->root; anc = anc->parent)
           if (map[anc->item] >= 0) *--p = map[anc->item];
-        if (add_cmplx(cond, p, (int)(end - p), node->supp) < 0) return -1;
+        if ((p < end) && (end[-1] >= s.c)      /* not only check-only items */
+        &&  (add_cmplx(cond, p, (int)(end - p), node->supp) < 0)) return -1;
       }
       return 0; },
     [&]() {
@@ -281,6 +342,196 @@ int rec(FpGrowthMiner *fpg, ChkState *cs, Tree *tree, int chk)
   return r;
 }
 
+/*--- closed sets: common check-only items per node (XNode) ---*/
+
+/* room for a list of n ints among the blocks, null when memory runs out */
+int *list_alloc(ChkState *cs, int n)
+{
+  if ((cs->blk < 0) || (cs->off + n > cs->bsize)) {
+    if (++cs->blk >= cs->nblk) {
+      if (cs->nblk >= cs->cblk) {
+        int c = cs->cblk ? 2 * cs->cblk : 16;
+        int **b = (int**)tv_realloc(cs->blks, (size_t)c * sizeof(int*));
+        if (!b) { cs->blk--; return nullptr; }
+        cs->blks = b; cs->cblk = c;
+      }
+      int *blk = (int*)tv_malloc((size_t)cs->bsize * sizeof(int));
+      if (!blk) { cs->blk--; return nullptr; }
+      cs->blks[cs->nblk++] = blk;
+    }
+    cs->off = 0;
+  }
+  int *p = cs->blks[cs->blk] + cs->off;
+  cs->off += n;
+  return p;
+}
+
+/* The items common to the lists a and b (null: none); a or b itself when
+   it is the result; sets cs->nomem when memory runs out. */
+const int *common(ChkState *cs, const int *a, const int *b)
+{
+  if (!a || !b) return nullptr;
+  if (a == b) return a;
+  int na = a[0], nb = b[0], n = 0, *t = cs->tmp;
+  for (int x = 1, y = 1; (x <= na) && (y <= nb); ) {
+    if      (a[x] < b[y]) x++;
+    else if (a[x] > b[y]) y++;
+    else { t[n++] = a[x]; x++; y++; }
+  }
+  if (n == 0)  return nullptr;
+  if (n == na) return a;
+  if (n == nb) return b;
+  int *p = list_alloc(cs, n + 1);
+  if (!p) { cs->nomem = true; return nullptr; }
+  p[0] = n;
+  memcpy(p + 1, t, (size_t)n * sizeof(int));
+  return p;
+}
+
+/* whether the nodes of list (one or more) have a common check-only item */
+bool shared_chk(ChkState *cs, const XNode *list)
+{
+  const int *a = list->com;
+  if (!a) return false;
+  int n = a[0], *t = cs->tmp2;
+  memcpy(t, a + 1, (size_t)n * sizeof(int));
+  for (const XNode *v = list->succ; v; v = v->succ) {
+    const int *b = v->com;
+    if (!b) return false;
+    int m = 0;
+    for (int x = 0, y = 1, nb = b[0]; (x < n) && (y <= nb); ) {
+      if      (t[x] < b[y]) x++;
+      else if (t[x] > b[y]) y++;
+      else { t[m++] = t[x]; x++; y++; }
+    }
+    if ((n = m) == 0) return false;
+  }
+  return true;
+}
+
+/* add_cmplx for XNode: also intersects the common lists along the path */
+int x_add(ChkState *cs, XTree *tree, const int *list, int n, int wgt,
+          const int *com)
+{
+  XNode *node = &tree->root;
+  for (int i = 0; i < n; i++) {
+    XNode **p = &node->children;
+    while (*p && ((*p)->item < list[i])) p = &(*p)->sibling;
+    if (*p && ((*p)->item == list[i])) {
+      node = *p; node->supp += wgt;
+      node->com = common(cs, node->com, com);
+      continue;
+    }
+    XNode *sib = *p;
+    for ( ; i < n; i++) {
+      XHeader *h = &tree->hdrs[list[i]];
+      XNode *c = (XNode*)ms_alloc_inline(tree->mem);
+      if (!c) return -1;
+      *c = XNode{ list[i], wgt, nullptr, sib, node, h->list, com };
+      h->list = *p = c;
+      node = c; p = &c->children; sib = nullptr;
+    }
+    break;
+  }
+  return cs->nomem ? -1 : 0;
+}
+
+int rec_x(FpGrowthMiner *fpg, ChkState *cs, XTree *tree);
+
+/* node_branch for closed sets: header k of tree, cond null when nothing
+   below k can be extended */
+int node_x(FpGrowthMiner *fpg, ChkState *cs, XTree *tree, XTree *cond, int k)
+{
+  ItemSetReporter *rep = fpg->report;
+  XHeader *hdrs = tree->hdrs, *h = &hdrs[k];
+  if (shared_chk(cs, h->list)) return 0;  /* in every transaction */
+  WorkArea w = work_area(fpg);
+  int *cnts = w.cnts, *map = w.map, *list = w.items;
+  int r = isr_add(rep, h->item, h->supp);
+  if (r <= 0) return r;
+  {                                     /* (perfect extensions also at the limit) */
+    for (const XNode *node = h->list; node; node = node->succ)
+      for (const XNode *anc = node->parent; anc != &tree->root; anc = anc->parent) {
+        int a = anc->item;
+        if (cnts[a] == 0) { cnts[a] = INT_MIN; mark_seen(cs, a); }
+        cnts[a] += node->supp;
+      }
+    int n = collect(cs, list, k);
+    auto no_chk  = [](int) { return false; };
+    auto item_of = [hdrs](int j) { return hdrs[j].item; };
+    Selection s = classify(fpg, cs, cnts, map, list, n, h->supp, no_chk, item_of);
+    if (!cond) clear_counts(cnts, list, s.m);
+    else if (s.m > 0) {
+      for (int q = 0; q < s.m; q++) {
+        int j = list[q];
+        map[j] = q;
+        cond->hdrs[q] = XHeader{ hdrs[j].item, cnts[j], nullptr };
+        cnts[j] = 0;
+      }
+      int blk = cs->blk, off = cs->off;
+      if (ms_push(cs->xmem) < 0) return -1;
+      cond->cnt = s.m; cond->mem = cs->xmem;
+      cond->root = XNode{ ROOT_ITEM, 0, nullptr, nullptr, nullptr, nullptr, nullptr };
+      int *end = cs->path + tree->cnt;  /* the path grows down */
+      for (const XNode *node = h->list; node && (r >= 0); node = node->succ) {
+        int *p = end;
+        for (const XNode *anc = node->parent; anc != &tree->root; anc = anc->parent)
+          if (map[anc->item] >= 0) *--p = map[anc->item];
+        if (p < end) r = x_add(cs, cond, p, (int)(end - p), node->supp, node->com);
+      }
+      if (r >= 0) r = rec_x(fpg, cs, cond);
+      ms_pop(cs->xmem);
+      cs->blk = blk; cs->off = off;     /* its lists are freed with it */
+      if (r < 0) return -1;
+    }
+  }
+  r = isr_report(rep);
+  isr_remove(rep, 1);
+  return r;
+}
+
+int rec_x(FpGrowthMiner *fpg, ChkState *cs, XTree *tree)
+{
+  if (sig_aborted()) return -1;
+  ItemSetReporter *rep = fpg->report;
+  XTree *cond = nullptr;
+  if ((tree->cnt >= 2) && can_extend(rep)) {
+    cond = (XTree*)tv_malloc(xtree_size((size_t)tree->cnt - 1));
+    if (!cond) return -1;
+  }
+  int r = 0;
+  for (int k = tree->cnt; --k >= 0; )
+    if ((r = node_x(fpg, cs, tree, cond, k)) < 0) break;
+  tv_free(cond);
+  return r;
+}
+
+/* The branch's tree for closed sets from the transactions in cs->pbuf
+   (raw: header indices, those before i first) and mines it: the
+   extendable items mapped (s.m headers laid out in xtree), behind them
+   the kept check-only items (map -2) as the transaction's list. */
+int branch_x(FpGrowthMiner *fpg, ChkState *cs, int i, int nt)
+{
+  int *buf = cs->pbuf, *map = work_area(fpg).map, *t = cs->tmp;
+  for (int x = 0, o = 0; x < nt; x++, o += 3 + buf[o + 2]) {
+    int *b = buf + o + 3, *e = b + buf[o + 1], np = 0, nc = 0;
+    for (const int *p = b; p < e; p++) {
+      int v = map[*p];
+      if (*p < i) { if (v >= 0) b[np++] = v; }
+      else if (v == -2) t[nc++] = *p;
+    }
+    if (np > 0) { b[np] = nc; memcpy(b + np + 1, t, (size_t)nc * sizeof(int)); }
+    buf[o + 1] = np;
+  }
+  XTree *tree = cs->xtree;
+  ms_clear(cs->xmem, 0);
+  cs->blk = -1; cs->off = 0;
+  tree->mem = cs->xmem;
+  tree->root = XNode{ ROOT_ITEM, 0, nullptr, nullptr, nullptr, nullptr, nullptr };
+  if (build_tree(cs, tree, nt) < 0) return -1;
+  return rec_x(fpg, cs, tree);
+}
+
 } // namespace
 
 bool par_fits(const TransactionBag *bag)
@@ -311,7 +562,7 @@ ParData *par_data(FpGrowthMiner *fpg, int h)
     int *q = tx + len + 2;
     int c = map_tract(w.map, t, q);
     tx[len] = ta_wgt(t); tx[len + 1] = c;
-    for (int x = 0; x < c; x++) { toff[q[x] + 1]++; hcost[q[x]] += c + 2; }
+    for (int x = 0; x < c; x++) { toff[q[x] + 1]++; hcost[q[x]] += c + 3; }
     len += c + 2; m++;
   }
   for (int i = 0; i < h; i++) toff[i + 1] += toff[i];
@@ -336,12 +587,20 @@ ChkState *chk_create(const ParData *pd)
   cs->tree  = (Tree*)tv_malloc(ctree_size(h));
   cs->chk   = (int*)tv_malloc(2 * (h + 1) * sizeof(int));
   cs->seen  = (uint64_t*)tv_calloc((h + 63) / 64, sizeof(uint64_t));
+  cs->below = (int*)tv_calloc(h + 1, sizeof(int));
   cs->pbuf  = (int*)tv_malloc((pd->maxpath + 1) * sizeof(int));
   cs->keys  = (PathKey*)tv_malloc(((size_t)pd->n + 1) * sizeof(PathKey));
-  cs->chain = (Node**)tv_malloc((h + 1) * sizeof(Node*));
+  cs->chain = (void**)tv_malloc((h + 1) * sizeof(void*));
   cs->mem   = ms_create(sizeof(Node), BLKSIZE);
-  if (!cs->tree || !cs->chk || !cs->seen || !cs->pbuf || !cs->keys
-  ||  !cs->chain || !cs->mem) { chk_delete(cs); return nullptr; }
+  cs->xmem  = ms_create(sizeof(XNode), BLKSIZE);
+  cs->xtree = (XTree*)tv_malloc(xtree_size(h));
+  cs->tmp   = (int*)tv_malloc(2 * (h + 1) * sizeof(int));
+  cs->blk   = -1;
+  cs->bsize = (int)std::max<size_t>(65536, h + 2);
+  if (!cs->tree || !cs->chk || !cs->seen || !cs->below || !cs->pbuf || !cs->keys
+  ||  !cs->chain || !cs->mem || !cs->xmem || !cs->xtree || !cs->tmp) {
+    chk_delete(cs); return nullptr; }
+  cs->tmp2 = cs->tmp + h + 1;
   cs->path = cs->chk + h + 1;
   return cs;
 }
@@ -350,9 +609,15 @@ void chk_delete(ChkState *cs)
 {
   if (!cs) return;
   if (cs->mem) ms_delete(cs->mem);
+  if (cs->xmem) ms_delete(cs->xmem);
+  tv_free(cs->xtree);
+  tv_free(cs->tmp);
+  for (int b = 0; b < cs->nblk; b++) tv_free(cs->blks[b]);
+  tv_free(cs->blks);
   tv_free(cs->tree);
   tv_free(cs->chk);
   tv_free(cs->seen);
+  tv_free(cs->below);
   tv_free(cs->pbuf);
   tv_free(cs->keys);
   tv_free(cs->chain);
@@ -373,15 +638,17 @@ int chk_branch(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i)
     const int *t = pd->tx + tids[x];    /* the transactions */
     int wgt = t[0], k = 0;
     int *q = buf + o + 3;
+    bool ext = t[2] < i;                /* an item before i */
     for (const int *p = t + 2, *e = p + t[1]; p < e; p++) {
       int j = *p;
       if (j == i) continue;
       q[k++] = j;
       if (cnts[j] == 0) { cnts[j] = INT_MIN; mark_seen(cs, j); }
       cnts[j] += wgt;
+      if (ext && (j > i)) cs->below[j] += wgt;
     }
-    buf[o] = wgt; buf[o + 1] = buf[o + 2] = k;
-    o += 3 + k;
+    buf[o] = wgt; buf[o + 1] = k; buf[o + 2] = k + 1;
+    o += 4 + k;
   }
   int n = collect(cs, list, pd->h);
   /* the headers above i belong to the branches of less frequent items */
@@ -396,6 +663,21 @@ int chk_branch(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i)
   Selection s = classify(fpg, cs, cnts, map, list, n, supp, is_chk, item_of);
   Tree *tree = cs->tree;
   bool ext = (s.m > 0) && can_extend(rep);
+  if (ext && (isr_target(rep) == TARGET_CLOSED)) {
+    XTree *xt = cs->xtree;
+    xt->cnt = s.m;
+    for (int q = 0; q < s.m; q++) {
+      int j = list[q];
+      map[j] = q;
+      xt->hdrs[q] = XHeader{ pd->hitem[j], cnts[j], nullptr };
+      cnts[j] = 0;
+    }
+    for (int q = 0; q < s.c; q++) { map[cs->chk[q]] = -2; cnts[cs->chk[q]] = 0; }
+    if (branch_x(fpg, cs, i, nt) < 0) return -1;
+    r = isr_report(rep);
+    isr_remove(rep, 1);
+    return r;
+  }
   /* the check-only items by their count in the branch, most frequent
      first, so the paths share their first nodes */
   if (ext && (s.c > 1)) i2i_qsort(cs->chk, (size_t)s.c, -1, cnts);
@@ -415,6 +697,7 @@ int chk_branch(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i)
           path[y] = v;
         }
         for (const int *p = b; p < q; p++) if (map[*p] >= 0) path[np++] = map[*p];
+        if ((np > 0) && (path[np - 1] < s.c)) np = 0;  /* only check-only */
         memcpy(b, path, (size_t)np * sizeof(int));
         buf[o + 1] = np;
       }
