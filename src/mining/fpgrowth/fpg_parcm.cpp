@@ -22,6 +22,7 @@
 
 #include "mining/fpgrowth/fpg_cmplx.h"
 #include "mining/fpgrowth/fpg_par.h"
+#include "report/clomax.h"
 #include "util/alloc.h"
 #include "util/arrays.h"
 #include "util/sigint.h"
@@ -58,7 +59,11 @@ struct XNode {
   const int *com;                       /* [n][items ascending] common check-
                                            only items, null when none */
 };
-using XHeader = FpHeaderOf<XNode>;
+struct XHeader {
+  int    item, supp;                    /* item code, support */
+  XNode *list;                          /* newest node of the header */
+  int    bx;                            /* its index among the branch's */
+};                                      /* extendable items */
 struct XTree {
   int cnt;                              /* number of headers */
   MemorySystem *mem;                    /* allocator of the nodes */
@@ -67,6 +72,10 @@ struct XTree {
 };
 inline size_t xtree_size(size_t n)
 { return sizeof(XTree) + (n > 0 ? n - 1 : 0) * sizeof(XHeader); }
+
+/* Maximal sets take that way while the bit sets of a branch (extendable
+   items x transactions) stay below this many bits, else the levels. */
+constexpr double BITS_MAX = 1u << 28;
 
 /* a path's sort key: its first two items; off: its place in pbuf */
 struct PathKey { uint64_t key; int off; };
@@ -88,6 +97,16 @@ struct ChkState {
   int  **blks;                          /* lists of common items: blocks */
   int    nblk, cblk, blk, off, bsize;   /* of bsize ints, blk and off the */
   bool   nomem;                         /* place, nomem a failed block */
+  /* maximal sets: the branch's transactions per extendable item as bit
+     sets over their positions, to count the check-only items of a set */
+  uint64_t *bits;                       /* s.m bit sets of words words */
+  size_t nbits;                         /* capacity of bits (words) */
+  int    words;                         /* words per bit set */
+  int   *slot;                          /* per position its place in pbuf */
+  int   *ccnt, *cgen;                   /* check-only counts, their stamps */
+  int    gen;                           /* the current stamp */
+  int   *sx;                            /* bx of the items of the set */
+  int    depth;                         /* number of them */
 };
 
 namespace {
@@ -438,6 +457,30 @@ int x_add(ChkState *cs, XTree *tree, const int *list, int n, int wgt,
 
 int rec_x(FpGrowthMiner *fpg, ChkState *cs, XTree *tree);
 
+/* Whether a check-only item is frequent in the transactions of the set
+   whose n extendable items are cs->sx[0..n): their bit sets intersected,
+   the check-only items of each transaction counted. */
+bool frequent_chk(const FpGrowthMiner *fpg, ChkState *cs, int n)
+{
+  int W = cs->words, g = ++cs->gen, smin = fpg->supp;
+  const uint64_t *b0 = cs->bits + (size_t)cs->sx[0] * (size_t)W;
+  const int *buf = cs->pbuf;
+  for (int w = 0; w < W; w++) {
+    uint64_t m = b0[w];
+    for (int k = 1; (k < n) && m; k++) m &= cs->bits[(size_t)cs->sx[k] * (size_t)W + (size_t)w];
+    for ( ; m; m &= m - 1) {
+      const int *t = buf + cs->slot[(w << 6) + std::countr_zero(m)];
+      const int *c = t + 3 + t[1];      /* [n][check-only items] */
+      for (int x = 1; x <= c[0]; x++) {
+        int j = c[x];
+        if (cs->cgen[j] != g) { cs->cgen[j] = g; cs->ccnt[j] = 0; }
+        if ((cs->ccnt[j] += t[0]) >= smin) return true;
+      }
+    }
+  }
+  return false;
+}
+
 /* node_branch for closed sets: header k of tree, cond null when nothing
    below k can be extended */
 int node_x(FpGrowthMiner *fpg, ChkState *cs, XTree *tree, XTree *cond, int k)
@@ -449,6 +492,7 @@ int node_x(FpGrowthMiner *fpg, ChkState *cs, XTree *tree, XTree *cond, int k)
   int *cnts = w.cnts, *map = w.map, *list = w.items;
   int r = isr_add(rep, h->item, h->supp);
   if (r <= 0) return r;
+  cs->sx[cs->depth++] = h->bx;
   {                                     /* (perfect extensions also at the limit) */
     for (const XNode *node = h->list; node; node = node->succ)
       for (const XNode *anc = node->parent; anc != &tree->root; anc = anc->parent) {
@@ -465,7 +509,7 @@ int node_x(FpGrowthMiner *fpg, ChkState *cs, XTree *tree, XTree *cond, int k)
       for (int q = 0; q < s.m; q++) {
         int j = list[q];
         map[j] = q;
-        cond->hdrs[q] = XHeader{ hdrs[j].item, cnts[j], nullptr };
+        cond->hdrs[q] = XHeader{ hdrs[j].item, cnts[j], nullptr, hdrs[j].bx };
         cnts[j] = 0;
       }
       int blk = cs->blk, off = cs->off;
@@ -482,7 +526,17 @@ int node_x(FpGrowthMiner *fpg, ChkState *cs, XTree *tree, XTree *cond, int k)
       if (r >= 0) r = rec_x(fpg, cs, cond);
       ms_pop(cs->xmem);
       cs->blk = blk; cs->off = off;     /* its lists are freed with it */
-      if (r < 0) return -1;
+      if (r < 0) { cs->depth--; return -1; }
+    }
+  }
+  cs->depth--;
+  if (isr_target(rep) == TARGET_MAXIMAL) {
+    /* unless the filter refuses it anyway (a recorded superset), a
+       frequent check-only item makes the set non-maximal */
+    ClosedMaximalFilter *cm = isr_clomax(rep);
+    if (((!cm || (cm_supp(cm) < 0)) && frequent_chk(fpg, cs, cs->depth + 1))) {
+      isr_remove(rep, 1);
+      return 0;
     }
   }
   r = isr_report(rep);
@@ -510,9 +564,21 @@ int rec_x(FpGrowthMiner *fpg, ChkState *cs, XTree *tree)
    (raw: header indices, those before i first) and mines it: the
    extendable items mapped (s.m headers laid out in xtree), behind them
    the kept check-only items (map -2) as the transaction's list. */
-int branch_x(FpGrowthMiner *fpg, ChkState *cs, int i, int nt)
+int branch_x(FpGrowthMiner *fpg, ChkState *cs, int i, int nt, int m)
 {
   int *buf = cs->pbuf, *map = work_area(fpg).map, *t = cs->tmp;
+  bool bits = isr_target(fpg->report) == TARGET_MAXIMAL;
+  int W = cs->words = (nt + 63) >> 6;
+  if (bits) {
+    size_t need = (size_t)m * (size_t)W;
+    if (need > cs->nbits) {
+      tv_free(cs->bits);
+      cs->nbits = 0;
+      if (!(cs->bits = (uint64_t*)tv_malloc(need * sizeof(uint64_t)))) return -1;
+      cs->nbits = need;
+    }
+    memset(cs->bits, 0, need * sizeof(uint64_t));
+  }
   for (int x = 0, o = 0; x < nt; x++, o += 3 + buf[o + 2]) {
     int *b = buf + o + 3, *e = b + buf[o + 1], np = 0, nc = 0;
     for (const int *p = b; p < e; p++) {
@@ -522,6 +588,11 @@ int branch_x(FpGrowthMiner *fpg, ChkState *cs, int i, int nt)
     }
     if (np > 0) { b[np] = nc; memcpy(b + np + 1, t, (size_t)nc * sizeof(int)); }
     buf[o + 1] = np;
+    if (bits) {
+      cs->slot[x] = o;
+      for (int q = 0; q < np; q++)
+        cs->bits[(size_t)b[q] * (size_t)W + (size_t)(x >> 6)] |= (uint64_t)1 << (x & 63);
+    }
   }
   XTree *tree = cs->xtree;
   ms_clear(cs->xmem, 0);
@@ -595,12 +666,17 @@ ChkState *chk_create(const ParData *pd)
   cs->xmem  = ms_create(sizeof(XNode), BLKSIZE);
   cs->xtree = (XTree*)tv_malloc(xtree_size(h));
   cs->tmp   = (int*)tv_malloc(2 * (h + 1) * sizeof(int));
+  cs->slot  = (int*)tv_malloc(((size_t)pd->n + 1) * sizeof(int));
+  cs->ccnt  = (int*)tv_calloc(3 * (h + 1), sizeof(int));
   cs->blk   = -1;
   cs->bsize = (int)std::max<size_t>(65536, h + 2);
   if (!cs->tree || !cs->chk || !cs->seen || !cs->below || !cs->pbuf || !cs->keys
-  ||  !cs->chain || !cs->mem || !cs->xmem || !cs->xtree || !cs->tmp) {
+  ||  !cs->chain || !cs->mem || !cs->xmem || !cs->xtree || !cs->tmp
+  ||  !cs->slot || !cs->ccnt) {
     chk_delete(cs); return nullptr; }
   cs->tmp2 = cs->tmp + h + 1;
+  cs->cgen = cs->ccnt + h + 1;
+  cs->sx   = cs->cgen + h + 1;
   cs->path = cs->chk + h + 1;
   return cs;
 }
@@ -612,6 +688,9 @@ void chk_delete(ChkState *cs)
   if (cs->xmem) ms_delete(cs->xmem);
   tv_free(cs->xtree);
   tv_free(cs->tmp);
+  tv_free(cs->slot);
+  tv_free(cs->ccnt);
+  tv_free(cs->bits);
   for (int b = 0; b < cs->nblk; b++) tv_free(cs->blks[b]);
   tv_free(cs->blks);
   tv_free(cs->tree);
@@ -663,18 +742,20 @@ int chk_branch(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i)
   Selection s = classify(fpg, cs, cnts, map, list, n, supp, is_chk, item_of);
   Tree *tree = cs->tree;
   bool ext = (s.m > 0) && can_extend(rep);
-  if (ext && (isr_target(rep) == TARGET_CLOSED)) {
+  if (ext && ((isr_target(rep) == TARGET_CLOSED)
+           || ((isr_target(rep) == TARGET_MAXIMAL)
+           &&  ((double)s.m * (double)nt < BITS_MAX)))) {
     XTree *xt = cs->xtree;
     xt->cnt = s.m;
     for (int q = 0; q < s.m; q++) {
       int j = list[q];
       map[j] = q;
-      xt->hdrs[q] = XHeader{ pd->hitem[j], cnts[j], nullptr };
+      xt->hdrs[q] = XHeader{ pd->hitem[j], cnts[j], nullptr, q };
       cnts[j] = 0;
     }
     for (int q = 0; q < s.c; q++) { map[cs->chk[q]] = -2; cnts[cs->chk[q]] = 0; }
-    if (branch_x(fpg, cs, i, nt) < 0) return -1;
-    r = isr_report(rep);
+    if (branch_x(fpg, cs, i, nt, s.m) < 0) return -1;
+    r = (s.frq && (isr_target(rep) == TARGET_MAXIMAL)) ? 0 : isr_report(rep);
     isr_remove(rep, 1);
     return r;
   }
