@@ -38,6 +38,7 @@ using ref::DataSet;
 using tarvo::fpg::PAR_AUTO;
 using tarvo::fpg::PAR_LOCAL;
 using tarvo::fpg::PAR_JOURNAL;
+using tarvo::fpg::PAR_LEVELS;
 
 #if defined(__SANITIZE_THREAD__)       /* the races, not the coverage */
 constexpr int SEEDS = 12;
@@ -139,6 +140,8 @@ TEST(ParallelFpGrowth, AgreesWithReferenceForEveryThreadCount) {
       if ((target == ref::CLOSED) || (target == ref::MAXIMAL)) {
         r.split = PAR_JOURNAL;
         ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p) + " journals", want));
+        r.split = PAR_LEVELS;
+        ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p) + " levels", want));
       }
       r.split = PAR_LOCAL;
       r.count_only = true;
@@ -169,15 +172,18 @@ TEST(ParallelFpGrowth, SparseClosedAndMaximalSetsAgreeWithTheReference) {
         r.threads = threads;
         ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p), want));
       }
+      r.split = PAR_LEVELS;
+      ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p) + " levels", want));
     }
   }
   ref::GenParams gp;
   gp.nitems = 12; gp.ntracts = 40; gp.maxwgt = 2; gp.pdup = 0.1;
   DataSet d = ref::random_data(7, gp);
+  for (int split : { PAR_LOCAL, PAR_LEVELS })
   for (int target : { ref::CLOSED, ref::MAXIMAL }) {
     ParRun r;
     r.p.target = target; r.p.supp = -2; r.p.zmin = 0;
-    r.threads = 3; r.split = PAR_LOCAL;
+    r.threads = 3; r.split = split;
     std::vector<ref::ISet> want = ref::mine(d, r.p);
     for (long n = 1; ; n++) {
       long live = tv_alloc_live();

@@ -32,8 +32,11 @@ namespace tarvo::fpg {
 
 /* How a parallel run splits closed/maximal sets (FpGrowthMiner.split):
    by the density of the data, always branch-local, always by journals that
-   the calling thread filters again (fpg_par.cpp). */
-enum { PAR_AUTO = 0, PAR_LOCAL = 1, PAR_JOURNAL = 2 };
+   the calling thread filters again (fpg_par.cpp); PAR_LEVELS is
+   branch-local with the check-only items as tree levels for both targets
+   (what maximal sets fall back to on a branch too large for bit sets;
+   for the tests). */
+enum { PAR_AUTO = 0, PAR_LOCAL = 1, PAR_JOURNAL = 2, PAR_LEVELS = 3 };
 
 /* The transactions as header index lists (weight 0 left out), read-only
    while the workers run. */

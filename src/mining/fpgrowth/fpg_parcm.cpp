@@ -742,9 +742,9 @@ int chk_branch(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i)
   Selection s = classify(fpg, cs, cnts, map, list, n, supp, is_chk, item_of);
   Tree *tree = cs->tree;
   bool ext = (s.m > 0) && can_extend(rep);
-  if (ext && ((isr_target(rep) == TARGET_CLOSED)
-           || ((isr_target(rep) == TARGET_MAXIMAL)
-           &&  ((double)s.m * (double)nt < BITS_MAX)))) {
+  if (ext && (fpg->split != PAR_LEVELS)
+  &&  ((isr_target(rep) == TARGET_CLOSED)
+  ||   ((double)s.m * (double)nt < BITS_MAX))) {
     XTree *xt = cs->xtree;
     xt->cnt = s.m;
     for (int q = 0; q < s.m; q++) {
