@@ -548,6 +548,11 @@ int rec_x(FpGrowthMiner *fpg, ChkState *cs, XTree *tree)
 {
   if (sig_aborted()) return -1;
   ItemSetReporter *rep = fpg->report;
+  XHeader *hdrs = tree->hdrs;
+  if (fpg->mode & FPG_TAIL) {           /* a recorded superset with the tail */
+    int r = tail_check(fpg, 0, tree->cnt, [hdrs](int j) { return hdrs[j].item; }, 0);
+    if (r != 0) return r;
+  }
   XTree *cond = nullptr;
   if ((tree->cnt >= 2) && can_extend(rep)) {
     cond = (XTree*)tv_malloc(xtree_size((size_t)tree->cnt - 1));
@@ -560,11 +565,11 @@ int rec_x(FpGrowthMiner *fpg, ChkState *cs, XTree *tree)
   return r;
 }
 
-/* The branch's tree for closed sets from the transactions in cs->pbuf
-   (raw: header indices, those before i first) and mines it: the
-   extendable items mapped (s.m headers laid out in xtree), behind them
-   the kept check-only items (map -2) as the transaction's list. */
-int branch_x(FpGrowthMiner *fpg, ChkState *cs, int i, int nt, int m)
+/* The branch's tree from the transactions in cs->pbuf (raw: header
+   indices, those before i first) and mines it: the extendable items
+   mapped (m headers laid out in xtree), behind them the check-only items
+   as the transaction's list; for maximal sets the bit sets. */
+int mine_x(FpGrowthMiner *fpg, ChkState *cs, int i, int nt, int m)
 {
   int *buf = cs->pbuf, *map = work_area(fpg).map, *t = cs->tmp;
   bool bits = isr_target(fpg->report) == TARGET_MAXIMAL;
@@ -584,7 +589,7 @@ int branch_x(FpGrowthMiner *fpg, ChkState *cs, int i, int nt, int m)
     for (const int *p = b; p < e; p++) {
       int v = map[*p];
       if (*p < i) { if (v >= 0) b[np++] = v; }
-      else if (v == -2) t[nc++] = *p;
+      else t[nc++] = *p;
     }
     if (np > 0) { b[np] = nc; memcpy(b + np + 1, t, (size_t)nc * sizeof(int)); }
     buf[o + 1] = np;
@@ -601,6 +606,89 @@ int branch_x(FpGrowthMiner *fpg, ChkState *cs, int i, int nt, int m)
   tree->root = XNode{ ROOT_ITEM, 0, nullptr, nullptr, nullptr, nullptr, nullptr };
   if (build_tree(cs, tree, nt) < 0) return -1;
   return rec_x(fpg, cs, tree);
+}
+
+/* whether a check-only item (after i) is frequent in the raw transactions
+   of the branch in cs->pbuf */
+bool frequent_after(const FpGrowthMiner *fpg, ChkState *cs, int i, int nt)
+{
+  const int *buf = cs->pbuf;
+  int g = ++cs->gen;
+  for (int x = 0, o = 0; x < nt; x++, o += 3 + buf[o + 2])
+    for (const int *p = buf + o + 3, *e = p + buf[o + 1]; p < e; p++) {
+      int j = *p;
+      if (j < i) continue;
+      if (cs->cgen[j] != g) { cs->cgen[j] = g; cs->ccnt[j] = 0; }
+      if ((cs->ccnt[j] += buf[o]) >= fpg->supp) return true;
+    }
+  return false;
+}
+
+/* Branch i with common check-only items (XNode): only the extendable
+   items (before i) are counted; the check-only ones are copied, and the
+   set of the branch item is refused when they have one in common. */
+int branch_x(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i)
+{
+  ItemSetReporter *rep = fpg->report;
+  WorkArea w = work_area(fpg);
+  int *cnts = w.cnts, *map = w.map, *list = w.items;
+  int supp = pd->hsupp[i];
+  const int *tids = pd->tids + pd->toff[i], nt = pd->toff[i + 1] - pd->toff[i];
+  int *buf = cs->pbuf, *all = cs->tmp2, na = -1;
+  for (int x = 0, o = 0; x < nt; x++) {
+    if (x + 8 < nt) __builtin_prefetch(pd->tx + tids[x + 8]);
+    const int *t = pd->tx + tids[x];
+    int wgt = t[0], k = 0;
+    int *q = buf + o + 3;
+    const int *p = t + 2, *e = p + t[1];
+    for ( ; *p != i; p++) {             /* before i: counted */
+      int j = *p;
+      q[k++] = j;
+      if (cnts[j] == 0) { cnts[j] = INT_MIN; mark_seen(cs, j); }
+      cnts[j] += wgt;
+    }
+    const int *c = ++p;                 /* after i: copied, intersected */
+    for ( ; p < e; p++) q[k++] = *p;
+    if (na < 0) { na = (int)(e - c); memcpy(all, c, (size_t)na * sizeof(int)); }
+    else if (na > 0) {
+      int m = 0;
+      for (int a = 0; (a < na) && (c < e); ) {
+        if      (all[a] < *c) a++;
+        else if (all[a] > *c) c++;
+        else { all[m++] = all[a++]; c++; }
+      }
+      na = m;
+    }
+    buf[o] = wgt; buf[o + 1] = k; buf[o + 2] = k + 1;
+    o += 4 + k;
+  }
+  int n = collect(cs, list, i);
+  int r = 0;
+  if ((na > 0) || (r = isr_add(rep, pd->hitem[i], supp)) <= 0) {
+    clear_counts(cnts, list, n);      /* (a check-only item in every one) */
+    return r;
+  }
+  auto no_chk  = [](int) { return false; };
+  auto item_of = [pd](int j) { return pd->hitem[j]; };
+  Selection s = classify(fpg, cs, cnts, map, list, n, supp, no_chk, item_of);
+  bool maximal = isr_target(rep) == TARGET_MAXIMAL;
+  bool frq = maximal && frequent_after(fpg, cs, i, nt);
+  if ((s.m > 0) && can_extend(rep)) {
+    XTree *xt = cs->xtree;
+    xt->cnt = s.m;
+    for (int q = 0; q < s.m; q++) {
+      int j = list[q];
+      map[j] = q;
+      xt->hdrs[q] = XHeader{ pd->hitem[j], cnts[j], nullptr, q };
+      cnts[j] = 0;
+    }
+    if (mine_x(fpg, cs, i, nt, s.m) < 0) return -1;
+  }
+  else clear_counts(cnts, list, s.m);
+  /* a frequent check-only item: a frequent superset outside the branch */
+  r = frq ? 0 : isr_report(rep);
+  isr_remove(rep, 1);
+  return r;
 }
 
 } // namespace
@@ -711,6 +799,9 @@ int chk_branch(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i)
   int *cnts = w.cnts, *map = w.map, *list = w.items;
   int supp = pd->hsupp[i];
   const int *tids = pd->tids + pd->toff[i], nt = pd->toff[i + 1] - pd->toff[i];
+  if ((fpg->split != PAR_LEVELS)        /* the bit sets fit: s.m <= i */
+  &&  ((isr_target(rep) == TARGET_CLOSED) || ((double)i * (double)nt < BITS_MAX)))
+    return branch_x(fpg, pd, cs, i);
   int *buf = cs->pbuf;
   for (int x = 0, o = 0; x < nt; x++) { /* count the items with header i, */
     if (x + 8 < nt) __builtin_prefetch(pd->tx + tids[x + 8]);  /* copy */
@@ -742,23 +833,6 @@ int chk_branch(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i)
   Selection s = classify(fpg, cs, cnts, map, list, n, supp, is_chk, item_of);
   Tree *tree = cs->tree;
   bool ext = (s.m > 0) && can_extend(rep);
-  if (ext && (fpg->split != PAR_LEVELS)
-  &&  ((isr_target(rep) == TARGET_CLOSED)
-  ||   ((double)s.m * (double)nt < BITS_MAX))) {
-    XTree *xt = cs->xtree;
-    xt->cnt = s.m;
-    for (int q = 0; q < s.m; q++) {
-      int j = list[q];
-      map[j] = q;
-      xt->hdrs[q] = XHeader{ pd->hitem[j], cnts[j], nullptr, q };
-      cnts[j] = 0;
-    }
-    for (int q = 0; q < s.c; q++) { map[cs->chk[q]] = -2; cnts[cs->chk[q]] = 0; }
-    if (branch_x(fpg, cs, i, nt, s.m) < 0) return -1;
-    r = (s.frq && (isr_target(rep) == TARGET_MAXIMAL)) ? 0 : isr_report(rep);
-    isr_remove(rep, 1);
-    return r;
-  }
   /* the check-only items by their count in the branch, most frequent
      first, so the paths share their first nodes */
   if (ext && (s.c > 1)) i2i_qsort(cs->chk, (size_t)s.c, -1, cnts);
