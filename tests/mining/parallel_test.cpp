@@ -302,8 +302,8 @@ TEST(ParallelFpGrowth, RealDataCountsWithOneAndAllThreads) {
     { "T10I4D100K.dat.gz", 0.05, TARGET_MAXIMAL, 12062 },
   };
   int all = fpg_cores() > 2 ? fpg_cores() : 4;
-  /* the dense sets pick the journals, the sparse one the branch-local
-     decision; the dense ones once more with the branch-local decision */
+  /* maximal sets of the dense data pick the journals, the rest the
+     branch-local decision; the dense ones once more forced branch-local */
   for (const RealCase &c : cases)
     for (int run : { 1, all, -all }) {
       if ((run < 0) && ((c.target == TARGET_FREQUENT) || (c.file[0] == 'T'))) continue;

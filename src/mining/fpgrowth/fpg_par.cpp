@@ -6,15 +6,15 @@
    area, 16-items machine), its own trees and memory system and its own
    reporter with the caller's configuration.  There are two ways to split:
 
-   Branch-local (closed and maximal sets on sparse data, fpg_par.h): the
+   Branch-local (closed sets, maximal sets on sparse data, fpg_par.h): the
    calling thread keeps every transaction once as a header index list; a
    worker builds the tree of its branch from the transactions of the branch
    item, with the items of the other branches as check-only items, and its
    reporter, whose filter is emptied per branch, decides finally.  The
    caller's reporter does not filter again (isr_decided).
 
-   Journals (frequent sets, generators, and closed/maximal sets on dense
-   data, where the check-only items would multiply the work): the calling
+   Journals (frequent sets, generators, and maximal sets on dense data,
+   where counting the check-only items would multiply the work): the calling
    thread builds one FP-tree of the complex variant, read-only from then
    on, and the workers mine its top-level headers.  A worker's filter (or
    generator table) knows only the sets of the branches this worker mined;
@@ -305,12 +305,14 @@ int *branch_order(int h, double *cost)
   return order;
 }
 
-/* Above this density (items per transaction over headers) the check-only
-   items of the branch-local decision are frequent almost everywhere: they
-   make the conditional databases many times larger and keep the 16-items
-   machine out, so dense data is mined with journals filtered again by the
-   caller (about as fast as one thread, where the branch-local search was
-   several times slower on chess and mushroom). */
+/* Above this density (items per transaction over headers) maximal sets
+   are mined with journals filtered again by the caller: the check-only
+   items are frequent almost everywhere, and counting them for every
+   candidate made the branch-local search several times slower than one
+   thread on chess and mushroom.  Closed sets need only the check-only
+   items common to a node's transactions, which dense data empties as
+   fast: they are decided in the branches on any data (chess 45 %: 4x
+   faster than one thread with 8, where the journals were slower). */
 constexpr double DENSE = 0.05;
 
 /* The shared data of the branches, with the branch order.  Closed and
@@ -328,6 +330,7 @@ int prepare(FpGrowthMiner *fpg, Shared *sh)
     bool local = (fpg->split != PAR_JOURNAL) && par_fits(fpg->bag);
     ParData *pd = local ? par_data(fpg, h) : nullptr;
     bool dense = !local || (pd && (fpg->split == PAR_AUTO)
+               && (isr_target(fpg->report) == TARGET_MAXIMAL)
                && ((double)pd->toff[h] / h > DENSE * (double)tbg_cnt(fpg->bag)));
     if (dense) {
       par_free(pd); pd = nullptr;      /* dense: journals and the filter */
