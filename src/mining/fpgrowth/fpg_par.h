@@ -13,6 +13,12 @@
      - for maximal sets any frequent check-only item makes S non-maximal
        (S is not reported, its supersets are still searched);
      - a check-only item that is no longer frequent is dropped.
+   Closed sets need only the first test, and it asks only whether one
+   check-only item lies in all transactions of S: the trees keep per node
+   the check-only items common to its transactions instead of counting
+   them; maximal sets count them only for a set the filter would report
+   (fpg_parcm.cpp).  A check-only item may also be dropped where it cannot
+   be in all transactions (or in smin of them) of any set below.
    Within the branch the worker's own filter decides as the sequential
    run's does (it sees the sets of the branch in the same order), and what
    the check-only items refuse has a superset outside the branch, so the

@@ -1,18 +1,33 @@
 /* fpg_parcm.cpp: a worker's search of one branch for closed and maximal
    sets, with the items above the branch as check-only items (fpg_par.h).
 
-   The trees are those of the complex variant (fpg_cmplx.h), with the
-   check-only items as the first headers of every tree, so
-   they lie nearest the root, on the paths of every other header: each
-   conditional database, formed from the ancestors of a header's nodes,
-   carries them along.  Headers are processed from the last to the first
-   check-only one, the extendable ones in the order of the complex variant
-   (closed and maximal sets are mined without FPG_REORDER), so the worker's
-   filter sees the sets of a branch in the sequential order.  Both kinds
-   keep their order from tree to conditional tree, so the ancestors of a
-   node, read upwards, are already in descending order: paths need no
-   sorting.  A conditional database without check-only items goes to the
-   16-items machine as in the complex variant. */
+   Common check-only items (closed sets, and maximal sets unless a branch
+   is too large for its bit sets): the trees hold the extendable items
+   only, as the sequential run's do; each node keeps the check-only items
+   common to every transaction through it (XNode), and a set is refused
+   when the nodes of its last item share one.  A maximal candidate that
+   the worker's filter would report is checked for a frequent check-only
+   item by intersecting bit sets of its items' transactions in the branch
+   and counting their check-only items.  At the branch level only the
+   extendable items are counted.
+
+   Levels (PAR_LEVELS, and maximal sets on branches too large for bit
+   sets): the trees are those of the complex variant (fpg_cmplx.h), with
+   the check-only items as the first headers of every tree, so they lie
+   nearest the root, on the paths of every other header: each conditional
+   database, formed from the ancestors of a header's nodes, carries them
+   along, counted.  Both kinds keep their order from tree to conditional
+   tree, so the ancestors of a node, read upwards, are already in
+   descending order: paths need no sorting.  A conditional database
+   without check-only items goes to the 16-items machine as in the
+   complex variant.
+
+   Either way headers are processed from the last to the first, the
+   extendable ones in the order of the complex variant (closed and maximal
+   sets are mined without FPG_REORDER), so the worker's filter sees the
+   sets of a branch in the sequential order.  A branch's tree is built
+   from its transactions sorted as paths (build_tree), its conditional
+   trees by insertion. */
 #include <algorithm>
 #include <bit>
 #include <type_traits>
