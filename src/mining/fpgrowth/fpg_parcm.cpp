@@ -601,11 +601,9 @@ int mine_x(FpGrowthMiner *fpg, ChkState *cs, int i, int nt, int m)
   }
   for (int x = 0, o = 0; x < nt; x++, o += 3 + buf[o + 2]) {
     int *b = buf + o + 3, *e = b + buf[o + 1], np = 0, nc = 0;
-    for (const int *p = b; p < e; p++) {
-      int v = map[*p];
-      if (*p < i) { if (v >= 0) b[np++] = v; }
-      else t[nc++] = *p;
-    }
+    const int *p = b;
+    for ( ; (p < e) && (*p < i); p++) if (map[*p] >= 0) b[np++] = map[*p];
+    for ( ; p < e; p++) t[nc++] = *p;
     if (np > 0) { b[np] = nc; memcpy(b + np + 1, t, (size_t)nc * sizeof(int)); }
     buf[o + 1] = np;
     if (bits) {
