@@ -353,27 +353,40 @@ int node_branch(FpGrowthMiner *fpg, ChkState *cs, Tree *tree, int chk,
       } });
 }
 
-/* Mines tree, whose first chk headers are check-only. */
-int rec(FpGrowthMiner *fpg, ChkState *cs, Tree *tree, int chk)
+/* Mines tree, whose first chk headers are check-only (Tree) or which has
+   none (XTree): its headers from the last to the first extendable one, by
+   node(cond, k) with a conditional tree cond, null when nothing can be
+   extended. */
+inline size_t tree_size(const Tree*, size_t n)  { return ctree_size(n); }
+inline size_t tree_size(const XTree*, size_t n) { return xtree_size(n); }
+
+template <class T, class NodeFn>
+int rec_of(FpGrowthMiner *fpg, T *tree, int chk, NodeFn node)
 {
   if (sig_aborted()) return -1;
   ItemSetReporter *rep = fpg->report;
-  Header *hdrs = tree->hdrs;
+  auto *hdrs = tree->hdrs;
   if (fpg->mode & FPG_TAIL) {           /* a recorded superset with the tail */
     int r = tail_check(fpg, chk, tree->cnt,
                        [hdrs](int j) { return hdrs[j].item; }, 0);
     if (r != 0) return r;
   }
-  Tree *cond = nullptr;
+  T *cond = nullptr;
   if ((tree->cnt - chk >= 2) && can_extend(rep)) {
-    cond = (Tree*)tv_malloc(ctree_size((size_t)tree->cnt - 1));
+    cond = (T*)tv_malloc(tree_size(tree, (size_t)tree->cnt - 1));
     if (!cond) return -1;
   }
   int r = 0;
   for (int k = tree->cnt; --k >= chk; )
-    if ((r = node_branch(fpg, cs, tree, chk, cond, k)) < 0) break;
+    if ((r = node(cond, k)) < 0) break;
   tv_free(cond);
   return r;
+}
+
+int rec(FpGrowthMiner *fpg, ChkState *cs, Tree *tree, int chk)
+{
+  return rec_of(fpg, tree, chk, [&](Tree *cond, int k) {
+    return node_branch(fpg, cs, tree, chk, cond, k); });
 }
 
 /*--- closed sets: common check-only items per node (XNode) ---*/
@@ -561,23 +574,8 @@ int node_x(FpGrowthMiner *fpg, ChkState *cs, XTree *tree, XTree *cond, int k)
 
 int rec_x(FpGrowthMiner *fpg, ChkState *cs, XTree *tree)
 {
-  if (sig_aborted()) return -1;
-  ItemSetReporter *rep = fpg->report;
-  XHeader *hdrs = tree->hdrs;
-  if (fpg->mode & FPG_TAIL) {           /* a recorded superset with the tail */
-    int r = tail_check(fpg, 0, tree->cnt, [hdrs](int j) { return hdrs[j].item; }, 0);
-    if (r != 0) return r;
-  }
-  XTree *cond = nullptr;
-  if ((tree->cnt >= 2) && can_extend(rep)) {
-    cond = (XTree*)tv_malloc(xtree_size((size_t)tree->cnt - 1));
-    if (!cond) return -1;
-  }
-  int r = 0;
-  for (int k = tree->cnt; --k >= 0; )
-    if ((r = node_x(fpg, cs, tree, cond, k)) < 0) break;
-  tv_free(cond);
-  return r;
+  return rec_of(fpg, tree, 0, [&](XTree *cond, int k) {
+    return node_x(fpg, cs, tree, cond, k); });
 }
 
 /* The branch's tree from the transactions in cs->pbuf (raw: header
