@@ -120,6 +120,7 @@ struct ChkState {
   int   *slot;                          /* per position its place in pbuf */
   int   *ccnt, *cgen;                   /* check-only counts, their stamps */
   int    gen;                           /* the current stamp */
+  int    h;                             /* number of headers */
   int   *sx;                            /* bx of the items of the set */
   int    depth;                         /* number of them */
 };
@@ -485,12 +486,22 @@ int x_add(ChkState *cs, XTree *tree, const int *list, int n, int wgt,
 
 int rec_x(FpGrowthMiner *fpg, ChkState *cs, XTree *tree);
 
+/* a new stamp for cs->ccnt (all stamps cleared when they run out) */
+int next_gen(ChkState *cs)
+{
+  if (cs->gen == INT_MAX) {
+    memset(cs->cgen, 0, ((size_t)cs->h + 1) * sizeof(int));
+    cs->gen = 0;
+  }
+  return ++cs->gen;
+}
+
 /* Whether a check-only item is frequent in the transactions of the set
    whose n extendable items are cs->sx[0..n): their bit sets intersected,
    the check-only items of each transaction counted. */
 bool frequent_chk(const FpGrowthMiner *fpg, ChkState *cs, int n)
 {
-  int W = cs->words, g = ++cs->gen, smin = fpg->supp;
+  int W = cs->words, g = next_gen(cs), smin = fpg->supp;
   const uint64_t *b0 = cs->bits + (size_t)cs->sx[0] * (size_t)W;
   const int *buf = cs->pbuf;
   for (int w = 0; w < W; w++) {
@@ -624,7 +635,7 @@ int mine_x(FpGrowthMiner *fpg, ChkState *cs, int i, int nt, int m)
 bool frequent_after(const FpGrowthMiner *fpg, ChkState *cs, int i, int nt)
 {
   const int *buf = cs->pbuf;
-  int g = ++cs->gen;
+  int g = next_gen(cs);
   for (int x = 0, o = 0; x < nt; x++, o += 3 + buf[o + 2])
     for (const int *p = buf + o + 3, *e = p + buf[o + 1]; p < e; p++) {
       int j = *p;
@@ -774,6 +785,7 @@ ChkState *chk_create(const ParData *pd)
   ||  !cs->slot || !cs->ccnt) {
     chk_delete(cs); return nullptr; }
   cs->tmp2 = cs->tmp + h + 1;
+  cs->h    = (int)h;
   cs->cgen = cs->ccnt + h + 1;
   cs->sx   = cs->cgen + h + 1;
   cs->path = cs->chk + h + 1;
