@@ -215,7 +215,7 @@ int build_tree(ChkState *cs, T *tree, int np)
     if (last)
       for ( ; (d < n) && (d < lastn) && (p[d] == last[d]); d++) {
         chain[d]->supp += wgt;
-        if constexpr (X) chain[d]->com = common(cs, chain[d]->com, com);
+        if constexpr (X) if (chain[d]->com) chain[d]->com = common(cs, chain[d]->com, com);
       }
     N *parent = (d > 0) ? chain[d - 1] : &tree->root;
     for ( ; d < n; d++) {
@@ -467,7 +467,7 @@ int x_add(ChkState *cs, XTree *tree, const int *list, int n, int wgt,
     while (*p && ((*p)->item < list[i])) p = &(*p)->sibling;
     if (*p && ((*p)->item == list[i])) {
       node = *p; node->supp += wgt;
-      node->com = common(cs, node->com, com);
+      if (node->com) node->com = common(cs, node->com, com);
       continue;
     }
     XNode *sib = *p;
