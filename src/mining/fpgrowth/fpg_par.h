@@ -64,9 +64,8 @@ struct ParData {
 };
 
 /* The data of the h headers that begin selected (work area of fpg: items,
-   map), from two passes over the bag (count, fill), each split into chunks
-   on up to fpg->threads threads; null when memory runs out or on abort.
-   par_free accepts null. */
+   map; its counters are used and left 0), from one pass over the bag;
+   null when memory runs out or on abort.  par_free accepts null. */
 ParData  *par_data(FpGrowthMiner *fpg, int h);
 /* whether the bag's transactions fit the int offsets of ParData */
 bool      par_fits(const TransactionBag *bag);

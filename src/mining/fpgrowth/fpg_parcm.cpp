@@ -29,8 +29,6 @@
    from its transactions sorted as paths (build_tree), its conditional
    trees by insertion. */
 #include <algorithm>
-#include <atomic>
-#include <pthread.h>
 #include <bit>
 #include <type_traits>
 #include <climits>
@@ -43,7 +41,6 @@
 #include "util/alloc.h"
 #include "util/arrays.h"
 #include "util/sigint.h"
-#include "util/sigint_int.h"
 
 namespace tarvo::fpg {
 
@@ -721,70 +718,6 @@ int branch_x(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i)
 bool par_fits(const TransactionBag *bag)
 { return tbg_extent(bag) + 2 * (int64_t)tbg_cnt(bag) < INT_MAX; }
 
-namespace {
-
-/* One chunk of the bag's transactions for par_data: first counted (cnt:
-   per header its transactions in the chunk, cost, m kept, len ints), then
-   filled (cnt: per header the next place in tids, base: the first place
-   in tx).  Chunks other than the first run on threads of their own. */
-struct Chunk {
-  const FpGrowthMiner *fpg;
-  const std::atomic<int> *flag;         /* the caller's abort flag */
-  int lo, hi, h, m, len, base;
-  int *cnt, *tx, *tids;
-  double *cost;
-  bool fill, failed;
-};
-
-void *run_chunk(void *data)
-{
-  Chunk *c = static_cast<Chunk*>(data);
-  const std::atomic<int> *prev = sig_call_flag(c->flag);
-  const TransactionBag *bag = c->fpg->bag;
-  const int *map = c->fpg->map;
-  int o = c->base;
-  for (int k = c->lo; k < c->hi; k++) {
-    if (((k & 1023) == 0) && sig_aborted()) { c->failed = true; break; }
-    const Transaction *t = tbg_tract(bag, k);
-    if (ta_wgt(t) <= 0) continue;       /* counts for nothing */
-    if (c->fill) {
-      int *q = c->tx + o + 2, n = map_tract(map, t, q);
-      c->tx[o] = ta_wgt(t); c->tx[o + 1] = n;
-      for (int x = 0; x < n; x++) c->tids[c->cnt[q[x]]++] = o;
-      o += n + 2;
-      continue;
-    }
-    int n = 0;
-    for (const int *s = ta_items(t); *s != TA_END; s++) n += (map[*s] >= 0);
-    for (const int *s = ta_items(t); *s != TA_END; s++)
-      if (map[*s] >= 0) { c->cnt[map[*s]]++; c->cost[map[*s]] += n + 3; }
-    c->m++; c->len += n + 2;
-  }
-  sig_call_flag(prev);
-  return nullptr;
-}
-
-/* Runs the chunks, the first on this thread, the others on threads of
-   their own (or here when none can be started); false on abort. */
-bool run_chunks(Chunk *cs, int nc)
-{
-  pthread_t *tid = (pthread_t*)tv_malloc((size_t)nc * sizeof(pthread_t));
-  char *started = (char*)tv_calloc((size_t)nc, 1);
-  for (int k = 1; tid && started && (k < nc); k++)
-    started[k] = pthread_create(&tid[k], nullptr, run_chunk, &cs[k]) == 0;
-  run_chunk(&cs[0]);
-  bool ok = !cs[0].failed;
-  for (int k = 1; k < nc; k++) {
-    if (started && started[k]) pthread_join(tid[k], nullptr);
-    else run_chunk(&cs[k]);
-    ok = ok && !cs[k].failed;
-  }
-  tv_free(tid); tv_free(started);
-  return ok;
-}
-
-} // namespace
-
 ParData *par_data(FpGrowthMiner *fpg, int h)
 {
   TransactionBag *bag = fpg->bag;
@@ -794,49 +727,34 @@ ParData *par_data(FpGrowthMiner *fpg, int h)
   size_t ints = 3 * nh + 1 + ext + ext + 2 * ns;
   ParData *pd = (ParData*)tv_malloc(sizeof(ParData) + nh * sizeof(double)
                                    + ints * sizeof(int));
-  /* chunks of at least 64 transactions, one per thread */
-  int nc = std::clamp(ntr / 64, 1, std::max(fpg->threads, 1));
-  Chunk *cs = (Chunk*)tv_calloc((size_t)nc, sizeof(Chunk));
-  int *cnt = (int*)tv_calloc((size_t)nc * nh + 1, sizeof(int));
-  double *cost = (double*)tv_calloc((size_t)nc * nh + 1, sizeof(double));
-  bool ok = pd && cs && cnt && cost;
-  if (ok) {
-    double *hcost = reinterpret_cast<double*>(pd + 1);
-    int *hitem = reinterpret_cast<int*>(hcost + nh), *hsupp = hitem + nh;
-    int *toff = hsupp + nh, *tids = toff + nh + 1, *tx = tids + ext;
-    const int *frqs = tbg_ifrqs(bag, 0);
-    for (int i = 0; i < h; i++) { hitem[i] = w.items[i]; hsupp[i] = frqs[w.items[i]]; }
-    for (int k = 0; k < nc; k++)        /* count */
-      cs[k] = Chunk{ fpg, sig_call_flag_get(), (int)((int64_t)ntr * k / nc),
-                     (int)((int64_t)ntr * (k + 1) / nc), h, 0, 0, 0,
-                     cnt + (size_t)k * nh, tx, tids, cost + (size_t)k * nh,
-                     false, false };
-    ok = run_chunks(cs, nc);
-    if (ok) {                           /* offsets, then fill */
-      toff[0] = 0;
-      for (int i = 0; i < h; i++) {
-        int p = toff[i];
-        double c = 0;
-        for (int k = 0; k < nc; k++) {
-          int n = cs[k].cnt[i];
-          cs[k].cnt[i] = p; p += n;
-          c += cs[k].cost[i];
-        }
-        toff[i + 1] = p; hcost[i] = c;
-      }
-      int m = 0, len = 0;
-      for (int k = 0; k < nc; k++) {
-        cs[k].base = len; cs[k].fill = true;
-        len += cs[k].len; m += cs[k].m;
-      }
-      ok = run_chunks(cs, nc);
-      double most = 0;
-      for (int i = 0; i < h; i++) most = std::max(most, hcost[i]);
-      *pd = ParData{ h, m, (size_t)most, hcost, hitem, hsupp, toff, tids, tx };
-    }
+  if (!pd) return nullptr;
+  double *hcost = reinterpret_cast<double*>(pd + 1);
+  int *hitem = reinterpret_cast<int*>(hcost + nh), *hsupp = hitem + nh;
+  int *toff = hsupp + nh, *tids = toff + nh + 1, *tx = tids + ext;
+  const int *frqs = tbg_ifrqs(bag, 0);
+  for (int i = 0; i < h; i++) { hitem[i] = w.items[i]; hsupp[i] = frqs[w.items[i]]; }
+  memset(toff, 0, (nh + 1) * sizeof(int));
+  for (int i = 0; i < h; i++) hcost[i] = 0;
+  int m = 0, len = 0;
+  for (int k = 0; k < ntr; k++) {       /* mapped transactions, counts */
+    if (((k & 1023) == 0) && sig_aborted()) { tv_free(pd); return nullptr; }
+    const Transaction *t = tbg_tract(bag, k);
+    if (ta_wgt(t) <= 0) continue;       /* counts for nothing */
+    int *q = tx + len + 2;
+    int c = map_tract(w.map, t, q);
+    tx[len] = ta_wgt(t); tx[len + 1] = c;
+    for (int x = 0; x < c; x++) { toff[q[x] + 1]++; hcost[q[x]] += c + 3; }
+    len += c + 2; m++;
   }
-  tv_free(cs); tv_free(cnt); tv_free(cost);
-  if (!ok) { tv_free(pd); return nullptr; }
+  for (int i = 0; i < h; i++) toff[i + 1] += toff[i];
+  int *next = w.cnts;                   /* fill position per header */
+  memcpy(next, toff, nh * sizeof(int));
+  for (int o = 0; o < len; o += 2 + tx[o + 1])
+    for (int x = o + 2; x < o + 2 + tx[o + 1]; x++) tids[next[tx[x]]++] = o;
+  memset(next, 0, nh * sizeof(int));
+  double most = 0;
+  for (int i = 0; i < h; i++) most = std::max(most, hcost[i]);
+  *pd = ParData{ h, m, (size_t)most, hcost, hitem, hsupp, toff, tids, tx };
   return pd;
 }
 
