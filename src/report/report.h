@@ -160,6 +160,8 @@ typedef struct {
   FILE        *file;            /* output file, or null */
   const char  *name;            /* its display name */
   char        *buf, *next, *end;        /* its buffer */
+  struct ReportWriter *writer;  /* the file's writer thread, or null */
+  int          nowriter;        /* a writer could not be started */
   FILE        *tidfile;         /* transaction id file, or null */
   const char  *tidname;         /* its display name */
   char        *tidbuf, *tidnxt, *tidend; /* its buffer */
