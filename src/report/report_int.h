@@ -124,9 +124,12 @@ void writer_idle(ReportWriter *w);
 int  writer_stop(ReportWriter *w, char **buf, char **next, char **end);
 /* For tests: WRITER_AUTO starts writers, WRITER_OFF never (every line is
    written by the mining thread), WRITER_NOTHREAD makes starting the thread
-   fail; bytes (0: WRITER_BYTES) sets the size of the writers' buffers. */
+   fail; bytes (0: WRITER_BYTES) sets the size of the writers' buffers
+   (at least that of the reporter's own buffer).  writer_started counts the
+   writer threads started so far. */
 enum { WRITER_AUTO, WRITER_OFF, WRITER_NOTHREAD };
 void writer_setmode(int mode, size_t bytes);
+long writer_started();
 
 }  // namespace tarvo::report
 

@@ -51,15 +51,18 @@ inline Out tid_of(ItemSetReporter *rep)
 
 /* Write the buffer's lines and empty it.  The output file's first full
    buffer starts its writer thread, which writes every later one; the
-   transaction id file is written here, after the writer's lines when both
-   go to one stream. */
+   transaction id file is written here.  When both files are one stream
+   (standard output), their buffers' pieces alternate in it at the points
+   where the buffers fill, so the output file then gets no writer, whose
+   buffers are of another size (an id file opened on the stream later
+   waits for the writer's lines before its own). */
 void drain(Out o)
 {
   if (o.next == o.buf) return;
   ReportText &t = *o.t;
   if (!o.tid) {
     if (t.writer) { writer_hand(t.writer, &o.buf, &o.next, &o.end); return; }
-    if (!t.nowriter) {
+    if (!t.nowriter && t.tidfile != o.file) {
       if ((t.writer = writer_start(o.file, &o.buf, &o.next, &o.end))) return;
       t.nowriter = 1;                   /* written here from now on */
     }

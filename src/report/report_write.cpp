@@ -34,6 +34,7 @@ namespace {
 
 std::atomic<int> writer_mode{WRITER_AUTO};
 std::atomic<size_t> writer_bytes{WRITER_BYTES};
+std::atomic<long> writer_count{0};
 
 }  // namespace
 
@@ -109,6 +110,8 @@ void writer_setmode(int mode, size_t bytes)
   writer_bytes.store(bytes ? bytes : WRITER_BYTES, std::memory_order_relaxed);
 }
 
+long writer_started() { return writer_count.load(std::memory_order_relaxed); }
+
 ReportWriter* writer_start(FILE *file, char **buf, char **next, char **end)
 {
   if (writer_mode.load(std::memory_order_relaxed) == WRITER_OFF) return nullptr;
@@ -133,6 +136,7 @@ ReportWriter* writer_start(FILE *file, char **buf, char **next, char **end)
     w->queue[0] = pool; w->qlen[0] = have; w->queued = 1;
     char *b = w->spare[--w->nspare];    /* the reporter's next buffer */
     if (start_thread(w) == 0) {
+      writer_count.fetch_add(1, std::memory_order_relaxed);
       *buf = *next = b; *end = b + size;
       return w;
     }
