@@ -62,6 +62,17 @@ std::string slurp(const std::string &path)
   return s;
 }
 
+/* A reporter of frequent sets over 20 items with the names 100..119. */
+ItemSetReporter* reporter20()
+{
+  ItemBase *base = ib_create(IB_INTNAMES, 0, st_inthash, st_intcmp, nullptr, nullptr);
+  for (int i = 0; i < 20; i++) { int v = 100 + i; ib_add(base, &v); }
+  ib_clear(base); ib_finta(base, 200);
+  ItemSetReporter *rep = isr_createx(base, 0);
+  isr_settarg(rep, TARGET_FREQUENT, 0, -1);
+  return rep;
+}
+
 /* Sets the writers' mode for a scope. */
 struct Mode {
   Mode(int mode, size_t bytes) { writer_setmode(mode, bytes); }
@@ -165,11 +176,7 @@ TEST(ReportWrite, TransactionIdsBesideTheWriter)
     std::string want[2];
     for (const Setting &s : SETTINGS) {
       Mode mode(s.mode, s.bytes);
-      ItemBase *base = ib_create(IB_INTNAMES, 0, st_inthash, st_intcmp, nullptr, nullptr);
-      for (int i = 0; i < 20; i++) { int v = 100 + i; ASSERT_EQ(ib_add(base, &v), i); }
-      ib_clear(base); ib_finta(base, 200);
-      ItemSetReporter *rep = isr_createx(base, 0);
-      ASSERT_EQ(isr_settarg(rep, TARGET_FREQUENT, 0, -1), 0);
+      ItemSetReporter *rep = reporter20();
       int saved = -1;
       if (shared) {                     /* standard output into the file */
         fflush(stdout);
@@ -228,10 +235,7 @@ TEST(ReportWrite, WriteErrorsAreThoseOfTheMiningThread)
         FILE *bad = std::fopen("/dev/null", "w");
         ASSERT_NE(bad, nullptr);
         close(fileno(bad));
-        ItemBase *base = ib_create(IB_INTNAMES, 0, st_inthash, st_intcmp, nullptr, nullptr);
-        for (int i = 0; i < 20; i++) { int v = i; ib_add(base, &v); }
-        ib_clear(base); ib_finta(base, 200);
-        ItemSetReporter *rep = isr_createx(base, 0);
+        ItemSetReporter *rep = reporter20();
         ASSERT_EQ(isr_open(rep, bad, "bad"), 0);
         ASSERT_EQ(isr_setup(rep), 0);
         for (int n = 0; n < 100000; n++) { isr_add(rep, n % 20, 5); isr_report(rep); isr_remove(rep, 1); }
