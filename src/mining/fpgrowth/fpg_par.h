@@ -51,7 +51,7 @@ struct ParData {
   int        n;                 /* number of transactions */
   size_t     maxpath;           /* the largest hcost: room for a branch's paths */
   const double *hcost;          /* per header the items of its transactions,
-                                   plus 2 per transaction: what its branch
+                                   plus 3 per transaction: what its branch
                                    counts and inserts, the estimated cost
                                    (large for a frequent item: its
                                    transactions carry many check-only items) */
