@@ -52,8 +52,9 @@ struct JournalWriter {
 /* room for sets of up to cap items; 0 or -1 */
 int  jw_init(JournalWriter *w, int cap);
 void jw_free(JournalWriter *w);
-/* starts the journal jn of a new branch; rep holds only the perfect
-   extensions of the empty set */
+/* Starts the journal jn of a new branch: the reporter's current set is
+   empty; perfect extensions of the empty set registered later are
+   journaled (the calling thread ignores those it has already). */
 void jw_start(JournalWriter *w, const ItemSetReporter *rep, Journal *jn);
 /* the journal function (ISR_JOURNFN) of isr_setjourn, data: the writer */
 int  jw_journal(ItemSetReporter *rep, void *data);
