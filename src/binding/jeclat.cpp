@@ -109,14 +109,9 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_eclatThreads(
     jint zmin, jint zmax, jstring report, jint eval, jint agg, jint prune,
     jint algo, jint mode, jintArray border, jobjectArray appear,
     jdouble supp, jdouble conf, jdouble thresh, jint threads) {
-  if (!tracts) return null_tracts(env);
-  EclatArgs a;
-  const char *msg = ecl_params(&a, target, zmin, zmax, eval, agg, prune, algo,
-                               mode, supp, conf, thresh);
-  if (msg) return bad_argument(env, msg);
-  a.threads = thread_count(threads);
-  return run_entry(env, {tracts, wgts, target == TARGET_RULES ? appear : nullptr, report,
-                         border, target}, ECLAT, &a);
+  return general_entry(env, ecl_params, ECLAT, tracts, wgts, target, zmin, zmax, report,
+                       eval, agg, prune, algo, mode, border, appear, supp, conf,
+                       thresh, threads);
 }
 
 /* long eclatThreadsToFile(int[][] tracts, int[] wgts, int target, int zmin,
@@ -131,16 +126,10 @@ JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_eclatThreadsToFile(
     jdouble conf, jdouble thresh, jint threads, jstring file,
     jobjectArray names, jint first, jstring title, jstring header,
     jstring sep, jstring imp, jstring info) {
-  if (!tracts) { null_tracts(env); return -1; }
-  EclatArgs a;
-  const char *msg = ecl_params(&a, target, zmin, zmax, eval, agg, prune, algo,
-                               mode, supp, conf, thresh);
-  if (msg) { bad_argument(env, msg); return -1; }
-  a.threads = thread_count(threads);
-  return run_file_entry(env, {tracts, wgts, target == TARGET_RULES ? appear : nullptr,
-                              nullptr, border, target},
-                        {file, names, first, title, header, sep, imp, info},
-                        ECLAT, &a);
+  return general_file_entry(env, ecl_params, ECLAT, tracts, wgts, target, zmin, zmax,
+                            eval, agg, prune, algo, mode, border, appear, supp,
+                            conf, thresh,
+                            {file, names, first, title, header, sep, imp, info}, threads);
 }
 
 }  // extern "C"
