@@ -69,6 +69,9 @@ int  rec_diffs(EclatMiner *ecl, int **lists, int k);
    at every list of the top level (the current set is empty), in the same
    order in every worker: whether this worker mines that branch. */
 bool par_able(const EclatMiner *ecl);
+/* runs the miner's variant (an invalid number: the basic one) */
+inline int run_variant(EclatMiner *ecl)
+{ return eclatvars[((ecl->variant >= 0) && (ecl->variant < 8)) ? ecl->variant : 0](ecl); }
 int  mine_par(EclatMiner *ecl);
 bool par_claim(EclatMiner *ecl);
 inline bool mine_here(EclatMiner *ecl)

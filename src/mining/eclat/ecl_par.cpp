@@ -138,8 +138,7 @@ void *work(void *data)
   if ((w->cur == 0) && !sh->counting) jw_start(&w->jw, w->rep, &pool->jns[0]);
   mute(w, w->cur < 0);
   for (int k = 0; k < sh->nppex; k++) isr_addpex(w->rep, sh->ppex[k]);
-  int v = ((ecl->variant >= 0) && (ecl->variant < 8)) ? ecl->variant : 0;
-  int r = eclatvars[v](ecl);
+  int r = run_variant(ecl);
   if ((r >= 0) && w->jw.nomem) r = -1;
   if (r < 0) {
     if (!sig_aborted()) pool->failed.store(1, std::memory_order_relaxed);
@@ -219,6 +218,9 @@ int mine_par(EclatMiner *ecl)
   if (tbg_wgt(ecl->bag) < ecl->supp) return 0;   /* nothing is frequent */
   int nt = ecl->threads;
   if (nt > n) nt = n;
+  if (nt < 2) {                         /* one item: nothing to split */
+    return (run_variant(ecl) < 0) ? -1 : 0;
+  }
   Shared sh;
   sh.ecl = ecl;
   sh.published.store(false); sh.npex0 = 0;
