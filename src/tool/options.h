@@ -174,7 +174,7 @@ inline std::string mine_help() {
     "                          1 minimum, 2 maximum, 3 average (default 0)\n"
     "      --rule-support body|both  the support -s bounds for rules: the body's\n"
     "                          (default) or that of body and head together\n"
-    "      --threads N         threads of the fpgrowth and eclat entries, 0 = one per processor\n"
+    "      --threads N         threads of fpgrowth and eclat, 0 = one per processor\n"
     "                          (one for fewer than " + std::to_string(TR_SMALL) + " items in all; default 0)\n"
     "  -R, --report CHARS      report columns as library format characters (e.g. aS)\n"
     "      --similarity NAME   jim: cover similarity, a name or number: " + sims + "\n"
