@@ -11,6 +11,7 @@
 #include "mining/eclat/eclat.h"
 #include "mining/fpgrowth/fpgrowth.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -160,6 +161,51 @@ TEST(ParallelEclat, PerfectExtensionsOfTheEmptySetReachEveryBranch) {
           ASSERT_TRUE(agrees(d, r, "fixture target " + std::to_string(target)
                              + " zmin " + std::to_string(zmin), ref::mine(d, r.p)));
         }
+}
+
+/* More than 16 frequent items, so that the machine gets the 16 most
+   frequent items before the walk (occurrence deliver) or as a branch of
+   its own beside the lists of the others (lists, ranges): the same sets as
+   one thread (which agrees with the reference above and in the Eclat
+   tests), replayed and counted. */
+TEST(ParallelEclat, ManyItemsAgreeWithOneThread) {
+  for (uint64_t seed = 1; seed <= (TSAN ? 2 : 8); seed++) {
+    ref::Rng rng(seed);
+    int items = rng.range(40, 120), cnt = rng.range(150, 400);
+    DataSet d;
+    for (int k = 0; k < cnt; k++) {
+      std::vector<int> tr;
+      if (rng.chance(0.9)) tr.push_back(0);             /* a perfect extension at times */
+      for (int n = rng.range(0, 8); --n >= 0; ) {
+        int x = rng.chance(0.6) ? rng.below(24) : rng.below(items);
+        if (std::find(tr.begin(), tr.end(), x) == tr.end()) tr.push_back(x);
+      }
+      d.tracts.push_back(tr);
+      d.wgts.push_back(rng.chance(0.1) ? 0 : rng.range(1, 3));
+    }
+    if (seed % 2) for (std::vector<int> &t : d.tracts) t.push_back(999);
+    for (int target : TARGETS) {
+      EclRun r;
+      r.p.target = target; r.p.supp = -rng.range(3, 8); r.p.zmin = rng.range(0, 2);
+      for (int variant : { ECL_LISTS, ECL_RANGES, ECL_OCCDLV, ECL_AUTO }) {
+        r.variant = variant;
+        r.mode = rng.chance(0.5) ? ECL_DEFAULT : (ECL_DEFAULT & ~ECL_FIM16) | rng.range(4, 16);
+        r.threads = 1; r.count_only = false;
+        Outcome one = mine(ref::make_bag(d), r);
+        ASSERT_EQ(one.rc, 0);
+        for (int threads : { 3, 8 })
+          for (bool counted : { false, true }) {
+            r.threads = threads; r.count_only = counted;
+            Outcome o = mine(ref::make_bag(d), r);
+            std::string ctx = "seed " + std::to_string(seed) + " target "
+                            + std::to_string(target) + r.str();
+            ASSERT_EQ(o.rc, 0) << ctx;
+            if (counted) EXPECT_EQ(o.count, one.got.sets.size()) << ctx;
+            else EXPECT_TRUE(ref::same_sets(o.got.sets, one.got.sets, ctx));
+          }
+      }
+    }
+  }
 }
 
 struct RealCase { const char *file; double supp; int target; int variant; int mode;

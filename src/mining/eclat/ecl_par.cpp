@@ -196,7 +196,8 @@ bool par_claim(EclatMiner *ecl)
   if (!w->sh->published.load(std::memory_order_relaxed)) publish(w);
   if ((w->cur >= 0) && (w->cur != p)) { pool_done(pool, w->cur); w->cur = -1; }
   if ((p != w->mine) || !pool_ok(pool)) { mute(w, true); return false; }
-  if (!w->sh->counting) jw_start(&w->jw, w->rep, &pool->jns[p]);
+  /* branch 0's journal may hold what came before the walk: it goes on */
+  if ((w->cur != p) && !w->sh->counting) jw_start(&w->jw, w->rep, &pool->jns[p]);
   w->cur = p;
   take(w);
   mute(w, false);
