@@ -165,9 +165,10 @@ TEST(ParallelEclat, PerfectExtensionsOfTheEmptySetReachEveryBranch) {
 
 /* More than 16 frequent items, so that the machine gets the 16 most
    frequent items before the walk (occurrence deliver) or as a branch of
-   its own beside the lists of the others (lists, ranges): the same sets as
-   one thread (which agrees with the reference above and in the Eclat
-   tests), replayed and counted. */
+   its own beside the lists of the others (lists, ranges), and the checks
+   see many items outside a branch: the same sets as one thread (which
+   agrees with the reference above and in the Eclat tests), replayed and
+   counted. */
 TEST(ParallelEclat, ManyItemsAgreeWithOneThread) {
   for (uint64_t seed = 1; seed <= (TSAN ? 2 : 8); seed++) {
     ref::Rng rng(seed);
@@ -190,6 +191,7 @@ TEST(ParallelEclat, ManyItemsAgreeWithOneThread) {
       for (int variant : { ECL_LISTS, ECL_RANGES, ECL_OCCDLV, ECL_AUTO }) {
         r.variant = variant;
         r.mode = rng.chance(0.5) ? ECL_DEFAULT : (ECL_DEFAULT & ~ECL_FIM16) | rng.range(4, 16);
+        if (rng.chance(0.4)) r.mode |= rng.chance(0.5) ? ECL_HORZ : ECL_VERT;
         r.threads = 1; r.count_only = false;
         Outcome one = mine(ref::make_bag(d), r);
         ASSERT_EQ(one.rc, 0);
