@@ -83,11 +83,9 @@ void packed_pexs(const EclatMiner *ecl, Shared *sh)
   sh->nppex = 0;
   TransactionBag *bag = ecl->bag;
   int k = tbg_packed(bag);
-
   if ((k <= 0) || !(ecl->mode & ECL_FIM16)
   ||  ((ecl->variant != ECL_LISTS) && (ecl->variant != ECL_RANGES))) return;
   int supp[16] = { 0 }, total = 0;
-
   for (int t = 0; t < tbg_cnt(bag); t++) {
     const Transaction *x = tbg_tract(bag, t);
     int w = ta_wgt(x);
