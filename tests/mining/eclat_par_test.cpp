@@ -23,6 +23,7 @@
 #include "mining/harness.h"
 #include "reference/adapter.h"
 #include "reference/reference.h"
+#include "seeds.h"
 #include "util/alloc.h"
 #include "util/failmode.h"
 #include "util/sigint.h"
@@ -32,14 +33,9 @@ namespace {
 using ref::DataSet;
 
 #if defined(__SANITIZE_THREAD__)       /* the races, not the coverage */
-constexpr int SEEDS = 12;
 constexpr bool TSAN = true;
-#elif defined(__SANITIZE_ADDRESS__)
-constexpr int SEEDS = 30;
-constexpr bool TSAN = false;
 #else
 constexpr bool TSAN = false;
-constexpr int SEEDS = 120;
 #endif
 
 struct EclRun {
@@ -120,7 +116,7 @@ int random_mode(ref::Rng &rng, int variant)
 }
 
 TEST(ParallelEclat, AgreesWithReferenceForEveryThreadCount) {
-  for (uint64_t seed = 1; seed <= SEEDS; seed++) {
+  for (uint64_t seed = 1; seed <= seeds::count(120); seed++) {
     ref::Rng rng(seed);
     DataSet d = ref::random_data(seed, ref::random_shape(rng, 14, 24));
     for (int target : TARGETS) {
@@ -170,7 +166,7 @@ TEST(ParallelEclat, PerfectExtensionsOfTheEmptySetReachEveryBranch) {
    agrees with the reference above and in the Eclat tests), replayed and
    counted. */
 TEST(ParallelEclat, ManyItemsAgreeWithOneThread) {
-  for (uint64_t seed = 1; seed <= (TSAN ? 2 : 8); seed++) {
+  for (uint64_t seed = 1; seed <= seeds::count(8); seed++) {
     ref::Rng rng(seed);
     int items = rng.range(40, 120), cnt = rng.range(150, 400);
     DataSet d;
