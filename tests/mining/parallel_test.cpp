@@ -217,13 +217,6 @@ TEST(ParallelFpGrowth, PerfectExtensionsOfTheEmptySetReachEveryBranch) {
     }
 }
 
-/* A file name of this process's own: several builds run these tests at
-   once on one machine, and one run's cleanup emptied another's file. */
-std::string temp_file(const char *name)
-{
-  return testing::TempDir() + "tarvo_par_" + std::to_string(getpid()) + "_" + name + ".txt";
-}
-
 /* The lines of a text file with the items of each line sorted, sorted:
    the sets written, whatever order the threads wrote them in. */
 std::vector<std::string> written_sets(const std::string &path)
@@ -247,7 +240,8 @@ std::vector<std::string> written_sets(const std::string &path)
    frequent sets and of closed and maximal sets decided in the branches or
    filtered again): the same lines as with one thread. */
 TEST(ParallelFpGrowth, WritesTheSameLinesAsOneThread) {
-  std::string a = temp_file("1"), b = temp_file("n");
+  std::string a = testing::TempDir() + "tarvo_par_1_" + std::to_string(getpid()) + ".txt";
+  std::string b = testing::TempDir() + "tarvo_par_n_" + std::to_string(getpid()) + ".txt";
   auto same = [&](auto make_bag, ParRun r, int threads, const std::string &ctx) {
     r.out = a.c_str(); r.threads = 1;
     Result o1 = mine(make_bag(), r);
@@ -358,7 +352,7 @@ TEST(ParallelFpGrowth, AllocationFailuresWithFourThreadsFailCleanly) {
   const int runs[][3] = { { ref::FREQUENT, PAR_AUTO, 0 }, { ref::CLOSED, PAR_LOCAL, 0 },
                           { ref::CLOSED, PAR_JOURNAL, 0 }, { ref::MAXIMAL, PAR_LOCAL, 0 },
                           { ref::GENERATORS, PAR_AUTO, 0 }, { ref::MAXIMAL, PAR_LOCAL, 1 } };
-  std::string path = temp_file("sweep");
+  std::string path = testing::TempDir() + "tarvo_par_sweep_" + std::to_string(getpid()) + ".txt";
   for (auto [target, split, file] : runs) {
     if (TSAN && ((target != ref::CLOSED) || (split != PAR_LOCAL))) continue;
     ParRun r;
