@@ -1,6 +1,7 @@
 /* tfile.cpp: the reader of transaction files (one pass over the bytes). */
 #include "data/tfile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -11,6 +12,8 @@
 
 #include "data/inflate.h"
 #include "util/alloc.h"
+#include "util/forkjoin.h"
+#include <new>
 
 struct TaFile {
   int    cnt;                   /* number of transactions */
@@ -73,16 +76,19 @@ struct Parser {
   long long total = 0;
   long line = 0;
 
+  bool part = false;                     /* one piece of a threaded read */
+  char body[150] = "";                   /* the message of a format error */
+
   int fail(int code, const char *fmt, const char *a = nullptr, size_t alen = 0) {
     err->code = code;
     err->line = code == TF_EFORMAT ? line : 0;
     if (code == TF_EFORMAT) {
-      int k = std::snprintf(err->msg, sizeof err->msg, "line %ld: ", line);
       if (a) {                           /* fmt holds one %.*s */
         if (alen > 100) alen = 100;
-        std::snprintf(err->msg + k, sizeof err->msg - k, fmt, (int)alen, a);
+        std::snprintf(body, sizeof body, fmt, (int)alen, a);
       }
-      else std::snprintf(err->msg + k, sizeof err->msg - k, "%s", fmt);
+      else std::snprintf(body, sizeof body, "%s", fmt);
+      std::snprintf(err->msg, sizeof err->msg, "line %ld: %s", line, body);
     }
     else std::snprintf(err->msg, sizeof err->msg, "%s", fmt);
     return code;
@@ -193,7 +199,7 @@ struct Parser {
       }
       weight = f->items[k];
       total += weight;
-      if (total > INT_MAX) return fail(TF_EFORMAT, "total weight exceeds 2147483647");
+      if (total > INT_MAX && !part) return fail(TF_EFORMAT, "total weight exceeds 2147483647");
       if (k == start) {
         std::memmove(f->items + start, f->items + start + 1, (len - start - 1) * sizeof(int));
         std::memmove(marks + start, marks + start + 1, len - start - 1);
@@ -210,7 +216,7 @@ struct Parser {
     return 0;
   }
 
-  int run() {
+  int scan() {
     if (!reserve(&f->offs, &ocap, 1)) return nomem();
     f->offs[0] = 0;
     for (size_t pos = 0; pos < n; ) {
@@ -220,7 +226,12 @@ struct Parser {
       if (int rc = parse_line(s + pos, s + end)) return rc;
       pos = end + 1;
     }
-    if (f->names > 0) {                  /* names above every integer item */
+    return 0;
+  }
+
+  /* names above every integer item (the arena's name marks at marks) */
+  int finish() {
+    if (f->names > 0) {
       long long first = maxint + 1;
       if (first + f->names - 1 > INT_MAX) return fail(TF_EFORMAT, "too many distinct item names");
       f->first = (int)first;
@@ -230,6 +241,13 @@ struct Parser {
     else f->first = (int)(maxint + 1 > INT_MAX ? INT_MAX : maxint + 1);
     return 0;
   }
+
+  int run() {
+    int rc = scan();
+    return rc ? rc : finish();
+  }
+
+  void release() { tv_free(marks); tv_free(table); marks = nullptr; table = nullptr; }
 };
 
 /* reads a whole file descriptor into a new block */
@@ -248,44 +266,220 @@ int slurp(int fd, unsigned char **out, size_t *len)
   return 0;
 }
 
-}  // namespace
+/* Parsing on several threads.  The text is cut into pieces at line ends;
+   each piece is parsed on its own (its names numbered in the order the
+   piece meets them, no check of the running totals), then the pieces are
+   taken in file order: the first error of the first failing piece, the
+   total weight and the transaction count checked line by line, the
+   pieces' names entered into one table in that order (so every name gets
+   the value the one-pass reader gives it), and finally the pieces are
+   copied into the file's arrays, their name numbers replaced. */
+std::atomic<size_t> piece_bytes{0};      /* forced piece size (tests), 0: by size */
 
-TaFile *tf_parse(const void *data, size_t n, int wgtcol, TfError *err)
+constexpr size_t MINPIECE = (size_t)1 << 18;
+
+struct Piece {
+  TaFile part;                           /* its transactions, names local */
+  TfError err;
+  Parser p;
+  int *nmap;                             /* local name -> name index */
+};
+
+int nomem_err(TfError *err)
+{
+  err->code = TF_ENOMEM; err->line = 0;
+  std::snprintf(err->msg, sizeof err->msg, "out of memory");
+  return TF_ENOMEM;
+}
+
+void free_piece(Piece &q)
+{
+  q.p.release();
+  tv_free(q.part.items); tv_free(q.part.offs); tv_free(q.part.wgts);
+  tv_free(q.part.text); tv_free(q.part.noffs); tv_free(q.nmap);
+  q.part = TaFile{}; q.nmap = nullptr;
+}
+
+/* the pieces in file order into f (names through g); 0 or an error code */
+int merge(Piece *ps, size_t k, int wgtcol, TaFile *f, Parser &g, TfError *err)
+{
+  long lines = 0;
+  long long cnt = 0, total = 0, maxint = -1;
+  size_t len = 0;
+  for (size_t i = 0; i < k; i++) {
+    Piece &q = ps[i];
+    const TaFile &t = q.part;
+    if (wgtcol != TF_NOWGT && total + q.p.total > INT_MAX) {
+      for (int j = 0; j < t.cnt; j++)   /* the line where it runs over */
+        if ((total += t.wgts[j]) > INT_MAX) {
+          g.line = lines + j + 1;
+          return g.fail(TF_EFORMAT, "total weight exceeds 2147483647");
+        }
+    }
+    total += q.p.total;
+    if (cnt + t.cnt > INT_MAX) {
+      g.line = lines + (INT_MAX - cnt) + 1;
+      return g.fail(TF_EFORMAT, "too many transactions");
+    }
+    if (q.err.code == TF_EFORMAT) {
+      err->code = TF_EFORMAT;
+      err->line = lines + q.err.line;
+      std::snprintf(err->msg, sizeof err->msg, "line %ld: %s", err->line, q.p.body);
+      return TF_EFORMAT;
+    }
+    if (q.err.code) return g.nomem();
+    if (t.names > 0) {
+      if (!(q.nmap = (int *)tv_malloc((size_t)t.names * sizeof(int)))) return g.nomem();
+      for (int j = 0; j < t.names; j++) {
+        if (f->names == INT_MAX) {
+          g.line = lines + q.p.line;
+          return g.fail(TF_EFORMAT, "too many distinct item names");
+        }
+        long x = g.name((const unsigned char *)t.text + t.noffs[j], t.noffs[j + 1] - t.noffs[j]);
+        if (x < 0) return g.nomem();
+        q.nmap[j] = (int)x;
+      }
+    }
+    if (q.p.maxint > maxint) maxint = q.p.maxint;
+    lines += q.p.line; cnt += t.cnt; len += q.p.len;
+  }
+  g.line = lines;
+  g.maxint = maxint;
+  if (f->names > 0 && maxint + f->names > INT_MAX)
+    return g.fail(TF_EFORMAT, "too many distinct item names");
+  f->first = (int)(maxint + 1 > INT_MAX ? INT_MAX : maxint + 1);
+  f->items = (int *)tv_malloc((len + 1) * sizeof(int));
+  f->offs = (size_t *)tv_malloc((size_t)(cnt + 1) * sizeof(size_t));
+  f->wgts = (int *)tv_malloc((size_t)(cnt + 1) * sizeof(int));
+  if (!f->items || !f->offs || !f->wgts) return g.nomem();
+  f->cnt = (int)cnt;
+  f->offs[0] = 0;
+  return 0;
+}
+
+/* piece q's transactions into f from transaction c and item l on */
+void copy_piece(const Piece &q, TaFile *f, size_t c, size_t l)
+{
+  const TaFile &t = q.part;
+  size_t m = q.p.len;
+  const unsigned char *marks = q.p.marks;
+  int *dst = f->items + l;
+  for (size_t i = 0; i < m; i++)
+    dst[i] = marks[i] ? q.nmap[t.items[i]] + f->first : t.items[i];
+  for (int j = 0; j < t.cnt; j++) {
+    f->offs[c + j + 1] = l + t.offs[j + 1];
+    f->wgts[c + j] = t.wgts[j];
+  }
+}
+
+int parse_threads(const unsigned char *s, size_t n, int wgtcol, int threads, TaFile *f,
+                  TfError *err)
+{
+  size_t piece = piece_bytes.load(std::memory_order_relaxed);
+  if (piece == 0) {
+    piece = n / (4 * (size_t)threads);
+    if (piece < MINPIECE) piece = MINPIECE;
+  }
+  size_t k = 0;
+  for (size_t pos = 0; pos < n; k++) {   /* the number of pieces */
+    size_t end = n - pos > piece ? pos + piece : n;
+    const void *e = end < n ? std::memchr(s + end - 1, '\n', n - end + 1) : nullptr;
+    pos = e ? (size_t)((const unsigned char *)e - s) + 1 : n;
+  }
+  Piece *ps = (Piece *)tv_calloc(k ? k : 1, sizeof(Piece));
+  if (!ps) return nomem_err(err);
+  for (size_t i = 0, pos = 0; i < k; i++) {
+    size_t end = n - pos > piece ? pos + piece : n;
+    const void *e = end < n ? std::memchr(s + end - 1, '\n', n - end + 1) : nullptr;
+    size_t b = e ? (size_t)((const unsigned char *)e - s) + 1 : n;
+    Piece &q = ps[i];
+    new (&q.p) Parser{s + pos, b - pos, wgtcol, &q.err, &q.part};
+    q.p.part = true;
+    pos = b;
+  }
+  std::atomic<size_t> next{0}, stop{k};  /* stop: the first piece that failed */
+  int nt = (size_t)threads < k ? threads : (int)k;
+  tarvo::fork_join(nt, [&](int) {
+    for (size_t i; (i = next.fetch_add(1)) < k; ) {
+      if (i > stop.load()) continue;     /* an earlier piece failed */
+      Piece &q = ps[i];
+      if (q.p.scan() != 0) {
+        size_t x = stop.load();
+        while (i < x && !stop.compare_exchange_weak(x, i)) {}
+      }
+    }
+  });
+  Parser g{nullptr, 0, wgtcol, err, f};
+  int rc = merge(ps, k, wgtcol, f, g, err);
+  g.release();
+  if (rc == 0) {
+    size_t *cs = (size_t *)tv_malloc(2 * (k + 1) * sizeof(size_t));
+    if (!cs) rc = nomem_err(err);
+    else {
+      cs[0] = cs[1] = 0;
+      for (size_t i = 0; i < k; i++) {   /* where each piece goes */
+        cs[2 * i + 2] = cs[2 * i] + (size_t)ps[i].part.cnt;
+        cs[2 * i + 3] = cs[2 * i + 1] + ps[i].p.len;
+      }
+      next = 0;
+      tarvo::fork_join(nt, [&](int) {
+        for (size_t i; (i = next.fetch_add(1)) < k; ) {
+          copy_piece(ps[i], f, cs[2 * i], cs[2 * i + 1]);
+          free_piece(ps[i]);
+        }
+      });
+      tv_free(cs);
+    }
+  }
+  for (size_t i = 0; i < k; i++) free_piece(ps[i]);
+  tv_free(ps);
+  return rc;
+}
+
+/* the text of data, inflated if it is gzip data: s, n and *plain (to
+   free) set; 0 or an error code */
+int plain_text(const unsigned char **s, size_t *n, unsigned char **plain, TfError *err)
+{
+  *plain = nullptr;
+  if (!tv_isgzip(*s, *n)) return 0;
+  size_t m;
+  int rc = tv_gunzip(*s, *n, plain, &m);
+  if (rc != TV_GZ_OK) {
+    err->code = rc == TV_GZ_NOMEM ? TF_ENOMEM : TF_EGZIP;
+    std::snprintf(err->msg, sizeof err->msg, "%s",
+                  rc == TV_GZ_NOMEM ? "out of memory" : "corrupt gzip data");
+    return err->code;
+  }
+  *s = *plain; *n = m;
+  return 0;
+}
+
+TaFile *parse(const void *data, size_t n, int wgtcol, int threads, TfError *err)
 {
   TfError dummy;
   if (!err) err = &dummy;
   err->code = TF_OK; err->line = 0; err->msg[0] = 0;
   const unsigned char *s = (const unsigned char *)data;
-  unsigned char *plain = nullptr;
-  if (tv_isgzip(s, n)) {
-    size_t m;
-    int rc = tv_gunzip(s, n, &plain, &m);
-    if (rc != TV_GZ_OK) {
-      err->code = rc == TV_GZ_NOMEM ? TF_ENOMEM : TF_EGZIP;
-      std::snprintf(err->msg, sizeof err->msg, "%s",
-                    rc == TV_GZ_NOMEM ? "out of memory" : "corrupt gzip data");
-      return nullptr;
-    }
-    s = plain; n = m;
-  }
+  unsigned char *plain;
+  if (plain_text(&s, &n, &plain, err) != 0) return nullptr;
   TaFile *f = (TaFile *)tv_calloc(1, sizeof(TaFile));
-  if (!f) {
-    tv_free(plain);
-    err->code = TF_ENOMEM;
-    std::snprintf(err->msg, sizeof err->msg, "out of memory");
-    return nullptr;
-  }
+  if (!f) { tv_free(plain); nomem_err(err); return nullptr; }
   f->weighted = wgtcol != TF_NOWGT;
-  Parser p{s, n, wgtcol, err, f};
-  int rc = p.run();
-  tv_free(p.marks);
-  tv_free(p.table);
+  int rc;
+  bool forced = piece_bytes.load(std::memory_order_relaxed) != 0;
+  if (threads > 1 && n > 0 && (forced || n >= 2 * MINPIECE))
+    rc = parse_threads(s, n, wgtcol, threads, f, err);
+  else {
+    Parser p{s, n, wgtcol, err, f};
+    rc = p.run();
+    p.release();
+  }
   tv_free(plain);
   if (rc != 0) { tf_delete(f); return nullptr; }
   return f;
 }
 
-TaFile *tf_read(const char *path, int wgtcol, TfError *err)
+TaFile *read(const char *path, int wgtcol, int threads, TfError *err)
 {
   TfError dummy;
   if (!err) err = &dummy;
@@ -306,10 +500,26 @@ TaFile *tf_read(const char *path, int wgtcol, TfError *err)
     std::snprintf(err->msg, sizeof err->msg, "%s", rc == TF_ENOMEM ? "out of memory" : "read error");
     return nullptr;
   }
-  TaFile *f = tf_parse(buf, n, wgtcol, err);
+  TaFile *f = parse(buf, n, wgtcol, threads, err);
   tv_free(buf);
   return f;
 }
+
+}  // namespace
+
+TaFile *tf_parse(const void *data, size_t n, int wgtcol, TfError *err)
+{ return parse(data, n, wgtcol, 1, err); }
+
+TaFile *tf_parsex(const void *data, size_t n, int wgtcol, int threads, TfError *err)
+{ return parse(data, n, wgtcol, threads, err); }
+
+TaFile *tf_read(const char *path, int wgtcol, TfError *err)
+{ return read(path, wgtcol, 1, err); }
+
+TaFile *tf_readx(const char *path, int wgtcol, int threads, TfError *err)
+{ return read(path, wgtcol, threads, err); }
+
+void tf_setpiece(size_t bytes) { piece_bytes.store(bytes, std::memory_order_relaxed); }
 
 void tf_delete(TaFile *f)
 {
