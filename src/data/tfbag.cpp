@@ -62,14 +62,21 @@ struct Hash {
   ~Hash() { tv_free(keys); tv_free(codes); }
 };
 
+/* The counters of one code in one range of transactions, together so
+   that an item's repeat check and counts touch one place. */
+struct Cnt {
+  long long frq, xfq;
+  int stamp;                             /* last transaction + 1 */
+  int pad;
+};
+
 /* The counters of one range of transactions (one per thread). */
 struct Counts {
-  int *stamp = nullptr;                  /* per code: last transaction + 1 */
-  long long *frq = nullptr, *xfq = nullptr;
+  Cnt *cs = nullptr;
+  size_t n = 0;                          /* codes the counters hold */
   long long extent = 0;
   int max = 0;
 };
-
 struct Build {
   const TaFile *f;
   int mode, copies, cnt;
@@ -111,24 +118,15 @@ struct Build {
     return c;
   }
 
-  /* codes for the values of transactions [a, b) in order of appearance */
-  bool codes(int a, int b) {
-    for (int t = a; t < b; t++) {
-      if ((t & POLL) == 0 && sig_aborted()) return false;
-      const int *items = tf_items(f, t);
-      for (int k = 0, m = tf_size(f, t); k < m; k++)
-        if (code(items[k]) < 0 && add(items[k]) < 0) return false;
-    }
-    return true;
-  }
-
   /* where transaction t (its first copy) starts in the arena */
   size_t offset(int t) const {
     long long items = t < cnt ? (long long)(tf_items(f, t) - tf_items(f, 0)) : tf_extent(f);
     return ((size_t)t * TA_SIZE(0) + (size_t)items * sizeof(int)) * (size_t)copies;
   }
 
-  /* transactions [a, b) into the arena, counted into c */
+  /* transactions [a, b) into the arena, counted into c; new values get
+     their codes here when add is set (one thread) */
+  template <bool Dense, bool Add>
   bool fill(int a, int b, Counts &c) {
     char *p = bag->arena + offset(a);
     Transaction **tracts = bag->tracts + (size_t)a * copies;
@@ -138,15 +136,21 @@ struct Build {
       int m = tf_size(f, t), w = tf_weight(f, t), d = 0;
       Transaction *ta = (Transaction*)p;
       for (int k = 0; k < m; k++) {
-        int i = code(items[k]);
-        if (c.stamp[i] == t + 1) continue;     /* a repeat */
-        c.stamp[i] = t + 1;
+        int v = items[k];
+        int i = Dense ? dense[(long long)v - lo] : hash.find(v);
+        if (Add && i < 0) {
+          if ((i = add(v)) < 0) return false;
+          if ((size_t)i >= c.n && !grow(c)) return false;
+        }
+        Cnt &x = c.cs[i];
+        if (x.stamp == t + 1) continue;       /* a repeat */
+        x.stamp = t + 1;
         ta->items[d++] = i;
       }
       ta->items[d] = TA_END;
       ta->wgt = w; ta->size = d; ta->mark = 0;
       long long fw = (long long)w * copies, xw = fw * d;
-      for (int k = 0; k < d; k++) { c.frq[ta->items[k]] += fw; c.xfq[ta->items[k]] += xw; }
+      for (int k = 0; k < d; k++) { Cnt &x = c.cs[ta->items[k]]; x.frq += fw; x.xfq += xw; }
       size_t bytes = TA_SIZE(d);
       *tracts++ = ta;
       for (int j = 1; j < copies; j++) {
@@ -160,20 +164,33 @@ struct Build {
     }
     return true;
   }
+
+  /* room for the counters of at least one more code */
+  static bool grow(Counts &c) {
+    size_t n = c.n ? 2 * c.n : 1024;
+    Cnt *x = (Cnt*)tv_realloc(c.cs, n * sizeof(Cnt));
+    if (!x) return false;
+    memset(x + c.n, 0, (n - c.n) * sizeof(Cnt));
+    c.cs = x; c.n = n;
+    return true;
+  }
+
+  bool fill(int a, int b, Counts &c, bool add) {
+    if (add) return dense ? fill<true, true>(a, b, c) : fill<false, true>(a, b, c);
+    return dense ? fill<true, false>(a, b, c) : fill<false, false>(a, b, c);
+  }
 };
 
 int clamp(long long x) { return x > INT_MAX ? INT_MAX : (int)x; }
 
 bool alloc_counts(Counts &c, size_t n)
 {
-  c.stamp = (int*)tv_calloc(n + 1, sizeof(int));
-  c.frq = (long long*)tv_calloc(2 * n + 1, sizeof(long long));
-  if (!c.stamp || !c.frq) return false;
-  c.xfq = c.frq + n;
-  return true;
+  c.cs = (Cnt*)tv_calloc(n + 1, sizeof(Cnt));
+  c.n = n + 1;
+  return c.cs != nullptr;
 }
 
-void free_counts(Counts &c) { tv_free(c.stamp); tv_free(c.frq); c = Counts{}; }
+void free_counts(Counts &c) { tv_free(c.cs); c = Counts{}; }
 
 /* Codes on several threads: every range lists the values it meets first
    (a mark per value and range), the lists are merged in order. */
@@ -221,13 +238,14 @@ TransactionBag *build(Build &b, int threads)
   /* the range of values: an array of codes over it unless it is far wider
      than the data */
   long long lo = 0, hi = -1;
-  for (int t = 0; t < cnt; t++) {
-    const int *items = tf_items(f, t);
-    for (int k = 0, m = tf_size(f, t); k < m; k++) {
-      if (hi < lo) lo = hi = items[k];
-      else if (items[k] < lo) lo = items[k];
-      else if (items[k] > hi) hi = items[k];
+  if (extent > 0) {
+    const int *items = tf_items(f, 0);
+    int a = INT_MAX, z = INT_MIN;
+    for (long long k = 0; k < extent; k++) {
+      a = items[k] < a ? items[k] : a;
+      z = items[k] > z ? items[k] : z;
     }
+    lo = a; hi = z;
   }
   if (hi >= lo && hi - lo < 2 * extent + 65536) {
     b.lo = lo; b.range = (size_t)(hi - lo + 1);
@@ -266,8 +284,9 @@ TransactionBag *build(Build &b, int threads)
   TransactionBag *bag = b.base ? tbg_create(b.base) : nullptr;
   if (!bag) { if (b.base) ib_delete(b.base); tv_free(bounds); return nullptr; }
   b.bag = bag;
-  bool ok = (nt > 1 && b.dense) ? parallel_codes(b, nt, bounds) : b.codes(0, cnt);
-
+  /* with threads the codes first, else while filling */
+  if (nt > 1 && !b.dense) nt = 1;
+  bool ok = nt <= 1 || parallel_codes(b, nt, bounds);
   size_t n = (size_t)ib_cnt(b.base), total = (size_t)cnt * (size_t)b.copies;
   if (ok && (total > (size_t)INT_MAX)) ok = false;
   if (ok && total > 0) {
@@ -280,13 +299,14 @@ TransactionBag *build(Build &b, int threads)
   ok = ok && cs;
   for (int i = 0; ok && i < nt; i++) ok = alloc_counts(cs[i], n);
   if (ok) {
-    if (nt <= 1) ok = b.fill(0, cnt, cs[0]);
+    if (nt <= 1) ok = b.fill(0, cnt, cs[0], true);
     else {
       tarvo::fork_join(nt, [&](int i) {
-        if (!b.fill(bounds[i], bounds[i + 1], cs[i])) b.stop = true;
+        if (!b.fill(bounds[i], bounds[i + 1], cs[i], false)) b.stop = true;
       });
       ok = !b.stop;
     }
+    n = (size_t)ib_cnt(b.base);
   }
   if (ok) {
     bag->cnt = bag->size = (int)total;
@@ -303,8 +323,9 @@ TransactionBag *build(Build &b, int threads)
       long long frq = 0, xfq = 0;
       int stamp = 0;
       for (int i = 0; i < nt; i++) {
-        frq += cs[i].frq[c]; xfq += cs[i].xfq[c];
-        if (cs[i].stamp[c] > stamp) stamp = cs[i].stamp[c];
+        const Cnt &x = cs[i].cs[c];
+        frq += x.frq; xfq += x.xfq;
+        if (x.stamp > stamp) stamp = x.stamp;
       }
       ItemData *itd = ib_item(b.base, (int)c);
       itd->frq = clamp(frq); itd->xfq = clamp(xfq);

@@ -154,7 +154,8 @@ struct Parser {
     return 0;
   }
 
-  int parse_line(const unsigned char *p, const unsigned char *end) {
+  /* the line [p, end); stop: *end is its newline */
+  int parse_line(const unsigned char *p, const unsigned char *end, bool stop) {
     size_t start = len;
     /* room for every token the line can hold (one per two bytes) */
     size_t most = len + (size_t)(end - p) / 2 + 1;
@@ -172,7 +173,11 @@ struct Parser {
       /* the common case first: an unsigned integer of up to nine digits */
       const unsigned char *q = p;
       unsigned v = 0;
-      while (q < end && q - p < 9 && (unsigned)(*q - '0') <= 9) v = 10 * v + (*q++ - '0');
+      if (stop) {                        /* the newline ends the digits */
+        for (unsigned d; (d = (unsigned)(*q - '0')) <= 9; q++) v = 10 * v + d;
+        if (q - p > 9) q = p;            /* too long for the quick way */
+      }
+      else while (q < end && q - p < 9 && (unsigned)(*q - '0') <= 9) v = 10 * v + (*q++ - '0');
       if (q > p && (q == end || CLASS.c[*q] != 0)) {
         f->items[len] = (int)v; marks[len++] = 0;
       } else {
@@ -223,7 +228,7 @@ struct Parser {
       const unsigned char *e = (const unsigned char *)std::memchr(s + pos, '\n', n - pos);
       size_t end = e ? (size_t)(e - s) : n;
       line++;
-      if (int rc = parse_line(s + pos, s + end)) return rc;
+      if (int rc = parse_line(s + pos, s + end, e != nullptr)) return rc;
       pos = end + 1;
     }
     return 0;
