@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "data/inflate.h"
@@ -271,6 +272,37 @@ int slurp(int fd, unsigned char **out, size_t *len)
   return 0;
 }
 
+constexpr size_t MINPIECE = (size_t)1 << 18;   /* bytes worth a thread */
+
+/* reads a whole regular file on several threads (a slice each), or as
+   slurp does when it is small, not a regular file or changes under way */
+int slurp_threads(int fd, int threads, unsigned char **out, size_t *len)
+{
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < (off_t)(2 * MINPIECE))
+    return slurp(fd, out, len);
+  size_t n = (size_t)st.st_size, slice = n / (size_t)threads + 1;
+  unsigned char *buf = (unsigned char *)tv_malloc(n + 1);
+  if (!buf) return TF_ENOMEM;
+  std::atomic<bool> whole{true};
+  tarvo::fork_join(threads, [&](int i) {
+    size_t a = (size_t)i * slice, b = a + slice < n ? a + slice : n;
+    while (a < b) {
+      ssize_t r = ::pread(fd, buf + a, b - a, (off_t)a);
+      if (r <= 0) { whole = false; return; }
+      a += (size_t)r;
+    }
+  });
+  unsigned char probe;                   /* nothing behind the end */
+  if (!whole || ::pread(fd, &probe, 1, (off_t)n) != 0) {
+    tv_free(buf);
+    if (::lseek(fd, 0, SEEK_SET) != 0) return TF_EREAD;
+    return slurp(fd, out, len);
+  }
+  *out = buf; *len = n;
+  return 0;
+}
+
 /* Parsing on several threads.  The text is cut into pieces at line ends;
    each piece is parsed on its own (its names numbered in the order the
    piece meets them, no check of the running totals), then the pieces are
@@ -280,8 +312,6 @@ int slurp(int fd, unsigned char **out, size_t *len)
    the value the one-pass reader gives it), and finally the pieces are
    copied into the file's arrays, their name numbers replaced. */
 std::atomic<size_t> piece_bytes{0};      /* forced piece size (tests), 0: by size */
-
-constexpr size_t MINPIECE = (size_t)1 << 18;
 
 struct Piece {
   TaFile part;                           /* its transactions, names local */
@@ -408,7 +438,12 @@ int parse_threads(const unsigned char *s, size_t n, int wgtcol, int threads, TaF
     for (size_t i; (i = next.fetch_add(1)) < k; ) {
       if (i > stop.load()) continue;     /* an earlier piece failed */
       Piece &q = ps[i];
-      if (q.p.scan() != 0) {
+      /* room for every item a piece can hold, so that it never grows
+         (pages are taken only where written) */
+      size_t most = q.p.n / 2 + 2;
+      bool room = reserve(&q.part.items, &q.p.icap, most) && reserve(&q.p.marks, &q.p.mcap, most);
+      if (!room || q.p.scan() != 0) {
+        if (!room) q.p.nomem();
         size_t x = stop.load();
         while (i < x && !stop.compare_exchange_weak(x, i)) {}
       }
@@ -498,7 +533,7 @@ TaFile *read(const char *path, int wgtcol, int threads, TfError *err)
   }
   unsigned char *buf;
   size_t n;
-  int rc = slurp(fd, &buf, &n);
+  int rc = (threads > 1 && !in) ? slurp_threads(fd, threads, &buf, &n) : slurp(fd, &buf, &n);
   if (!in) ::close(fd);
   if (rc != 0) {
     err->code = rc; err->line = 0;

@@ -385,7 +385,17 @@ TEST(TaFileThreads, ReadsAsTheOneThreadedReader) {
   tf_setpiece(0);
   // a text large enough to be read in pieces by size
   std::string big = random_text(rng, 200000, TF_NOWGT);
-  expect_same(outcome(big, TF_NOWGT, 3), outcome(big, TF_NOWGT, 1), "large");
+  Outcome one = outcome(big, TF_NOWGT, 1);
+  expect_same(outcome(big, TF_NOWGT, 3), one, "large");
+  // and a file that large is read in slices on the threads
+  char path[] = "/tmp/tfileXXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_EQ(write(fd, big.data(), big.size()), (ssize_t)big.size());
+  close(fd);
+  FilePtr f(tf_readx(path, TF_NOWGT, 3, nullptr));
+  unlink(path);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(tracts(f.get()), one.tracts);
 }
 
 TEST(TaFileThreads, AllocationFailuresLeaveNothing) {
