@@ -281,7 +281,9 @@ int slurp_threads(int fd, int threads, unsigned char **out, size_t *len)
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < (off_t)(2 * MINPIECE))
     return slurp(fd, out, len);
-  size_t n = (size_t)st.st_size, slice = n / (size_t)threads + 1;
+  size_t n = (size_t)st.st_size;
+  if ((size_t)threads > n / MINPIECE) threads = (int)(n / MINPIECE);   /* slices worth a thread */
+  size_t slice = n / (size_t)threads + 1;
   unsigned char *buf = (unsigned char *)tv_malloc(n + 1);
   if (!buf) return TF_ENOMEM;
   std::atomic<bool> whole{true};
