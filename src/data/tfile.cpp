@@ -162,6 +162,13 @@ struct Parser {
     size_t most = len + (size_t)(end - p) / 2 + 1;
     if (!reserve(&f->items, &icap, most) || !reserve(&marks, &mcap, most)) return nomem();
     bool after_comma = true, comma = false;
+    /* the arrays and the count in locals: a store into the marks (bytes)
+       would otherwise make every member be read again */
+    int *items = f->items;
+    unsigned char *mk = marks;
+    size_t l = len;
+    unsigned lmax = 0;                   /* largest integer taken the quick way */
+    bool quick = true;                   /* every token taken the quick way */
     while (p < end) {
       unsigned cls = CLASS.c[*p];
       if (cls == 1) { p++; continue; }
@@ -180,14 +187,19 @@ struct Parser {
       }
       else while (q < end && q - p < 9 && (unsigned)(*q - '0') <= 9) v = 10 * v + (*q++ - '0');
       if (q > p && (q == end || CLASS.c[*q] != 0)) {
-        f->items[len] = (int)v; marks[len++] = 0;
+        items[l] = (int)v; mk[l++] = 0;
+        lmax = v > lmax ? v : lmax;
       } else {
         while (q < end && CLASS.c[*q] == 0) q++;
+        len = l;
         if (int rc = token(p, (size_t)(q - p))) return rc;
+        l = len;
+        quick = false;
       }
       after_comma = false;
       p = q;
     }
+    len = l;
     if (comma && after_comma) return fail(TF_EFORMAT, "empty item");
     int weight = 1;
     if (wgtcol != TF_NOWGT) {
@@ -212,8 +224,12 @@ struct Parser {
       }
       len--;
     }
-    for (size_t q = start; q < len; q++)  /* the weight is no item */
-      if (!marks[q] && f->items[q] > maxint) maxint = f->items[q];
+    if (wgtcol == TF_NOWGT && quick) {
+      if (len > start && (long long)lmax > maxint) maxint = lmax;
+    }
+    else
+      for (size_t q = start; q < len; q++)  /* the weight is no item */
+        if (!marks[q] && f->items[q] > maxint) maxint = f->items[q];
     if (f->cnt == INT_MAX) return fail(TF_EFORMAT, "too many transactions");
     if (!reserve(&f->offs, &ocap, (size_t)f->cnt + 2) || !reserve(&f->wgts, &wcap, (size_t)f->cnt + 1))
       return nomem();

@@ -81,6 +81,10 @@ TEST(TaFile, IntegersStayAndNamesGetFreshValues) {
   EXPECT_EQ(name(f.get(), 3), "3");
   EXPECT_EQ(tf_weighted(f.get()), 0);
   EXPECT_EQ(tf_weight(f.get(), 0), 1);
+  // lines of integers only count for the first name's value too
+  f = parse("12 5\n\nx 3\n7");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(tracts(f.get())[2], (Items{13, 3}));
   // a last line without newline counts; integers keep their sign and
   // leading zeros go; tokens out of range or with other characters are names
   f = parse("-5 -0 2147483000 0000000001 -2147483648 00000000001 +1 1e3\n-\t\v\f x");
