@@ -49,6 +49,14 @@ int bits(In *in, int need)
   return v;
 }
 
+/* goes on at the next whole byte: the rest of the current byte is
+   skipped, whole bytes the decoder has read ahead are given back */
+void unread(In *in)
+{
+  in->pos -= (size_t)(in->cnt / 8);
+  in->bits = 0; in->cnt = 0;
+}
+
 constexpr int FASTBITS = 9;
 
 struct Huffman {
@@ -241,7 +249,7 @@ int member(In *in, Out *o)
     if (in->bad) return -2;
     int rc;
     if (type == 0) {                      /* stored block */
-      in->bits = 0; in->cnt = 0;
+      unread(in);
       if (in->n - in->pos < 4) return -2;
       unsigned len = p[in->pos] | (unsigned)p[in->pos + 1] << 8;
       unsigned nlen = p[in->pos + 2] | (unsigned)p[in->pos + 3] << 8;
@@ -258,6 +266,7 @@ int member(In *in, Out *o)
     if (rc < 0) return rc;
   }
   /* the trailer starts at the next whole byte */
+  unread(in);
   if (in->n - in->pos < 8) return -2;
   uint32_t crc = le32(p + in->pos), size = le32(p + in->pos + 4);
   in->pos += 8;

@@ -196,6 +196,23 @@ TEST(Inflate, DecodesWhatGzipWrites) {
   EXPECT_EQ(rc, TV_GZ_OK);
 }
 
+TEST(Inflate, DecodesEveryBlockEnd) {
+  // small and mixed texts: a last block whose end code leaves a whole byte
+  // read ahead before the trailer, and stored blocks after compressed ones
+  std::mt19937 rng(1);
+  for (int round = 0; round < 60; round++) {
+    std::string text;
+    int n = (int)(rng() % 3000), kind = round % 3;
+    for (int i = 0; i < n; i++)
+      text += kind == 0 ? (char)rng() : kind == 1 ? "ab \n"[rng() % 4]
+            : (i % 500 < 250 ? (char)rng() : (char)('a' + rng() % 3));
+    const char *opts = round % 2 ? "-1 -n" : "-9 -n";
+    int rc;
+    EXPECT_EQ(gunzip(gzip(text, opts), &rc), text) << "round " << round;
+    EXPECT_EQ(rc, TV_GZ_OK) << "round " << round;
+  }
+}
+
 TEST(Inflate, RefusesCorruptData) {
   std::string z = gzip(std::string(5000, 'q') + "tail\n", "-n");
   std::string bad_crc = z, cut = z.substr(0, z.size() - 3), bad_block = z;
