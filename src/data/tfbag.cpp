@@ -1,12 +1,12 @@
 /* tfbag.cpp: the bag of a transaction file, built in bulk (tfbag.h).
 
-   Two passes over the file's items.  The first gives every distinct value
-   its code in the order of first appearance (on several threads: each
-   range of transactions lists its values in the order it meets them, and
-   the lists are merged in file order).  The second writes every
-   transaction into the arena, codes looked up by value, repeats dropped by
-   a stamp per code, and counts the frequencies (on several threads: each
-   range into its own counters, summed at the end).  The arena is laid out
+   One pass over the file's items on one thread: every transaction is
+   written into the arena, codes looked up by value (a value met for the
+   first time gets the next code), repeats dropped by a stamp per code,
+   the frequencies counted.  On several threads two passes: first the
+   codes (each range of transactions lists its values in the order it
+   meets them, and the lists are merged in file order), then the arena,
+   each range with counters of its own, summed at the end.  The arena is laid out
    from the file's transaction sizes, so every range knows where its
    transactions go before any is written. */
 #include "data/tfbag.h"
@@ -32,7 +32,10 @@ struct Hash {
   int *keys = nullptr, *codes = nullptr;
   size_t size = 0, used = 0;
 
-  static size_t slot(int v, size_t mask) { return ((uint32_t)v * 2654435761u) & mask; }
+  /* the high half of a 64-bit product: values that share their low bits
+     (multiples of 1024, say) still spread */
+  static size_t slot(int v, size_t mask)
+  { return (size_t)(((uint64_t)(uint32_t)v * 0x9e3779b97f4a7c15ull) >> 32) & mask; }
   int find(int v) const {
     if (size == 0) return -1;
     for (size_t h = slot(v, size - 1); codes[h] >= 0; h = (h + 1) & (size - 1))
