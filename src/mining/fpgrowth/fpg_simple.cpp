@@ -6,12 +6,12 @@
    direction +1 it is fed while a conditional tree is built and mined first,
    so that the packed items it finds infrequent or perfect are cut from all
    deeper paths; with direction -1 it is fed from header 0 and mined last. */
+#include <bit>
 #include <climits>
 #include <cstring>
 
 #include "mining/fpgrowth/fptree.h"
 #include "util/alloc.h"
-#include "util/arrays.h"
 #include "util/sigint.h"
 
 using namespace tarvo::fpg;
@@ -32,15 +32,18 @@ bool reserve(PathBuf *pb, size_t used, size_t n)
 }
 
 /* Walks the ancestors of every node of header i once: adds the node's
-   support to the counter of each ancestor's header and records the path
-   in the buffer (support, length, items leaf to root), so that the tree
-   is built from the buffer without chasing the pointers again.  The number
-   of ints recorded, or -1 when memory runs out. */
-ptrdiff_t count_paths(const FpTree *tree, int i, int *cnts)
+   support to the counter of each ancestor's header, marks the header in
+   the path buffer's bits and records the path in the buffer (support,
+   length, items leaf to root), so that the tree is built from the buffer
+   without chasing the pointers again.  The number of ints recorded, or -1
+   when memory runs out; *low becomes the smallest header met (i if none). */
+ptrdiff_t count_paths(const FpTree *tree, int i, int *cnts, int *low)
 {
   PathBuf *pb = tree->paths;
+  uint64_t *seen = pb->seen;
   const NodePool *pool = tree->pool;
   size_t used = 0;
+  int lo = i;
   for (uint32_t x = tree->hdrs[i].list; x; ) {
     if (!reserve(pb, used, (size_t)i + 2)) return -1;
     const FpNode *node = node_at(pool, x);
@@ -52,17 +55,22 @@ ptrdiff_t count_paths(const FpTree *tree, int i, int *cnts)
       if (n1->succ) __builtin_prefetch(node_at(pool, n1->succ));
       if (n1->parent) __builtin_prefetch(node_at(pool, n1->parent));
     }
-    int *rec = pb->data + used, *p = rec + 2, s = node->supp;
+    int *rec = pb->data + used, *p = rec + 2, s = node->supp, last = i;
     for (uint32_t y = node->parent; y; ) {
       const FpNode *anc = node_at(pool, y);
       int a = anc->item;
       *p++ = a;
-      if (a >= 0) cnts[a] += s;
+      if (a >= 0) {
+        cnts[a] += s; last = a;
+        seen[(unsigned)a >> 6] |= (uint64_t)1 << (a & 63);
+      }
       y = anc->parent;
     }
+    if (last < lo) lo = last;             /* (the path ascends to the leaf) */
     rec[0] = s; rec[1] = (int)(p - rec - 2);
     used = (size_t)(p - pb->data);
   }
+  *low = lo;
   return (ptrdiff_t)used;
 }
 
@@ -78,29 +86,27 @@ int build_cond(FpGrowthMiner *fpg, const FpTree *tree, int i, FpTree *cond,
   WorkArea w = work_area(fpg);
   int *cnts = w.cnts, *map = w.map;
   int first = tree->fim ? 1 : 0;        /* header 0: the packed items */
-  ptrdiff_t used = count_paths(tree, i, cnts);   /* cnts are 0 on entry */
+  int lo;                               /* cnts and bits are 0 on entry */
+  ptrdiff_t used = count_paths(tree, i, cnts, &lo);
   if (used < 0) return -1;
-  /* Only the headers on the paths are looked at, in ascending order: a
-     scan of all headers below i made a tree with many headers cost their
-     number squared.  The distinct path items are collected behind the
-     paths, each marked by the high bit of its counter, which is cleared
-     again with the counter, so that all counters are 0 for the next call. */
-  PathBuf *pb = tree->paths;
-  if (!reserve(pb, (size_t)used, (size_t)i)) return -1;
-  int *list = pb->data + used, k = 0;
-  for (const int *rec = pb->data, *end = rec + used; rec < end; rec += 2 + rec[1])
-    for (const int *a = rec + 2, *e = a + rec[1]; a < e; a++)
-      if (*a >= 0 && cnts[*a] >= 0) { cnts[*a] |= INT_MIN; list[k++] = *a; }
-  int_qsort(list, (size_t)k, +1);
+  /* Only the headers on the paths are looked at, in ascending order, by
+     the words of the bits from the lowest header met to i (a scan of all
+     counters below i made a tree with many headers cost their number
+     squared, sorting the headers met cost a sixth of a sparse run).  Bits
+     and counters are cleared on the way, ready for the next call. */
+  uint64_t *seen = tree->paths->seen;
   int pex = (fpg->mode & FPG_PERFECT) ? hdrs[i].supp : INT_MAX;
   int m = 0;
   if (first) cond->hdrs[m++] = FpHeader{ PACKED, 0, 0 };
-  for (int x = 0; x < k; x++) {
-    int j = list[x], c = cnts[j] & INT_MAX;
-    cnts[j] = 0;
-    if      (c < fpg->supp) map[j] = -1;
-    else if (c < pex)     { map[j] = m; cond->hdrs[m++] = FpHeader{ hdrs[j].item, c, 0 }; }
-    else                  { map[j] = -1; isr_addpex(rep, hdrs[j].item); }
+  for (int wd = lo >> 6, top = (i - 1) >> 6; wd <= top; wd++) {
+    for (uint64_t b = seen[wd]; b; b &= b - 1) {
+      int j = (wd << 6) + std::countr_zero(b), c = cnts[j];
+      cnts[j] = 0;
+      if      (c < fpg->supp) map[j] = -1;
+      else if (c < pex)     { map[j] = m; cond->hdrs[m++] = FpHeader{ hdrs[j].item, c, 0 }; }
+      else                  { map[j] = -1; isr_addpex(rep, hdrs[j].item); }
+    }
+    seen[wd] = 0;
   }
   if (m <= 0) return 0;                 /* (a packed tree always has one) */
   cond->cnt  = m;
@@ -177,11 +183,14 @@ int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
 /* rec_simple on the full tree, with the path buffer of the run */
 int mine_simple(FpGrowthMiner *fpg, FpTree *tree)
 {
-  PathBuf pb = { nullptr, 0 };
+  PathBuf pb = { nullptr, 0, nullptr };
+  pb.seen = (uint64_t*)tv_calloc(((size_t)tree->cnt + 63) / 64, sizeof(uint64_t));
+  if (!pb.seen) return -1;
   tree->paths = &pb;
   memset(work_area(fpg).cnts, 0, (size_t)tree->cnt * sizeof(int));  /* see build_cond */
   int r = rec_simple(fpg, tree);
   tree->paths = nullptr;
+  tv_free(pb.seen);
   tv_free(pb.data);
   return r;
 }

@@ -124,10 +124,13 @@ inline uint32_t pool_alloc(NodePool *pool)
 }
 
 /* A growing int buffer shared by a tree and its conditional trees (the
-   simple variant records the paths of a header's nodes in it). */
+   simple variant records the paths of a header's nodes in it), with a
+   bit per header of the full tree (all 0 between calls) that marks the
+   headers met on the paths. */
 struct PathBuf {
-  int   *data;
-  size_t cap;
+  int      *data;
+  size_t    cap;
+  uint64_t *seen;
 };
 
 struct FpTree {
