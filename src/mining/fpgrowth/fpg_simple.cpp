@@ -31,6 +31,54 @@ bool reserve(PathBuf *pb, size_t used, size_t n)
   return true;
 }
 
+/* Lists every header's nodes of the full tree in one index (PathBuf): the
+   list of a header in a large tree is a chain of loads to all places of
+   the tree, each waiting for the one before it, while the index is read in
+   order and lets the nodes be fetched ahead.  Two passes over the nodes in
+   memory order; a header's nodes are listed newest (highest) first, as its
+   list holds them.  False when memory runs out. */
+bool index_nodes(const FpTree *tree, PathBuf *pb)
+{
+  NodePool *pool = tree->pool;
+  uint32_t n = pool->next, cnt = (uint32_t)tree->cnt;
+  uint32_t *first = (uint32_t*)tv_calloc((size_t)cnt + 1, sizeof(uint32_t));
+  if (!first) return false;
+  auto hdr = [](const FpNode *x) { return is_packed(x->item) ? 0u : (uint32_t)x->item; };
+  for (uint32_t x = 1; x < n; x++) first[hdr(node_at(pool, x)) + 1]++;
+  first[0] = 1;                         /* (node 0 is no node) */
+  for (uint32_t k = 0; k < cnt; k++) first[k + 1] += first[k];
+  for (uint32_t x = n; --x > 0; ) {     /* place j in node j's succ */
+    uint32_t k = hdr(node_at(pool, x));
+    node_at(pool, first[k]++)->succ = x;
+  }
+  for (uint32_t k = cnt; k > 0; k--) first[k] = first[k - 1];
+  first[0] = 1;
+  pb->top = tree; pb->first = first;
+  return true;
+}
+
+/* Calls f with every node of header i, newest first. */
+template <class F>
+void each_node(const FpTree *tree, int i, F f)
+{
+  const PathBuf *pb = tree->paths;
+  const NodePool *pool = tree->pool;
+  if (pb && (pb->top == tree))
+    for (uint32_t j = pb->first[i], e = pb->first[i + 1]; j < e; j++)
+      f(node_at(pool, node_at(pool, j)->succ));
+  else
+    for (uint32_t x = tree->hdrs[i].list; x; x = node_at(pool, x)->succ)
+      f(node_at(pool, x));
+}
+
+/* whether header i has exactly one node */
+bool one_node(const FpTree *tree, int i)
+{
+  const PathBuf *pb = tree->paths;
+  if (pb && (pb->top == tree)) return pb->first[i + 1] - pb->first[i] == 1;
+  return !node_at(tree->pool, tree->hdrs[i].list)->succ;
+}
+
 /* Walks the ancestors of every node of header i once: adds the node's
    support to the counter of each ancestor's header, marks the header in
    the path buffer's bits and records the path in the buffer (support,
@@ -44,17 +92,9 @@ ptrdiff_t count_paths(const FpTree *tree, int i, int *cnts, int *low)
   const NodePool *pool = tree->pool;
   size_t used = 0;
   int lo = i;
-  for (uint32_t x = tree->hdrs[i].list; x; ) {
-    if (!reserve(pb, used, (size_t)i + 2)) return -1;
-    const FpNode *node = node_at(pool, x);
-    x = node->succ;
-    /* The nodes of a header lie all over the tree: fetch the next ones
-       while this path is walked. */
-    if (x) {
-      const FpNode *n1 = node_at(pool, x);
-      if (n1->succ) __builtin_prefetch(node_at(pool, n1->succ));
-      if (n1->parent) __builtin_prefetch(node_at(pool, n1->parent));
-    }
+  bool ok = true;
+  auto walk = [&](const FpNode *node) {
+    if (!ok || !(ok = reserve(pb, used, (size_t)i + 2))) return;
     int *rec = pb->data + used, *p = rec + 2, s = node->supp, last = i;
     for (uint32_t y = node->parent; y; ) {
       const FpNode *anc = node_at(pool, y);
@@ -66,10 +106,35 @@ ptrdiff_t count_paths(const FpTree *tree, int i, int *cnts, int *low)
       }
       y = anc->parent;
     }
-    if (last < lo) lo = last;             /* (the path ascends to the leaf) */
+    if (last < lo) lo = last;           /* (the path ascends to the leaf) */
     rec[0] = s; rec[1] = (int)(p - rec - 2);
     used = (size_t)(p - pb->data);
+  };
+  if (pb->top == tree) {                /* the indexed full tree: fetch */
+    constexpr uint32_t AHEAD_NODE = 8, AHEAD_PARENT = 4;   /* ahead */
+    for (uint32_t j = pb->first[i], e = pb->first[i + 1]; j < e; j++) {
+      if (j + AHEAD_NODE < e)
+        __builtin_prefetch(node_at(pool, node_at(pool, j + AHEAD_NODE)->succ));
+      if (j + AHEAD_PARENT < e) {
+        uint32_t a = node_at(pool, node_at(pool, j + AHEAD_PARENT)->succ)->parent;
+        if (a) __builtin_prefetch(node_at(pool, a));
+      }
+      walk(node_at(pool, node_at(pool, j)->succ));
+    }
   }
+  else {
+    for (uint32_t x = tree->hdrs[i].list; x; ) {
+      const FpNode *node = node_at(pool, x);
+      x = node->succ;
+      if (x) {                          /* fetch the next ones while this */
+        const FpNode *n1 = node_at(pool, x);      /* path is walked */
+        if (n1->succ) __builtin_prefetch(node_at(pool, n1->succ));
+        if (n1->parent) __builtin_prefetch(node_at(pool, n1->parent));
+      }
+      walk(node);
+    }
+  }
+  if (!ok) return -1;
   *low = lo;
   return (ptrdiff_t)used;
 }
@@ -154,8 +219,7 @@ int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
     FpHeader *h = &hdrs[i];
     if (fim && (i == 0)) {              /* the packed items */
       if (tree->dir < 0)
-        for (uint32_t x = h->list; x; x = node_at(pool, x)->succ)
-          m16_add(fim, (unsigned)node_at(pool, x)->item, node_at(pool, x)->supp);
+        each_node(tree, 0, [fim](const FpNode *x) { m16_add(fim, (unsigned)x->item, x->supp); });
       r = m16_mine(fim);
       if (r < 0) break;
       allowed = r; continue;
@@ -163,7 +227,7 @@ int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
     r = isr_add(rep, h->item, h->supp);
     if (r < 0) break;
     if (r == 0) continue;               /* refused by the filter */
-    if (!node_at(pool, h->list)->succ)  /* one node: its path is perfect */
+    if (one_node(tree, i))              /* one node: its path is perfect */
       add_path_pex(rep, tree, h->list);
     else if (cond) {
       r = build_cond(fpg, tree, i, cond, allowed);
@@ -183,13 +247,16 @@ int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
 /* rec_simple on the full tree, with the path buffer of the run */
 int mine_simple(FpGrowthMiner *fpg, FpTree *tree)
 {
-  PathBuf pb = { nullptr, 0, nullptr };
+  PathBuf pb = { nullptr, 0, nullptr, nullptr, nullptr };
   pb.seen = (uint64_t*)tv_calloc(((size_t)tree->cnt + 63) / 64, sizeof(uint64_t));
-  if (!pb.seen) return -1;
-  tree->paths = &pb;
-  memset(work_area(fpg).cnts, 0, (size_t)tree->cnt * sizeof(int));  /* see build_cond */
-  int r = rec_simple(fpg, tree);
-  tree->paths = nullptr;
+  int r = -1;
+  if (pb.seen && index_nodes(tree, &pb)) {
+    tree->paths = &pb;
+    memset(work_area(fpg).cnts, 0, (size_t)tree->cnt * sizeof(int));  /* see build_cond */
+    r = rec_simple(fpg, tree);
+    tree->paths = nullptr;
+  }
+  tv_free(pb.first);
   tv_free(pb.seen);
   tv_free(pb.data);
   return r;

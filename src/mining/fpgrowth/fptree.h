@@ -126,11 +126,16 @@ inline uint32_t pool_alloc(NodePool *pool)
 /* A growing int buffer shared by a tree and its conditional trees (the
    simple variant records the paths of a header's nodes in it), with a
    bit per header of the full tree (all 0 between calls) that marks the
-   headers met on the paths. */
+   headers met on the paths, and the node index of the full tree `top`:
+   its header k's nodes, newest first, are those named at places
+   first[k] .. first[k+1]-1 of the index, which is kept in the nodes' succ
+   fields (place j in node j's), since the index replaces those lists. */
 struct PathBuf {
   int      *data;
   size_t    cap;
   uint64_t *seen;
+  const struct FpTree *top;
+  uint32_t *first;
 };
 
 struct FpTree {
