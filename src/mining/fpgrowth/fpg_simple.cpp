@@ -111,15 +111,29 @@ ptrdiff_t count_paths(const FpTree *tree, int i, int *cnts, int *low)
     used = (size_t)(p - pb->data);
   };
   if (pb->top == tree) {                /* the indexed full tree: fetch */
-    constexpr uint32_t AHEAD_NODE = 8, AHEAD_PARENT = 4;   /* ahead */
-    for (uint32_t j = pb->first[i], e = pb->first[i + 1]; j < e; j++) {
-      if (j + AHEAD_NODE < e)
-        __builtin_prefetch(node_at(pool, node_at(pool, j + AHEAD_NODE)->succ));
-      if (j + AHEAD_PARENT < e) {
-        uint32_t a = node_at(pool, node_at(pool, j + AHEAD_PARENT)->succ)->parent;
-        if (a) __builtin_prefetch(node_at(pool, a));
+    /* the node GAP * LEVELS places ahead is fetched, and every GAP places
+       the ancestor fetched GAP places earlier is read and its parent
+       fetched, so that the first LEVELS nodes of a path are at hand when
+       it is walked */
+    constexpr uint32_t GAP = 3, LEVELS = 4, AHEAD = GAP * LEVELS, RING = 16;
+    uint32_t node[RING], up[RING];      /* [k % RING]: place k's node and */
+    uint32_t j = pb->first[i], e = pb->first[i + 1];   /* the last one */
+    for (uint32_t k = j; (k < j + AHEAD) && (k < e); k++)   /* fetched */
+      node[k % RING] = up[k % RING] = node_at(pool, k)->succ;
+    for ( ; j < e; j++) {
+      if (j + AHEAD < e) {
+        uint32_t x = node_at(pool, j + AHEAD)->succ;
+        node[(j + AHEAD) % RING] = up[(j + AHEAD) % RING] = x;
+        __builtin_prefetch(node_at(pool, x));
       }
-      walk(node_at(pool, node_at(pool, j)->succ));
+      for (uint32_t l = 1; l < LEVELS; l++) {   /* one step up each */
+        uint32_t k = j + l * GAP;
+        if (k >= e) break;
+        uint32_t a = up[k % RING];
+        if (a && (a = node_at(pool, a)->parent) != 0) __builtin_prefetch(node_at(pool, a));
+        up[k % RING] = a;
+      }
+      walk(node_at(pool, node[j % RING]));
     }
   }
   else {
