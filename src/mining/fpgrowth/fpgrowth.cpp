@@ -2,6 +2,7 @@
    delete), the variant table and the start shared by all variants. */
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "mining/fpgrowth/fpgrowth.h"
 #include "mining/fpgrowth/fpg_cmplx.h"
@@ -70,6 +71,7 @@ void fpg_delete(FpGrowthMiner *fpg, int deldata)
   if (fpg->istree)  ist_delete(fpg->istree);
   if (fpg->machine) m16_delete(fpg->machine);
   tv_free(fpg->buf);
+  tv_free(fpg->frqs);
   if (deldata) {
     if (fpg->report) isr_delete(fpg->report, 0);
     if (fpg->bag)    tbg_delete(fpg->bag, 1);
@@ -105,16 +107,27 @@ int fpg_data(FpGrowthMiner *fpg, TransactionBag *bag, int prep, int sort)
   if (!(prep & FPG_NOFILTER) && !tree_path(fpg)
   &&  (fpg->target != TARGET_GENERATORS))
     tbg_filter(bag, fpg->zmin, nullptr, 0);
-  if (!(prep & FPG_NOSORT)) {
-    tbg_itsort(bag, +1, 0);
-    /* the parallel search of closed and maximal sets builds its trees
-       from the transactions of each branch: their order does not matter */
-    if (!((fpg->threads > 1) && (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL)))) {
-      tbg_sort(bag, +1, 0);
-      if (!(prep & FPG_NOREDUCE)) tbg_reduce(bag, 0);
-    }
-  }
+  tv_free(fpg->frqs);
+  fpg->frqs = nullptr;
+  /* the parallel search of closed and maximal sets builds its trees from
+     the transactions of each branch: their order does not matter */
+  bool order = !(prep & FPG_NOSORT)
+           && !((fpg->threads > 1) && (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL)));
+  if (!(prep & FPG_NOSORT)) tbg_itsort(bag, +1, 0);
+  /* Packing and counting come before the sort: they read every
+     transaction, which is fast in the order the transactions lie in
+     memory and slow in any other (sorted and packed transactions sort the
+     same, and equal ones stay equal).  The counts are kept, since merging
+     equal transactions drops the bag's. */
   if (k > 0) tbg_pack(bag, k);
+  if (order) {
+    const int *f = tbg_ifrqs(bag, 1);
+    size_t n = (size_t)ib_cnt(tbg_base(bag));
+    if (!f || !(fpg->frqs = (int*)tv_malloc((n + 1) * sizeof(int)))) return TV_NOMEM;
+    memcpy(fpg->frqs, f, n * sizeof(int));
+    tbg_sort(bag, +1, 0);
+    if (!(prep & FPG_NOREDUCE)) tbg_reduce(bag, 0);
+  }
   return 0;
 }
 
@@ -167,7 +180,7 @@ int begin(FpGrowthMiner *fpg, int words, int flags, int *res)
   if (wgt < fpg->supp) return 0;        /* nothing can be frequent */
   int n = tbg_itemcnt(bag);
   if (n <= 0) { if (!quiet) *res = isr_report(rep); return 0; }
-  const int *frqs = tbg_ifrqs(bag, 0);
+  const int *frqs = bag_frqs(fpg);
   if (!frqs) { *res = -1; return 0; }
   fpg->buf = (int*)tv_malloc((size_t)words * (size_t)n * sizeof(int));
   if (!fpg->buf) { *res = -1; return 0; }

@@ -101,6 +101,8 @@ typedef struct {
   int    mode;        /* mode bits FPG_* */
   TransactionBag  *bag;      /* the prepared bag (owned after fpg_data) */
   int    discard;     /* FPG_DISCARD given to fpg_data */
+  int   *frqs;        /* item frequencies of the prepared bag, counted by
+                         fpg_data before sorting (null: the bag counts) */
   ItemSetReporter *report;   /* the reporter (owned after fpg_report) */
   int    dir;         /* processing direction of the header table: +1 or -1 */
   int   *buf;         /* work area: items | map | counters, n ints each */

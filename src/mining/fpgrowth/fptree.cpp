@@ -68,7 +68,7 @@ int run_tree(FpGrowthMiner *fpg, int words, int dir,
   r = -1;
   if (packed) fim = m16_create(dir, fpg->supp, rep);
   if (!packed || fim)
-    tree = tree_create(fpg, h, dir, fim, tbg_ifrqs(bag, 0));
+    tree = tree_create(fpg, h, dir, fim, bag_frqs(fpg));
   if (tree && (tree_fill(fpg, tree) >= 0)) {
     r = mine(fpg, tree);
     if (r >= 0) r = isr_report(rep);    /* the empty set */

@@ -188,6 +188,10 @@ int  begin(FpGrowthMiner *fpg, int words, int flags, int *res);
 /* frees the work area */
 void finish(FpGrowthMiner *fpg);
 
+/* the item frequencies of the prepared bag (null when memory runs out) */
+inline const int *bag_frqs(FpGrowthMiner *fpg)
+{ return fpg->frqs ? fpg->frqs : tbg_ifrqs(fpg->bag, 0); }
+
 /* maps transaction t through the work area's map into dst (header indices ascending;
    a packed element passes unchanged); returns the length */
 int  map_tract(const int *map, const Transaction *t, int *dst);
