@@ -13,6 +13,7 @@
 #include "mining/harness.h"
 #include "reference/adapter.h"
 #include "reference/reference.h"
+#include "reference/sparse_ref.h"
 #include "seeds.h"
 #include "report/ruleval.h"
 #include "util/alloc.h"
@@ -140,6 +141,42 @@ TEST(FpGrowth, AgreesWithReferenceOnRandomData) {
         /* every other run frees the transactions once the tree holds them */
         r.prep = ((seed + (uint64_t)variant) & 1) ? FPG_DISCARD : 0;
         ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p) + (r.prep ? " discard" : "")));
+      }
+    }
+  }
+}
+
+/* Many items, short transactions: trees with hundreds of headers (the
+   simple variant's bits per header span many words, the full tree's
+   header lists become an index), against the reference for sparse data,
+   which is first held against the brute-force one on few items. */
+TEST(FpGrowth, AgreesOnSparseDataWithManyItems) {
+  const int targets[] = { ref::FREQUENT, ref::CLOSED, ref::MAXIMAL };
+  for (uint64_t seed = 1; seed <= seeds::count(40); seed++) {
+    ref::Rng rng(seed);
+    DataSet small = ref::sparse_data(seed, 9, 30, 6);
+    for (int target : targets) {
+      Params p; p.target = target; p.supp = -rng.range(1, 3); p.zmin = rng.range(0, 2);
+      ASSERT_TRUE(ref::same_sets(ref::mine_sparse(small, p), ref::mine(small, p),
+                                 "sparse reference " + ref::context(seed, small, p)));
+    }
+    int nitems = (seed % 3 == 0) ? 1000 : (seed % 3 == 1) ? 300 : 150;
+    DataSet d = ref::sparse_data(seed, nitems, rng.range(150, 400), 8);
+    for (int target : targets) {
+      Job r;
+      r.p.target = target; r.p.supp = -rng.range(2, 4); r.p.zmin = rng.range(0, 2);
+      std::vector<ISet> want = ref::mine_sparse(d, r.p);
+      for (int variant = 0; variant <= 4; variant++) {
+        r.variant = variant;
+        r.mode = random_mode(rng);
+        r.prep = (seed & 1) ? FPG_DISCARD : 0;
+        Outcome o = mine(d, r);
+        std::string c = "seed " + std::to_string(seed) + " items " + std::to_string(nitems)
+                      + " " + r.str();
+        ASSERT_EQ(o.rc, 0) << c;
+        std::vector<ISet> w = want;
+        if (o.nofreq) std::erase_if(w, [](const ISet &x) { return x.items.empty(); });
+        ASSERT_TRUE(ref::same_sets(o.got.sets, w, c));
       }
     }
   }
