@@ -1,5 +1,7 @@
 /* fpgrowth.cpp: the FP-growth miner object (create, data, report, mine,
    delete), the variant table and the start shared by all variants. */
+#include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include "mining/fpgrowth/fpg_cmplx.h"
 #include "mining/fpgrowth/fptree.h"
 #include "mining/minerutil.h"
+#include "util/arrays.h"
 #include "util/alloc.h"
 
 using namespace tarvo::mining;
@@ -19,6 +22,41 @@ int measure(const FpGrowthMiner *fpg) { return fpg->eval & FPG_EVAL_MASK; }
 /* whether the item set tree does the filtering and reporting */
 bool tree_path(const FpGrowthMiner *fpg)
 { return (fpg->target == TARGET_RULES) || tree_measure(fpg->eval); }
+
+/* Sorts the items of every transaction ascending.  With few item codes
+   (dense data: long transactions over a small item base) a bit per code
+   sorts a transaction in one pass over it and over the words its codes
+   span, where a comparison sort took an eighth of a small run; a
+   transaction with an item twice, weighted items and large item bases
+   take the comparison sort. */
+void sort_items(TransactionBag *bag)
+{
+  constexpr int WORDS = 16;             /* codes up to 1024 */
+  int n = tbg_itemcnt(bag);
+  if ((tbg_mode(bag) & IB_WEIGHTS) || (n > 64 * WORDS)) { tbg_itsort(bag, +1, 0); return; }
+  uint64_t bits[WORDS] = {};
+  for (int k = 0; k < tbg_cnt(bag); k++) {
+    Transaction *t = tbg_tract(bag, k);
+    int m = t->size;
+    while ((m > 0) && (t->items[m - 1] == TA_END)) m--;
+    int lo = WORDS, hi = -1;
+    bool twice = false;
+    for (int j = 0; j < m; j++) {
+      int i = t->items[j], w = i >> 6;
+      uint64_t b = (uint64_t)1 << (i & 63);
+      twice |= (bits[w] & b) != 0;
+      bits[w] |= b;
+      lo = std::min(lo, w); hi = std::max(hi, w);
+    }
+    int d = 0;
+    for (int w = lo; w <= hi; w++) {
+      if (!twice)
+        for (uint64_t b = bits[w]; b; b &= b - 1) t->items[d++] = (w << 6) + std::countr_zero(b);
+      bits[w] = 0;
+    }
+    if (twice) int_qsort(t->items, (size_t)m, +1);
+  }
+}
 
 } // namespace
 
@@ -113,7 +151,7 @@ int fpg_data(FpGrowthMiner *fpg, TransactionBag *bag, int prep, int sort)
      the transactions of each branch: their order does not matter */
   bool order = !(prep & FPG_NOSORT)
            && !((fpg->threads > 1) && (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL)));
-  if (!(prep & FPG_NOSORT)) tbg_itsort(bag, +1, 0);
+  if (!(prep & FPG_NOSORT)) sort_items(bag);
   /* Packing and counting come before the sort: they read every
      transaction, which is fast in the order the transactions lie in
      memory and slow in any other (sorted and packed transactions sort the
