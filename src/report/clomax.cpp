@@ -172,20 +172,23 @@ void cmt_delete(ClosedMaximalTree *t, int mode)
 int cmt_add(ClosedMaximalTree *t, const int *items, int n, int supp)
 {
   if (supp > t->max) t->max = supp;
-  if (n > t->pcap) {                    /* room to remember the path */
-    int cap = (n > 2 * t->pcap) ? n : 2 * t->pcap;
-    CmNode **p = static_cast<CmNode**>(tv_realloc(t->path, (size_t)cap * sizeof(CmNode*)));
+  if (n > t->pcap) {                    /* room to remember the path: */
+    int cap = (n > 2 * t->pcap) ? n : 2 * t->pcap;   /* nodes, then items */
+    CmNode **p = static_cast<CmNode**>(tv_realloc(t->path,
+                   (size_t)cap * (sizeof(CmNode*) + sizeof(int))));
     if (!p) return -1;
+    memmove(p + cap, p + t->pcap, (size_t)t->plen * sizeof(int));
     t->path = p; t->pcap = cap;
   }
   CmNode *node = &t->root, **path = t->path;
+  int *pitems = reinterpret_cast<int*>(path + t->pcap);
   if (supp > node->supp) node->supp = supp;
   int d = 0, same = t->plen;            /* the beginning shared with the */
-  if (same > n) same = n;               /* last set: no search */
-  for (; d < same && path[d]->item == items[d]; d++) {
-    node = path[d];
-    if (supp > node->supp) node->supp = supp;
-  }
+  if (same > n) same = n;               /* last set: no search, and the */
+  while (d < same && pitems[d] == items[d]) d++;   /* supports are raised */
+  for (int x = d; --x >= 0 && path[x]->supp < supp; )   /* from its end */
+    path[x]->supp = supp;               /* (a node's support bounds the */
+  if (d > 0) node = path[d - 1];        /* supports below it) */
   for (; d < n; d++) {
     int i = items[d];
     /* start behind the node reached last in this list if that one comes
@@ -194,7 +197,7 @@ int cmt_add(ClosedMaximalTree *t, const int *items, int n, int supp)
     CmNode **p = (h && before(h->item, i, t->dir)) ? &h->sibling : &node->children;
     while (*p && before((*p)->item, i, t->dir)) p = &(*p)->sibling;
     if (*p && (*p)->item == i) {
-      node = *p; path[d] = node; same = 0;
+      node = *p; path[d] = node; pitems[d] = i; same = 0;
       if (supp > node->supp) node->supp = supp;
       continue;
     }
@@ -202,13 +205,13 @@ int cmt_add(ClosedMaximalTree *t, const int *items, int n, int supp)
     if (!c) { t->plen = d; return -1; }
     c->item = i; c->supp = supp;         /* a new node before *p, */
     c->sibling = *p; c->children = nullptr;
-    *p = c; path[d] = c;
+    *p = c; path[d] = c; pitems[d] = i;
     while (++d < n) {                    /* the rest as a chain below it */
       CmNode *e = static_cast<CmNode*>(ms_alloc_inline(t->mem));
       if (!e) { t->plen = d; return -1; }
       e->item = items[d]; e->supp = supp;
       e->sibling = e->children = nullptr;
-      c->children = e; c = e; path[d] = e;
+      c->children = e; c = e; path[d] = e; pitems[d] = e->item;
     }
     break;
   }

@@ -20,9 +20,11 @@
      projected before use); `max` is the highest support of a recorded set
      containing that item (-1: none, -2: cleared); `flags` (size entries)
      are all 0 except during a restricted projection; `path` remembers the
-     nodes that cmt_add reached last (`plen` of them, 0 after every
-     pruning, projection or clearing, which may free nodes): a set that
-     begins as the last one follows those nodes without searching, and at
+     nodes that cmt_add reached last and their items (`plen` of them, 0
+     after every pruning, projection or clearing, which may free nodes): a
+     set that begins as the last one takes those nodes without searching
+     or reading them (only their supports are raised, from the last one up
+     while they are lower), and at
      the first item that differs the search of that list starts behind the
      node reached last if it comes before the item (the search adds the
      sets of a branch with falling first items, and consecutive sets share
@@ -65,8 +67,8 @@ typedef struct {
   CmNode        root;           /* root node, item -1 */
   int          *flags;          /* size entries, part of the tree's block */
   CmNode      **path;           /* the nodes cmt_add reached last, */
-  int           plen;           /* plen of them (valid ones), */
-  int           pcap;           /* room for pcap */
+  int           plen;           /* plen of them (valid ones), room for */
+  int           pcap;           /* pcap, followed by pcap ints: their items */
 } ClosedMaximalTree;
 
 typedef struct {
