@@ -23,6 +23,23 @@ int measure(const FpGrowthMiner *fpg) { return fpg->eval & FPG_EVAL_MASK; }
 bool tree_path(const FpGrowthMiner *fpg)
 { return (fpg->target == TARGET_RULES) || tree_measure(fpg->eval); }
 
+/* The item frequencies of a plain bag (a packed element counts for item
+   0), with the transactions fetched a few ahead; null when memory runs
+   out. */
+int *count_frqs(const TransactionBag *bag)
+{
+  constexpr int AHEAD = 8;
+  int *f = (int*)tv_calloc((size_t)tbg_itemcnt(bag) + 1, sizeof(int));
+  if (!f) return nullptr;
+  for (int k = 0, n = tbg_cnt(bag); k < n; k++) {
+    if (k + AHEAD < n) __builtin_prefetch(tbg_tract(bag, k + AHEAD));
+    const Transaction *t = tbg_tract(bag, k);
+    int w = ta_wgt(t);
+    for (const int *s = ta_items(t); *s != TA_END; s++) f[(*s < 0) ? 0 : *s] += w;
+  }
+  return f;
+}
+
 /* Sorts the items of every transaction ascending.  With few item codes
    (dense data: long transactions over a small item base) a bit per code
    sorts a transaction in one pass over it and over the words its codes
@@ -152,20 +169,16 @@ int fpg_data(FpGrowthMiner *fpg, TransactionBag *bag, int prep, int sort)
   bool order = !(prep & FPG_NOSORT)
            && !((fpg->threads > 1) && (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL)));
   if (!(prep & FPG_NOSORT)) sort_items(bag);
-  /* Packing and counting come before the sort: they read every
-     transaction, which is fast in the order the transactions lie in
-     memory and slow in any other (sorted and packed transactions sort the
-     same, and equal ones stay equal).  The counts are kept, since merging
-     equal transactions drops the bag's. */
-  if (k > 0) tbg_pack(bag, k);
+  /* After sorting, the transactions are read in an order unrelated to
+     where they lie: the variants' counts (which the merging of equal
+     transactions drops from the bag) are taken here, with the
+     transactions fetched ahead, and kept. */
   if (order) {
-    const int *f = tbg_ifrqs(bag, 1);
-    size_t n = (size_t)ib_cnt(tbg_base(bag));
-    if (!f || !(fpg->frqs = (int*)tv_malloc((n + 1) * sizeof(int)))) return TV_NOMEM;
-    memcpy(fpg->frqs, f, n * sizeof(int));
     tbg_sort(bag, +1, 0);
     if (!(prep & FPG_NOREDUCE)) tbg_reduce(bag, 0);
   }
+  if (k > 0) tbg_pack(bag, k);
+  if (order && !(tbg_mode(bag) & IB_WEIGHTS) && !(fpg->frqs = count_frqs(bag))) return TV_NOMEM;
   return 0;
 }
 
