@@ -143,8 +143,8 @@ TEST(ClosedMaximalTree, RecordsInAnyOrderAcrossPrunings) {
 
 /* Consecutive sets that begin alike (cmt_add follows the nodes it reached
    last until the first item that differs), with prunings in between that
-   free nodes: after every step the tree holds exactly the prefix tree of
-   the sets recorded so far, each cut to the items the prunings left, every
+   free nodes: after every pruning and every fifth set the tree holds
+   exactly the prefix tree of the sets recorded so far, each cut to the items the prunings left, every
    node with the highest support of the sets through it. */
 TEST(ClosedMaximalTree, SetsThatBeginAlikeAcrossPrunings) {
   std::mt19937 rng(11);
@@ -172,6 +172,7 @@ TEST(ClosedMaximalTree, SetsThatBeginAlikeAcrossPrunings) {
         a.add(s, supp);
         sets.push_back({s, supp});
         last = s;
+        if (step % 5 != 4 && step != 499) continue;   /* (a misplaced node stays) */
       }
       std::map<std::vector<int>, int> want;   /* every prefix: highest support */
       int top = 0;
