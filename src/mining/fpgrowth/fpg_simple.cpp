@@ -1,4 +1,10 @@
-/* fpg_simple.cpp: the simple FP-growth variant.  Every conditional database
+/* fpg_simple.cpp: the simple FP-growth variant.
+
+   On sparse data (few items per transaction against many items) the first
+   level is not mined from a tree, which would hardly compress the
+   transactions and whose paths are walked by chains of loads all over
+   it, but from the transactions laid out in one array (run_flat below):
+   a header's conditional database is read from the places of its item.  Every conditional database
    becomes a new FpTree (nodes from the shared node pool, released after
    each conditional tree, so that the siblings of a level share the same
    nodes).  With packed items header 0 of every tree
@@ -17,6 +23,10 @@
 using namespace tarvo::fpg;
 
 namespace {
+
+/* ends a transaction in the flat first level (no header index, and no
+   packed mask: that would be every bit) */
+constexpr int FLAT_END = -1;
 
 /* Makes room for n more ints in the path buffer; false when memory runs
    out. */
@@ -110,7 +120,25 @@ ptrdiff_t count_paths(const FpTree *tree, int i, int *cnts, int *low)
     rec[0] = s; rec[1] = (int)(p - rec - 2);
     used = (size_t)(p - pb->data);
   };
-  if (pb->top == tree) {                /* the indexed full tree: fetch */
+  if (pb->flat && pb->top == tree) {    /* the first level from the array: */
+    const int *A = pb->flat;            /* the items behind each place of */
+    for (uint32_t j = pb->first[i], e = pb->first[i + 1]; j < e; j++) {   /* i */
+      if (j + 8 < e) __builtin_prefetch(A + pb->occ[j + 8]);
+      if (!(ok = reserve(pb, used, (size_t)i + 2))) break;
+      int *rec = pb->data + used, *p = rec + 2, last = i;
+      const int *a = A + pb->occ[j] + 1;
+      for (; *a != FLAT_END; a++) *p++ = *a;
+      int s = a[1];                     /* (the weight follows the end) */
+      for (int *q = rec + 2; q < p; q++) {
+        int x = *q;
+        if (x >= 0) { cnts[x] += s; last = x; seen[(unsigned)x >> 6] |= (uint64_t)1 << (x & 63); }
+      }
+      if (last < lo) lo = last;
+      rec[0] = s; rec[1] = (int)(p - rec - 2);
+      used = (size_t)(p - pb->data);
+    }
+  }
+  else if (pb->top == tree) {                /* the indexed full tree: fetch */
     /* the node GAP * LEVELS places ahead is fetched, and every GAP places
        the ancestor fetched GAP places earlier is read and its parent
        fetched, so that the first LEVELS nodes of a path are at hand when
@@ -204,6 +232,8 @@ int build_cond(FpGrowthMiner *fpg, const FpTree *tree, int i, FpTree *cond,
   return 1;
 }
 
+void flat_pex(ItemSetReporter *rep, const FpTree *tree, uint32_t at);
+
 /* Mines an FpTree (packed or not); the last reporter result, 1 when tail
    pruning cut the call, -1 on failure or abort. */
 int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
@@ -232,7 +262,15 @@ int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
     int i = (tree->dir > 0) ? k : tree->cnt - 1 - k;
     FpHeader *h = &hdrs[i];
     if (fim && (i == 0)) {              /* the packed items */
-      if (tree->dir < 0)
+      const PathBuf *pb = tree->paths;
+      if (tree->dir < 0 && pb && pb->flat && pb->top == tree) {
+        for (uint32_t j = pb->first[0]; j < pb->first[1]; j++) {
+          const int *a = pb->flat + pb->occ[j];
+          const int *e = a; while (*e != FLAT_END) e++;
+          m16_add(fim, (unsigned)*a, e[1]);
+        }
+      }
+      else if (tree->dir < 0)
         each_node(tree, 0, [fim](const FpNode *x) { m16_add(fim, (unsigned)x->item, x->supp); });
       r = m16_mine(fim);
       if (r < 0) break;
@@ -241,8 +279,11 @@ int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
     r = isr_add(rep, h->item, h->supp);
     if (r < 0) break;
     if (r == 0) continue;               /* refused by the filter */
-    if (one_node(tree, i))              /* one node: its path is perfect */
-      add_path_pex(rep, tree, h->list);
+    if (one_node(tree, i)) {            /* one node: its path is perfect */
+      const PathBuf *pb = tree->paths;
+      if (pb && pb->flat && pb->top == tree) flat_pex(rep, tree, pb->occ[pb->first[i]]);
+      else add_path_pex(rep, tree, h->list);
+    }
     else if (cond) {
       r = build_cond(fpg, tree, i, cond, allowed);
       if (r > 0) r = rec_simple(fpg, cond);
@@ -276,10 +317,106 @@ int mine_simple(FpGrowthMiner *fpg, FpTree *tree)
   return r;
 }
 
+/* registers the items behind place `at` of the flat first level as
+   perfect extensions (the one transaction of a header) */
+void flat_pex(ItemSetReporter *rep, const FpTree *tree, uint32_t at)
+{
+  const PathBuf *pb = tree->paths;
+  for (const int *a = pb->flat + at + 1; *a != FLAT_END; a++) {
+    if (*a < 0) isr_addpexpk(rep, *a);
+    else        isr_addpex(rep, tree->hdrs[*a].item);
+  }
+}
+
+/* The simple variant with the first level from an array (as run_tree
+   with a tree): every transaction's mapped items descending (so that the
+   items behind a place are its path towards the root), FLAT_END, its
+   weight; the places of each header's items listed in the path buffer's
+   index (first, occ) in array order.  The headers and the node pool of
+   the conditional trees are those of an FpTree without nodes. */
+int run_flat(FpGrowthMiner *fpg, int dir)
+{
+  TransactionBag  *bag = fpg->bag;
+  ItemSetReporter *rep = fpg->report;
+  bool packed = (fpg->mode & FPG_FIM16) && tbg_packed(bag);
+  int r, h = begin(fpg, 3, packed ? SEL_PACKED : 0, &r);
+  if (h <= 0) return r;
+  fpg->dir = dir;
+  SixteenItemsMachine *fim = nullptr;
+  FpTree *tree = nullptr;
+  PathBuf pb = { nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr };
+  int *arena = nullptr;
+  r = -1;
+  size_t cap = (size_t)tbg_extent(bag) + 2 * (size_t)tbg_cnt(bag) + 1, at = 0, occs = 0;
+  bool discard = fpg->discard && fpg->threads <= 1;
+  WorkArea w = work_area(fpg);
+  if (packed) fim = m16_create(dir, fpg->supp, rep);
+  if (packed && !fim) goto done;
+  tree = tree_create(fpg, h, dir, fim, bag_frqs(fpg));
+  if (!tree) goto done;
+  arena = (int*)tv_malloc(cap * sizeof(int));
+  if (!arena) goto done;
+  for (int k = tbg_cnt(bag); --k >= 0; ) {
+    if (k >= AHEAD) __builtin_prefetch(tbg_tract(bag, k - AHEAD));
+    if ((k & 1023) == 0 && sig_aborted()) goto done;
+    const Transaction *t = tbg_tract(bag, k);
+    int *list = w.items;
+    int n = map_tract(w.map, t, list), wg = ta_wgt(t);
+    if (n > 0) {
+      if (list[0] < 0) {
+        tree->hdrs[0].item |= list[0];
+        if (dir > 0) m16_add(fim, (unsigned)list[0], wg);
+      }
+      for (int j = n; --j >= 0; ) arena[at++] = list[j];
+      arena[at++] = FLAT_END; arena[at++] = wg; occs += (size_t)n;
+    }
+    if (discard) tbg_droptas(bag, k);
+  }
+  pb.seen = (uint64_t*)tv_calloc(((size_t)h + 63) / 64, sizeof(uint64_t));
+  pb.first = (uint32_t*)tv_calloc((size_t)h + 1, sizeof(uint32_t));
+  pb.occ = (uint32_t*)tv_malloc((occs + 1) * sizeof(uint32_t));
+  if (!pb.seen || !pb.first || !pb.occ) goto done;
+  for (size_t p = 0; p < at; p++) {
+    int v = arena[p];
+    if (v == FLAT_END) { p++; continue; }   /* (skip the weight) */
+    pb.first[((v < 0) ? 0 : v) + 1]++;
+  }
+  for (int k = 0; k < h; k++) pb.first[k + 1] += pb.first[k];
+  for (size_t p = 0; p < at; p++) {
+    int v = arena[p];
+    if (v == FLAT_END) { p++; continue; }
+    pb.occ[pb.first[(v < 0) ? 0 : v]++] = (uint32_t)p;
+  }
+  for (int k = h; k > 0; k--) pb.first[k] = pb.first[k - 1];
+  pb.first[0] = 0;
+  pb.top = tree; pb.flat = arena;
+  tree->paths = &pb;
+  memset(w.cnts, 0, (size_t)h * sizeof(int));
+  r = rec_simple(fpg, tree);
+  tree->paths = nullptr;
+  if (r >= 0) r = isr_report(rep);
+done:
+  tv_free(pb.occ); tv_free(pb.first); tv_free(pb.seen); tv_free(pb.data);
+  tv_free(arena);
+  if (tree) tree_delete(tree);
+  if (fim) m16_delete(fim);
+  finish(fpg);
+  return r;
+}
+
 } // namespace
 
 extern "C" int fpg_simple(FpGrowthMiner *fpg)
 {
   int dir = (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL)) ? -1 : +1;
+  /* the array on sparse data: item occurrences below 5 % of transactions
+     x items (T10I4D100K 1 %, retail 0.06 %; mushroom 20 %, chess 50 %),
+     and places that fit the index */
+  const TransactionBag *bag = fpg->bag;
+  double cells = (double)tbg_cnt(bag) * (double)tbg_itemcnt(bag);
+  double size  = (double)tbg_extent(bag) + 2.0 * tbg_cnt(bag);
+  bool flat = (fpg->flat > 0)
+           || ((fpg->flat == 0) && ((double)tbg_extent(bag) < 0.05 * cells));
+  if (flat && (size < (double)UINT32_MAX)) return run_flat(fpg, dir);
   return run_tree(fpg, 3, dir, mine_simple);
 }

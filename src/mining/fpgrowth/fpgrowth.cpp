@@ -138,6 +138,7 @@ int fpg_data(FpGrowthMiner *fpg, TransactionBag *bag, int prep, int sort)
 {
   fpg->bag  = bag;
   fpg->discard = (prep & FPG_DISCARD) != 0;
+  fpg->flat    = (prep & FPG_FLAT) ? +1 : (prep & FPG_NOFLAT) ? -1 : 0;
   int wgt   = tbg_wgt(bag);
   fpg->body = abs_min(fpg->smin, wgt);
   fpg->supp = fpg->body;

@@ -136,6 +136,10 @@ struct PathBuf {
   uint64_t *seen;
   const struct FpTree *top;
   uint32_t *first;
+  const int *flat;                        /* flat top level: the transactions
+                                             (items descending, -1, weight),
+                                             index entries: places in it */
+  uint32_t *occ;
 };
 
 struct FpTree {
