@@ -16,7 +16,8 @@
    default /dev/null) by the reporter, with the item values as names and
    the information format INFO (-I; default " (%a)" for sets and the
    tool's default columns " (%a, %C, %l)" for rules).
-   THREADS (default 1; 0: every core) is set with fpg_setthreads.
+   THREADS (default 1; 0: every core) is set with fpg_setthreads (Eclat:
+   ecl_setthreads).
    With -A apriori the miner is Apriori (apriori_create ... apriori_mine
    with the entries' filtering factor 0.01, on one thread; MODE then holds
    Apriori's mode bits, default perfect extensions and transaction tree),
@@ -154,6 +155,7 @@ int main(int argc, char **argv) {
   void *fpg = miner->create(tc, supp, conf, zmin, zmax, variant, mode);
   if (!fpg) { tbg_delete(bag, 1); fputs("fim: out of memory\n", stderr); return 1; }
   if (miner == &FPG) fpg_setthreads(static_cast<FpGrowthMiner *>(fpg), threads);
+  if (miner == &ECLAT) ecl_setthreads(static_cast<EclatMiner *>(fpg), threads);
   int r = miner->data(fpg, bag);
   double t2 = now();
   uint64_t sets = 0;

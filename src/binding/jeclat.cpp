@@ -1,7 +1,10 @@
 /* jeclat.cpp: the native methods of tarvo.JNITARVO that mine with Eclat:
-   eclat and eclatToFile (the results written to a text file).  Both share
-   one check and parameter function; everything else is the common entry
-   frame (frame.h). */
+   eclat and eclatToFile (the results written to a text file), and
+   eclatThreads and eclatThreadsToFile, the same with a thread count as the
+   last mining parameter.  All share one check and parameter function;
+   everything else is the common entry frame (frame.h).  Eclat's workers
+   never touch Java: the calling thread replays their results into the
+   reporter, and through it into the collector or the file. */
 #include <climits>
 
 #include "binding/frame.h"
@@ -21,12 +24,15 @@ struct EclatArgs {
   int zmin, zmax, eval, agg;
   double thresh;
   int algo, mode, prune;
+  int threads = 1;                      /* ecl_setthreads */
 };
 
 void *ecl_new(const void *p) {
   const EclatArgs &a = *static_cast<const EclatArgs *>(p);
-  return eclat_create(a.target, a.supp, a.smax, a.conf, a.zmin, a.zmax,
-                      a.eval, a.agg, a.thresh, a.algo, a.mode);
+  EclatMiner *ecl = eclat_create(a.target, a.supp, a.smax, a.conf, a.zmin, a.zmax,
+                                 a.eval, a.agg, a.thresh, a.algo, a.mode);
+  if (ecl) ecl_setthreads(ecl, a.threads);
+  return ecl;
 }
 int ecl_prep(void *m, TransactionBag *bag) {
   return eclat_data(static_cast<EclatMiner *>(m), bag, 0, 2);
@@ -94,12 +100,47 @@ JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_eclatToFile(
                             {file, names, first, title, header, sep, imp, info});
 }
 
+/* Object[] eclatThreads(int[][] tracts, int[] wgts, int target, int zmin,
+   int zmax, String report, int eval, int agg, int prune, int algo, int mode,
+   int[] border, Object[] appear, double supp, double conf, double thresh,
+   int threads) */
+JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_eclatThreads(
+    JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint target,
+    jint zmin, jint zmax, jstring report, jint eval, jint agg, jint prune,
+    jint algo, jint mode, jintArray border, jobjectArray appear,
+    jdouble supp, jdouble conf, jdouble thresh, jint threads) {
+  return general_entry(env, ecl_params, ECLAT, tracts, wgts, target, zmin, zmax, report,
+                       eval, agg, prune, algo, mode, border, appear, supp, conf,
+                       thresh, threads);
+}
+
+/* long eclatThreadsToFile(int[][] tracts, int[] wgts, int target, int zmin,
+   int zmax, int eval, int agg, int prune, int algo, int mode, int[] border,
+   Object[] appear, double supp, double conf, double thresh, int threads,
+   String file, String[] names, int first, String title, String header,
+   String sep, String imp, String info) */
+JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_eclatThreadsToFile(
+    JNIEnv *env, jclass, jobjectArray tracts, jintArray wgts, jint target,
+    jint zmin, jint zmax, jint eval, jint agg, jint prune, jint algo,
+    jint mode, jintArray border, jobjectArray appear, jdouble supp,
+    jdouble conf, jdouble thresh, jint threads, jstring file,
+    jobjectArray names, jint first, jstring title, jstring header,
+    jstring sep, jstring imp, jstring info) {
+  return general_file_entry(env, ecl_params, ECLAT, tracts, wgts, target, zmin, zmax,
+                            eval, agg, prune, algo, mode, border, appear, supp,
+                            conf, thresh,
+                            {file, names, first, title, header, sep, imp, info}, threads);
+}
+
 }  // extern "C"
 
 /* The tool's request for eclat. */
 const char *tarvo::binding::tool_eclat(const TrRequest &r, ToolCall *c) {
   c->algo = &ECLAT;
   c->target = r.target;
-  return ecl_params(c->block<EclatArgs>(), r.target, r.zmin, r.zmax, r.eval, r.agg, INT_MIN,
-                    r.variant, r.mode, r.supp, r.conf, r.thresh);
+  EclatArgs *a = c->block<EclatArgs>();
+  const char *msg = ecl_params(a, r.target, r.zmin, r.zmax, r.eval, r.agg, INT_MIN,
+                               r.variant, r.mode, r.supp, r.conf, r.thresh);
+  if (!msg) a->threads = thread_count(r.threads);
+  return msg;
 }

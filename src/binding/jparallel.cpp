@@ -5,6 +5,7 @@
    their results into the reporter, and through it into the collector or
    the file. */
 #include "binding/jfpg.h"
+#include "binding/jgeneral.h"
 #include "binding/jtool.h"
 
 using namespace tarvo::binding;
@@ -23,14 +24,9 @@ JNIEXPORT jobjectArray JNICALL Java_tarvo_JNITARVO_fpgrowthThreads(
     jint zmin, jint zmax, jstring report, jint eval, jint agg, jint prune,
     jint algo, jint mode, jintArray border, jobjectArray appear,
     jdouble supp, jdouble conf, jdouble thresh, jint threads) {
-  if (!tracts) return null_tracts(env);
-  FpgArgs a;
-  const char *msg = fpg_params(&a, target, zmin, zmax, eval, agg, prune, algo,
-                               mode, supp, conf, thresh);
-  if (msg) return bad_argument(env, msg);
-  a.threads = thread_count(threads);
-  return run_entry(env, {tracts, wgts, target == TARGET_RULES ? appear : nullptr, report,
-                         border, target}, FPGROWTH, &a);
+  return general_entry(env, fpg_params, FPGROWTH, tracts, wgts, target, zmin, zmax, report,
+                       eval, agg, prune, algo, mode, border, appear, supp, conf,
+                       thresh, threads);
 }
 
 /* long fpgrowthThreadsToFile(int[][] tracts, int[] wgts, int target, int zmin,
@@ -45,16 +41,10 @@ JNIEXPORT jlong JNICALL Java_tarvo_JNITARVO_fpgrowthThreadsToFile(
     jdouble conf, jdouble thresh, jint threads, jstring file,
     jobjectArray names, jint first, jstring title, jstring header,
     jstring sep, jstring imp, jstring info) {
-  if (!tracts) { null_tracts(env); return -1; }
-  FpgArgs a;
-  const char *msg = fpg_params(&a, target, zmin, zmax, eval, agg, prune, algo,
-                               mode, supp, conf, thresh);
-  if (msg) { bad_argument(env, msg); return -1; }
-  a.threads = thread_count(threads);
-  return run_file_entry(env, {tracts, wgts, target == TARGET_RULES ? appear : nullptr,
-                              nullptr, border, target},
-                        {file, names, first, title, header, sep, imp, info},
-                        FPGROWTH, &a);
+  return general_file_entry(env, fpg_params, FPGROWTH, tracts, wgts, target, zmin, zmax,
+                            eval, agg, prune, algo, mode, border, appear, supp,
+                            conf, thresh,
+                            {file, names, first, title, header, sep, imp, info}, threads);
 }
 
 }  // extern "C"

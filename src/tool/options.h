@@ -51,7 +51,7 @@ inline constexpr Refusal REFUSED[] = {      /* sorted by entry */
   {"apriori", {TARVO_NOT_FPGROWTH}},
   {"arules", {"--variant", "--agg", TARVO_NOT_FPGROWTH}},
   {"carpenter", {"--confidence", "--agg", "--rule-support", TARVO_NOT_FPGROWTH}},
-  {"eclat", {TARVO_NOT_FPGROWTH}},
+  {"eclat", {TARVO_JIM_ACCRETION}},
   {"fpgrowth", {TARVO_JIM_ACCRETION}},
   {"ista", {"--confidence", "--agg", "--rule-support", TARVO_NOT_FPGROWTH}},
   {"jim", {"--variant", "--confidence", "--agg", "--rule-support", "--max-ext", "--stat",
@@ -174,7 +174,7 @@ inline std::string mine_help() {
     "                          1 minimum, 2 maximum, 3 average (default 0)\n"
     "      --rule-support body|both  the support -s bounds for rules: the body's\n"
     "                          (default) or that of body and head together\n"
-    "      --threads N         threads of the fpgrowth entry, 0 = one per processor\n"
+    "      --threads N         threads of fpgrowth and eclat, 0 = one per processor\n"
     "                          (one for fewer than " + std::to_string(TR_SMALL) + " items in all; default 0)\n"
     "  -R, --report CHARS      report columns as library format characters (e.g. aS)\n"
     "      --similarity NAME   jim: cover similarity, a name or number: " + sims + "\n"

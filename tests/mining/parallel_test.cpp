@@ -21,6 +21,7 @@
 #include <chrono>
 #include <climits>
 #include <thread>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -186,8 +187,8 @@ std::vector<std::string> written_sets(const std::string &path)
    frequent sets and of closed and maximal sets decided in the branches or
    filtered again): the same lines as with one thread. */
 TEST(ParallelFpGrowth, WritesTheSameLinesAsOneThread) {
-  std::string a = testing::TempDir() + "tarvo_par_1.txt";
-  std::string b = testing::TempDir() + "tarvo_par_n.txt";
+  std::string a = testing::TempDir() + "tarvo_par_1_" + std::to_string(getpid()) + ".txt";
+  std::string b = testing::TempDir() + "tarvo_par_n_" + std::to_string(getpid()) + ".txt";
   auto same = [&](auto make_bag, ParRun r, int threads, const std::string &ctx) {
     r.out = a.c_str(); r.threads = 1;
     Result o1 = mine(make_bag(), r);
@@ -298,7 +299,7 @@ TEST(ParallelFpGrowth, AllocationFailuresWithFourThreadsFailCleanly) {
   const int runs[][3] = { { ref::FREQUENT, PAR_AUTO, 0 }, { ref::CLOSED, PAR_LOCAL, 0 },
                           { ref::CLOSED, PAR_JOURNAL, 0 }, { ref::MAXIMAL, PAR_LOCAL, 0 },
                           { ref::GENERATORS, PAR_AUTO, 0 }, { ref::MAXIMAL, PAR_LOCAL, 1 } };
-  std::string path = testing::TempDir() + "tarvo_par_sweep.txt";
+  std::string path = testing::TempDir() + "tarvo_par_sweep_" + std::to_string(getpid()) + ".txt";
   for (auto [target, split, file] : runs) {
     if (TSAN && ((target != ref::CLOSED) || (split != PAR_LOCAL))) continue;
     ParRun r;

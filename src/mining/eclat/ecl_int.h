@@ -63,6 +63,20 @@ int  tid_mine(EclatMiner *ecl, bool diffs);
 /* the difference-set recursion over the selected transaction lists */
 int  rec_diffs(EclatMiner *ecl, int **lists, int k);
 
+/* Parallel runs (ecl_par.cpp).  par_able: whether the miner's variant and
+   target can be mined on several threads; mine_par: eclat_mine on
+   ecl->threads workers, 0 or -1.  In a worker the variant calls mine_here
+   at every list of the top level (the current set is empty), in the same
+   order in every worker: whether this worker mines that branch. */
+bool par_able(const EclatMiner *ecl);
+/* runs the miner's variant (an invalid number: the basic one) */
+inline int run_variant(EclatMiner *ecl)
+{ return eclatvars[((ecl->variant >= 0) && (ecl->variant < 8)) ? ecl->variant : 0](ecl); }
+int  mine_par(EclatMiner *ecl);
+bool par_claim(EclatMiner *ecl);
+inline bool mine_here(EclatMiner *ecl)
+{ return !ecl->par || (isr_cnt(ecl->report) > 0) || par_claim(ecl); }
+
 /* the intersection of two descending transaction index lists */
 template <class Emit>
 inline void merge_tids(const int *a, const int *b, Emit emit)
@@ -98,6 +112,7 @@ int rec_lists(EclatMiner *ecl, int **lists, int k, size_t size, V &v)
   int r = 0, step = (ecl->dir < 0) ? -1 : +1;
   for (int j = (step < 0) ? k - 1 : 0; (j >= 0) && (j < k); j += step) {
     int *l = lists[j];
+    if (!mine_here(ecl)) continue;
     if (v.packed(l)) { if ((r = v.feed(l)) < 0) break; continue; }
     r = isr_add(rep, l[0], l[1]);
     if (r < 0) break;

@@ -42,6 +42,7 @@ int process(EclatMiner *ecl, DeliveryList *const *ls, int first, int end, int re
   for (int i = first; (res >= 0) && (i < end); i++) {
     DeliveryList *x = ls[i];
     if (x->cnt == 0) continue;
+    if (!mine_here(ecl)) { empty(x); continue; }
     int n = isr_cnt(rep);
     res = isr_add(rep, x->item, x->supp);
     if (res > 0) {
@@ -230,6 +231,7 @@ int rec_odcm(EclatMiner *ecl, DeliveryList *const *ls, DeliveryList *l, int r)
     if (x->cnt == 0) continue;
     int q = x->item, v = x->supp;
     if (v > max) max = v;
+    if (!mine_here(ecl)) { empty(x); continue; }
     Tracts get{ x->tracts };
     if (hidden(ecl, q, x->cnt, get, mark, cand)) { empty(x); continue; }
     int c = isr_cnt(rep);

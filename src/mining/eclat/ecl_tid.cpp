@@ -96,13 +96,14 @@ int rec_tcm(EclatMiner *ecl, int **lists, int k, size_t size, int c)
   for (int j = (step < 0) ? k - 1 : 0; (j >= 0) && (j < k); j += step) {
     int *l = lists[j], u = l[0], s = l[1], len = tid_len(l);
     Tids get{ ecl->bag, l + 2 };
-    bool skip = false;
+    bool skip = false, here = mine_here(ecl);
     if (vert) {
       for (int i = 0; !skip && (i < c); i++)
         skip = (ecl->stored[i][1] >= s) && covers(ecl->stored[i], l);
     }
-    else skip = hidden(ecl, u, len, get, mark, cand);
+    else skip = !here || hidden(ecl, u, len, get, mark, cand);
     if (skip) continue;
+    if (!here) { ecl->stored[c++] = l; continue; }   /* another worker's */
     if ((r = isr_addnc(rep, u, s)) < 0) break;
     int g = 0;
     if (buf && (j > 0)) {

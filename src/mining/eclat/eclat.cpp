@@ -200,9 +200,9 @@ int eclat_report(EclatMiner *ecl, ItemSetReporter *report)
 int eclat_mine(EclatMiner *ecl, int prune, int order)
 {
   if (!tree_path(ecl)) {
-    int v = ((ecl->variant >= 0) && (ecl->variant < 8)) ? ecl->variant : 0;
-    int r = eclatvars[v](ecl);
-    return (r < 0) ? -1 : 0;
+    if ((ecl->threads > 1) && tarvo::ecl::par_able(ecl))
+      return (tarvo::ecl::mine_par(ecl) < 0) ? -1 : 0;
+    return (tarvo::ecl::run_variant(ecl) < 0) ? -1 : 0;
   }
   TreeRun t = { ecl->bag, ecl->report, ecl->target, ecl->supp, ecl->body, ecl->conf,
                 ecl->zmin, ecl->zmax, ecl->eval, ecl->agg, prune, ecl->thresh, order,

@@ -107,6 +107,8 @@ typedef struct {
   int  **stored;      /* lists already processed (vertical checks) */
   SixteenItemsMachine *machine;  /* null when the machine is not used */
   ItemSetTree *istree;           /* tree of the rule/evaluation path */
+  int    threads;     /* worker threads of eclat_mine (0, 1: this one only) */
+  void  *par;         /* a parallel worker's state (ecl_par.cpp), or null */
 } EclatMiner;
 
 typedef int EclatVariant(EclatMiner *ecl);
@@ -135,6 +137,15 @@ TARVO_API extern EclatVariant *const eclatvars[8];
 
 /* rule path: fills ecl->istree (already created); nonzero on failure */
 TARVO_API int  eclat_tree (EclatMiner *ecl);
+
+/* The number of threads eclat_mine uses (< 1: 1; fpg_cores() counts the
+   online processors).  With more than one thread the item sets (not rules
+   or tree-evaluated measures) are mined in parallel (ecl_par.cpp) by every
+   variant but the simple one and the occurrence-deliver one without
+   reordering or checks (which fold the shared transactions in place):
+   the same sets with the same supports, reported by the calling thread, in
+   an order that may differ from the one-threaded run. */
+TARVO_API void ecl_setthreads(EclatMiner *ecl, int threads);
 
 TARVO_END_DECLS
 

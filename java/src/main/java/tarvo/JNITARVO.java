@@ -1170,6 +1170,51 @@ public final class JNITARVO {
       String sep, String imp, String info)
       throws InterruptedException, java.io.IOException;
 
+  /**
+   * Mines like {@link #eclat} on several threads: the search is split by
+   * the lists of the first level (a set's first item in Eclat's order), and
+   * worker threads mine those parts of the data.  The result holds the same
+   * sets with the same supports as {@link #eclat}, in an order that may
+   * differ; rules, the evaluation measures that need the item set tree and
+   * the variants that fold the data in place (the simple one; occurrence
+   * deliver without reordering or checks) are mined on the calling thread
+   * alone.  Only the calling thread touches Java objects.
+   *
+   * @param threads number of worker threads; 0 or negative: one per
+   *                processor; 1 mines like {@link #eclat}
+   * @return as for {@link #eclat}
+   * @throws NullPointerException     as for {@link #eclat}
+   * @throws IllegalArgumentException as for {@link #eclat}
+   * @throws OutOfMemoryError         "not enough memory" (also when a
+   *                                  worker runs out of memory)
+   * @throws InterruptedException     "user abort" when the call was stopped
+   *                                  (every worker stops)
+   */
+  public static native Object[] eclatThreads(int[][] tracts, int[] wgts, int target,
+      int zmin, int zmax, String report, int eval, int agg, int prune, int algo,
+      int mode, int[] border, Object[] appear, double supp, double conf,
+      double thresh, int threads)
+      throws InterruptedException;
+
+  /**
+   * Mines like {@link #eclatToFile} on several threads, as
+   * {@link #eclatThreads} does.
+   *
+   * @param threads number of worker threads; 0 or negative: one per processor
+   * @return the number of item sets or rules written
+   * @throws NullPointerException     as for {@link #eclatToFile}
+   * @throws IllegalArgumentException as for {@link #eclat}
+   * @throws java.io.IOException      when the file cannot be created or written
+   * @throws OutOfMemoryError         "not enough memory"
+   * @throws InterruptedException     "user abort" when the call was stopped
+   */
+  public static native long eclatThreadsToFile(int[][] tracts, int[] wgts, int target,
+      int zmin, int zmax, int eval, int agg, int prune, int algo, int mode,
+      int[] border, Object[] appear, double supp, double conf, double thresh,
+      int threads, String file, String[] names, int first, String title,
+      String header, String sep, String imp, String info)
+      throws InterruptedException, java.io.IOException;
+
   // --- closed and maximal item sets of wide data: Carpenter and IsTa ---
 
   /** Carpenter variant: automatic choice (the lists above 1048576 table cells). */

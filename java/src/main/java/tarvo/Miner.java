@@ -296,13 +296,13 @@ public final class Miner {
   }
 
   /**
-   * @param n FP-growth's worker threads: 1 mines on the calling thread alone,
-   *          0 or negative one per processor
+   * @param n FP-growth's or Eclat's worker threads: 1 mines on the calling
+   *          thread alone, 0 or negative one per processor
    * @return this miner
    */
   public Miner threads(int n) {
-    if (algo != Algorithm.FPGROWTH && n != 1)
-      throw new IllegalArgumentException("threads are for FPGROWTH only");
+    if (algo != Algorithm.FPGROWTH && algo != Algorithm.ECLAT && n != 1)
+      throw new IllegalArgumentException("threads are for FPGROWTH and ECLAT only");
     threads = n;
     return this;
   }
@@ -693,6 +693,9 @@ public final class Miner {
         return JNITARVO.fpgrowth(t, w, tg, zmin, zmax, rep, ev, agg.code, prune, variant, mode,
             border, appear, supp, conf, thresh);
       case ECLAT:
+        if (threads != 1)
+          return JNITARVO.eclatThreads(t, w, tg, zmin, zmax, rep, ev, agg.code, prune,
+              variant, mode, border, appear, supp, conf, thresh, threads);
         return JNITARVO.eclat(t, w, tg, zmin, zmax, rep, ev, agg.code, prune, variant, mode,
             border, appear, supp, conf, thresh);
       case ARULES:
@@ -790,6 +793,10 @@ public final class Miner {
         return JNITARVO.fpgrowthToFile(t, w, tg, zmin, zmax, ev, agg.code, prune, variant, mode,
             border, appear, supp, conf, thresh, file, n, f, ti, hd, sp, im, in);
       case ECLAT:
+        if (threads != 1)
+          return JNITARVO.eclatThreadsToFile(t, w, tg, zmin, zmax, ev, agg.code, prune,
+              variant, mode, border, appear, supp, conf, thresh, threads, file, n, f, ti, hd, sp,
+              im, in);
         return JNITARVO.eclatToFile(t, w, tg, zmin, zmax, ev, agg.code, prune, variant, mode,
             border, appear, supp, conf, thresh, file, n, f, ti, hd, sp, im, in);
       case JIM:

@@ -76,7 +76,7 @@ class NativeToolTest {
     // every entry, targets, sizes
     "-q -s 5 @/ints.txt", "-q -s 5 -t c @/ints.txt", "-q -s 5 -t m @/ints.txt",
     "-q -s 5 -t g @/ints.txt", "-q -s 5 -t r -c 60 @/ints.txt", "-s 5 -m 2 -n 3 @/ints.txt",
-    "-q -a fpgrowth --threads 2 -s 3 -t c @/ints.txt",
+    "-q -a fpgrowth --threads 2 -s 3 -t c @/ints.txt", "-q -a eclat --threads 3 -s 3 -t m @/ints.txt",
     "-q -a arules -s 5 -c 50 @/ints.txt", "-q -a tarvo -s 5 -t m @/ints.txt",
     "-q -a xtarvo -s 5 -e ldratio -d 0 -R ae @/ints.txt",
     "-q -a jim -s 5 -t c --similarity kulczynski @/ints.txt",

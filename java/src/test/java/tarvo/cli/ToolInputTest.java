@@ -140,28 +140,41 @@ class ToolInputTest {
     Path in = file("dense.txt", latin1(dense.toString()));
     String java = Path.of(System.getProperty("java.home"), "bin", "java").toString();
     for (String entry : new String[] {"fpgrowth", "tarvo"}) {
-      Path out = dir.resolve(entry + ".out");
-      Process p = new ProcessBuilder(java, "-jar", System.getProperty("tarvo.jar"), "-q", "-a", entry,
-                                     "--abs", "1", in.toString(), out.toString())
-          .redirectErrorStream(true).start();
-      try {
-        long deadline = System.nanoTime() + 20_000_000_000L;
-        // the library creates the file at the start of the fpgrowth call
-        while (entry.equals("fpgrowth") && !Files.exists(out) && System.nanoTime() < deadline)
-          Thread.sleep(20);
-        Thread.sleep(800);
-        new ProcessBuilder("sh", "-c", "kill -INT " + p.pid()).inheritIO().start().waitFor();
-        long t0 = System.nanoTime();
-        assertTrue(p.waitFor(10, TimeUnit.SECONDS), entry + ": still running");
-        long ms = (System.nanoTime() - t0) / 1_000_000;
-        String msg = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-        assertEquals(130, p.exitValue(), entry + ": " + msg);
-        assertTrue(msg.contains("interrupted"), msg);
-        assertFalse(Files.exists(out), entry + ": partial output left");
-        assertTrue(ms < 5000, entry + ": exit " + ms + " ms after SIGINT");
-      } finally {
-        p.destroyForcibly();
+      // A SIGINT that comes before the library call (a slow start of the virtual machine
+      // on a loaded machine) ends the tool through the JVM's own handler, without the
+      // message: try again with a longer wait before the signal.
+      for (long wait : new long[] {800, 3000, 8000}) {
+        if (interruptedWhileMining(java, entry, in, wait, wait == 8000)) break;
       }
+    }
+  }
+
+  /** One run stopped by SIGINT after wait ms; false if the signal came before the mining. */
+  private boolean interruptedWhileMining(String java, String entry, Path in, long wait,
+                                         boolean last) throws Exception {
+    Path out = dir.resolve(entry + ".out");
+    Process p = new ProcessBuilder(java, "-jar", System.getProperty("tarvo.jar"), "-q", "-a", entry,
+                                   "--abs", "1", in.toString(), out.toString())
+        .redirectErrorStream(true).start();
+    try {
+      long deadline = System.nanoTime() + 20_000_000_000L;
+      // the library creates the file at the start of the fpgrowth call
+      while (entry.equals("fpgrowth") && !Files.exists(out) && System.nanoTime() < deadline)
+        Thread.sleep(20);
+      Thread.sleep(wait);
+      new ProcessBuilder("sh", "-c", "kill -INT " + p.pid()).inheritIO().start().waitFor();
+      long t0 = System.nanoTime();
+      assertTrue(p.waitFor(10, TimeUnit.SECONDS), entry + ": still running");
+      long ms = (System.nanoTime() - t0) / 1_000_000;
+      String msg = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+      assertEquals(130, p.exitValue(), entry + ": " + msg);
+      assertFalse(Files.exists(out), entry + ": partial output left");
+      if (!msg.contains("interrupted") && !last) return false;
+      assertTrue(msg.contains("interrupted"), entry + ": " + msg);
+      assertTrue(ms < 5000, entry + ": exit " + ms + " ms after SIGINT");
+      return true;
+    } finally {
+      p.destroyForcibly();
     }
   }
 }

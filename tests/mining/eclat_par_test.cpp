@@ -1,0 +1,306 @@
+/* Parallel Eclat: agreement with the reference miner for every item set
+   target, every variant that mines in parallel and 1, 2, 3 and 8 threads,
+   the same counts on real data with one and with all threads, abort during
+   a parallel run and allocation failures with 4 threads.
+
+   The work is split by the lists of the top level: with more than one
+   thread every first-level list is a branch of its own, mined by whichever
+   worker holds its number, whatever the size of the data, so even the
+   small random data sets (up to 14 items) are split into several branches
+   whose filters and generator checks know only their own sets. */
+#include "mining/eclat/eclat.h"
+#include "mining/fpgrowth/fpgrowth.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "mining/harness.h"
+#include "reference/adapter.h"
+#include "reference/reference.h"
+#include "seeds.h"
+#include "util/alloc.h"
+#include "util/failmode.h"
+#include "util/sigint.h"
+
+namespace {
+
+using ref::DataSet;
+
+#if defined(__SANITIZE_THREAD__)       /* the races, not the coverage */
+constexpr bool TSAN = true;
+#else
+constexpr bool TSAN = false;
+#endif
+
+struct EclRun {
+  ref::Params p;
+  int variant = ECL_AUTO;
+  int mode = ECL_DEFAULT;
+  int threads = 1;
+  bool count_only = false;
+  std::string str() const {
+    std::ostringstream s;
+    s << " variant " << variant << " mode 0x" << std::hex << mode << std::dec
+      << " threads " << threads << (count_only ? " count only" : "");
+    return s.str();
+  }
+};
+
+struct Outcome {
+  int rc = 0;
+  bool nofreq = false;
+  uint64_t count = 0;
+  ref::Collector got;
+};
+
+Outcome mine(TransactionBag *bag, const EclRun &r)
+{
+  Outcome o;
+  if (!bag) { o.rc = -1; return o; }
+  EclatMiner *ecl = eclat_create(r.p.target, r.p.supp, r.p.smax, 100, r.p.zmin,
+                                 r.p.zmax, 0, 0, 0, r.variant, r.mode);
+  if (!ecl) { tbg_delete(bag, 1); o.rc = -1; return o; }
+  ecl_setthreads(ecl, r.threads);
+  o.rc = eclat_data(ecl, bag, 0, 2);
+  if (o.rc == TV_NOFREQ) { o.nofreq = true; o.rc = 0; eclat_delete(ecl, 1); return o; }
+  ItemSetReporter *rep = nullptr;
+  if (o.rc == 0 && !(rep = isr_createx(tbg_base(bag), 0))) o.rc = -1;
+  if (o.rc == 0) o.rc = eclat_report(ecl, rep);
+  if (o.rc == 0) o.rc = harness::set_border(rep, r.p.border);
+  if (o.rc == 0 && !r.count_only) o.got.attach(rep);
+  if (o.rc == 0) o.rc = isr_setup(rep);
+  if (o.rc == 0) o.rc = eclat_mine(ecl, INT_MIN, 0);
+  if (rep) o.count = isr_repcnt(rep);
+  if (rep && eclat_reporter(ecl) != rep) isr_delete(rep, 0);
+  eclat_delete(ecl, 1);
+  return o;
+}
+
+::testing::AssertionResult agrees(const DataSet &d, const EclRun &r, const std::string &ctx,
+                                  std::vector<ref::ISet> want)
+{
+  Outcome o = mine(ref::make_bag(d), r);
+  std::string c = ctx + r.str();
+  if (o.rc != 0) return ::testing::AssertionFailure() << c << ": code " << o.rc;
+  if (o.nofreq) std::erase_if(want, [](const ref::ISet &s) { return s.items.empty(); });
+  if (r.count_only)
+    return (o.count == want.size()) ? ::testing::AssertionSuccess()
+         : ::testing::AssertionFailure() << c << ": counted " << o.count
+                                         << ", reference " << want.size();
+  return ref::same_sets(o.got.sets, want, c);
+}
+
+const int TARGETS[] = { ref::FREQUENT, ref::CLOSED, ref::MAXIMAL, ref::GENERATORS };
+
+/* the variants that mine in parallel and the automatic choice */
+const int VARIANTS[] = { ECL_BASIC, ECL_LISTS, ECL_BITS, ECL_TABLE, ECL_RANGES,
+                         ECL_OCCDLV, ECL_DIFFS, ECL_AUTO };
+
+/* packing, perfect extensions, tail pruning and the checks; occurrence
+   deliver mines in parallel with reordering or its checks */
+int random_mode(ref::Rng &rng, int variant)
+{
+  int mode = rng.chance(0.5) ? 16 : rng.range(0, 3) * 5;
+  if (rng.chance(0.5)) mode |= ECL_PERFECT;
+  if (rng.chance(0.5) || (variant == ECL_OCCDLV)) mode |= ECL_REORDER;
+  if (rng.chance(0.5)) mode |= ECL_TAIL;
+  if (rng.chance(0.4)) mode |= ECL_HORZ;
+  if (rng.chance(0.3)) mode |= ECL_VERT;
+  return mode;
+}
+
+TEST(ParallelEclat, AgreesWithReferenceForEveryThreadCount) {
+  for (uint64_t seed = 1; seed <= seeds::count(120); seed++) {
+    ref::Rng rng(seed);
+    DataSet d = ref::random_data(seed, ref::random_shape(rng, 14, 24));
+    for (int target : TARGETS) {
+      EclRun r;
+      r.p = ref::random_params(rng, d, target);
+      r.variant = VARIANTS[rng.range(0, 7)];
+      r.mode = random_mode(rng, r.variant);
+      std::vector<ref::ISet> want = ref::mine(d, r.p);
+      for (int threads : { 1, 2, 3, 8 }) {
+        r.threads = threads;
+        ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p), want));
+      }
+      r.count_only = true;              /* counted by the workers or replayed */
+      ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p), want));
+    }
+  }
+}
+
+/* a few frequent items in every transaction (perfect extensions of the
+   empty set, also among the packed items the machine mines in a branch of
+   its own), duplicates, weight 0, zmin and zmax around the sizes; replayed
+   and counted by the workers */
+TEST(ParallelEclat, PerfectExtensionsOfTheEmptySetReachEveryBranch) {
+  DataSet d;
+  d.tracts = { {1, 2, 3, 9}, {1, 2, 4, 9}, {1, 3, 4, 5, 9}, {1, 2, 3, 4, 9}, {9, 1, 5},
+               {1, 9, 2, 5}, {1, 9, 2, 5}, {1, 9, 7} };
+  d.wgts = { 1, 2, 1, 1, 3, 1, 1, 0 };
+  const int modes[] = { ECL_DEFAULT, ECL_DEFAULT | ECL_HORZ, ECL_DEFAULT | ECL_VERT,
+                        ECL_PERFECT | ECL_REORDER, ECL_PERFECT | ECL_TAIL | 2 };
+  for (int target : TARGETS)
+    for (int variant : VARIANTS)
+      for (int mode : modes)
+        for (auto [zmin, zmax, counted] : { std::tuple{0, INT_MAX, false}, {1, INT_MAX, true},
+                                            {2, 3, false}, {4, INT_MAX, true} }) {
+          EclRun r;
+          r.p.target = target; r.p.supp = -1; r.p.zmin = zmin; r.p.zmax = zmax;
+          r.variant = variant; r.mode = mode; r.threads = 3; r.count_only = counted;
+          ASSERT_TRUE(agrees(d, r, "fixture target " + std::to_string(target)
+                             + " zmin " + std::to_string(zmin), ref::mine(d, r.p)));
+        }
+}
+
+/* More than 16 frequent items, so that the machine gets the 16 most
+   frequent items before the walk (occurrence deliver) or as a branch of
+   its own beside the lists of the others (lists, ranges), and the checks
+   see many items outside a branch: the same sets as one thread (which
+   agrees with the reference above and in the Eclat tests), replayed and
+   counted. */
+TEST(ParallelEclat, ManyItemsAgreeWithOneThread) {
+  for (uint64_t seed = 1; seed <= seeds::count(8); seed++) {
+    ref::Rng rng(seed);
+    int items = rng.range(40, 120), cnt = rng.range(150, 400);
+    DataSet d;
+    for (int k = 0; k < cnt; k++) {
+      std::vector<int> tr;
+      if (rng.chance(0.9)) tr.push_back(0);             /* a perfect extension at times */
+      for (int n = rng.range(0, 8); --n >= 0; ) {
+        int x = rng.chance(0.6) ? rng.below(24) : rng.below(items);
+        if (std::find(tr.begin(), tr.end(), x) == tr.end()) tr.push_back(x);
+      }
+      d.tracts.push_back(tr);
+      d.wgts.push_back(rng.chance(0.1) ? 0 : rng.range(1, 3));
+    }
+    if (seed % 2) for (std::vector<int> &t : d.tracts) t.push_back(999);
+    for (int target : TARGETS) {
+      EclRun r;
+      r.p.target = target; r.p.supp = -rng.range(3, 8); r.p.zmin = rng.range(0, 2);
+      for (int variant : { ECL_LISTS, ECL_RANGES, ECL_OCCDLV, ECL_AUTO }) {
+        r.variant = variant;
+        r.mode = rng.chance(0.5) ? ECL_DEFAULT : (ECL_DEFAULT & ~ECL_FIM16) | rng.range(4, 16);
+        if (rng.chance(0.4)) r.mode |= rng.chance(0.5) ? ECL_HORZ : ECL_VERT;
+        r.threads = 1; r.count_only = false;
+        Outcome one = mine(ref::make_bag(d), r);
+        ASSERT_EQ(one.rc, 0);
+        for (int threads : { 3, 8 })
+          for (bool counted : { false, true }) {
+            r.threads = threads; r.count_only = counted;
+            Outcome o = mine(ref::make_bag(d), r);
+            std::string ctx = "seed " + std::to_string(seed) + " target "
+                            + std::to_string(target) + r.str();
+            ASSERT_EQ(o.rc, 0) << ctx;
+            if (counted) EXPECT_EQ(o.count, one.got.sets.size()) << ctx;
+            else EXPECT_TRUE(ref::same_sets(o.got.sets, one.got.sets, ctx));
+          }
+      }
+    }
+  }
+}
+
+struct RealCase { const char *file; double supp; int target; int variant; int mode;
+                  uint64_t count; };
+
+TEST(ParallelEclat, RealDataCountsWithOneAndAllThreads) {
+  constexpr int D = ECL_DEFAULT;
+  const RealCase cases[] = {
+    { "mushroom.dat.gz",   10,   TARGET_FREQUENT, ECL_AUTO,   D, 574431 },
+    { "mushroom.dat.gz",   10,   TARGET_CLOSED,   ECL_AUTO,   D,   4885 },
+    { "mushroom.dat.gz",   10,   TARGET_MAXIMAL,  ECL_LISTS,  D | ECL_HORZ, 547 },
+    { "chess.dat.gz",      60,   TARGET_CLOSED,   ECL_AUTO,   D,  98392 },
+    { "chess.dat.gz",      60,   TARGET_MAXIMAL,  ECL_RANGES, D,   3323 },
+    { "T10I4D100K.dat.gz", 0.05, TARGET_CLOSED,   ECL_AUTO,   D,  46993 },
+    { "T10I4D100K.dat.gz", 0.05, TARGET_MAXIMAL,  ECL_LISTS,  D | ECL_HORZ, 12062 },
+  };
+  int all = fpg_cores() > 2 ? fpg_cores() : 4;
+  for (const RealCase &c : cases)
+    for (int threads : { 1, all }) {
+      if (TSAN && (c.file[0] == 'T')) continue;   /* the races, not the size */
+      TransactionBag *bag = datafile::read_bag(datafile::datadir() + "/" + c.file);
+      if (!bag) GTEST_SKIP() << c.file << " not found";
+      EclRun r;
+      r.p.target = c.target; r.p.supp = c.supp; r.p.zmin = 1;
+      r.variant = c.variant; r.mode = c.mode; r.threads = threads; r.count_only = true;
+      Outcome o = mine(bag, r);
+      ASSERT_EQ(o.rc, 0);
+      EXPECT_EQ(o.count, c.count) << c.file << " target " << c.target << r.str();
+    }
+}
+
+TEST(ParallelEclat, AbortStopsEveryWorker) {
+  /* counted by the workers, filtered again by the calling thread, decided
+     by the checks */
+  const int runs[][3] = { { TARGET_FREQUENT, ECL_RANGES, ECL_DEFAULT },
+                          { TARGET_CLOSED, ECL_RANGES, ECL_DEFAULT },
+                          { TARGET_CLOSED, ECL_LISTS, ECL_DEFAULT | ECL_HORZ } };
+  for (auto [target, variant, mode] : runs) {
+    long live = tv_alloc_live();
+    TransactionBag *bag = datafile::read_bag(datafile::datadir() + "/chess.dat.gz");
+    if (!bag) GTEST_SKIP() << "chess.dat.gz not found";
+    EclRun r;
+    r.p.target = target; r.p.supp = 20; r.p.zmin = 0;
+    r.variant = variant; r.mode = mode; r.threads = 4; r.count_only = true;
+    std::atomic<bool> stop{false};
+    std::thread aborter([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      if (!stop) sig_abort(1);
+    });
+    auto t0 = std::chrono::steady_clock::now();
+    Outcome o = mine(bag, r);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - t0).count();
+    stop = true;
+    aborter.join();
+    sig_abort(0);
+    EXPECT_EQ(o.rc, -1) << "target " << target << r.str();
+    EXPECT_LT(ms, 3000) << "target " << target << r.str();
+    EXPECT_EQ(tv_alloc_live(), live);
+  }
+}
+
+TEST(ParallelEclat, AllocationFailuresWithFourThreadsFailCleanly) {
+  DataSet d;
+  d.tracts = { {1, 2, 3}, {1, 2}, {2, 3, 4}, {1, 3, 4}, {4, 5}, {1, 2, 3, 4, 5}, {},
+               {2, 4, 6}, {5, 6, 1}, {6, 2, 3} };
+  d.wgts = { 2, 1, 1, 3, 1, 1, 2, 1, 1, 0 };
+  /* target, variant, mode, counted only */
+  const int runs[][4] = {
+    { ref::FREQUENT,   ECL_LISTS,  ECL_DEFAULT, 1 },
+    { ref::FREQUENT,   ECL_OCCDLV, ECL_DEFAULT, 0 },
+    { ref::CLOSED,     ECL_RANGES, ECL_DEFAULT, 0 },
+    { ref::CLOSED,     ECL_OCCDLV, ECL_DEFAULT, 1 },
+    { ref::MAXIMAL,    ECL_LISTS,  ECL_DEFAULT | ECL_VERT, 0 },
+    { ref::GENERATORS, ECL_DIFFS,  ECL_DEFAULT, 0 } };
+  for (auto [target, variant, mode, counted] : runs) {
+    if (TSAN && (target != ref::CLOSED)) continue;
+    EclRun r;
+    r.p.target = target; r.p.supp = -1; r.p.zmin = 0;
+    r.variant = variant; r.mode = mode; r.threads = 4; r.count_only = counted;
+    std::vector<ref::ISet> want = ref::mine(d, r.p);
+    for (failmode::Mode m : failmode::MODES)
+      for (long n = 1; !(TSAN && m == failmode::ONCE); n++) {
+        long live = tv_alloc_live();
+        TransactionBag *bag = ref::make_bag(d);
+        failmode::arm(m, n);
+        Outcome o = mine(bag, r);
+        bool failed = tv_alloc_failed();
+        tv_alloc_failat(0);
+        ASSERT_EQ(tv_alloc_live(), live) << "leak at " << failmode::at(m, n) << r.str();
+        if (o.rc == 0 && !o.nofreq)
+          ASSERT_TRUE(agrees(d, r, "after failing " + failmode::at(m, n), want));
+        else
+          ASSERT_TRUE(failed) << r.str();
+        if (!failed) break;
+      }
+  }
+}
+
+}  // namespace
