@@ -731,7 +731,8 @@ ParData *par_data(FpGrowthMiner *fpg, int h)
   double *hcost = reinterpret_cast<double*>(pd + 1);
   int *hitem = reinterpret_cast<int*>(hcost + nh), *hsupp = hitem + nh;
   int *toff = hsupp + nh, *tids = toff + nh + 1, *tx = tids + ext;
-  const int *frqs = tbg_ifrqs(bag, 0);
+  const int *frqs = bag_frqs(fpg);
+  if (!frqs) { tv_free(pd); return nullptr; }
   for (int i = 0; i < h; i++) { hitem[i] = w.items[i]; hsupp[i] = frqs[w.items[i]]; }
   memset(toff, 0, (nh + 1) * sizeof(int));
   for (int i = 0; i < h; i++) hcost[i] = 0;
