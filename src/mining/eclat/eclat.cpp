@@ -23,7 +23,8 @@ constexpr int CHECKS = ECL_HORZ | ECL_VERT;
 constexpr double DENSE = 0.1;
 
 bool uses_machine(int variant)
-{ return (variant == ECL_LISTS) || (variant == ECL_RANGES) || (variant == ECL_OCCDLV); }
+{ return (variant == ECL_LISTS) || (variant == ECL_BITS) || (variant == ECL_RANGES)
+      || (variant == ECL_OCCDLV); }
 
 /* The mode bits that make sense for a variant and a target.  The automatic
    choice keeps the machine's bits (every variant it chooses has the
@@ -46,8 +47,8 @@ int norm_mode(int target, int variant, int mode, int eval)
     mode &= ~(ECL_REORDER | CHECKS);
   else if ((variant != ECL_LISTS) && (variant != ECL_OCCDLV))
     mode &= ~CHECKS;
-  /* the machine serves the transaction-list, range and occurrence-deliver
-     variants */
+  /* the machine serves the transaction-list, bit vector, range and
+     occurrence-deliver variants */
   if ((!uses_machine(variant) && (variant != ECL_AUTO))
   ||  (target == TARGET_RULES) || tree_measure(eval) || (mode & CHECKS))
     mode &= ~ECL_FIM16;
@@ -159,6 +160,9 @@ int eclat_data(EclatMiner *ecl, TransactionBag *bag, int prep, int sort)
     if ((ecl->variant != ECL_BITS) && (k > 0)) tbg_pack(bag, k);
     return 0;
   }
+  /* bit vectors need neither sorted items nor sorted transactions (the rule
+     path folds equal transactions and needs them sorted) */
+  if ((ecl->variant == ECL_BITS) && !tree_path(ecl)) return 0;
   tbg_itsort(bag, s, 0);
   if (ecl->mode & CHECKS) {
     tbg_sortsz(bag, -1, 0);
@@ -172,8 +176,6 @@ int eclat_data(EclatMiner *ecl, TransactionBag *bag, int prep, int sort)
     if (!(prep & ECL_NOREDUCE)) tbg_reduce(bag, 0);
     return 0;
   }
-  /* the rule path folds equal transactions and needs them sorted */
-  if ((ecl->variant == ECL_BITS) && !tree_path(ecl)) return 0;
   tbg_sort(bag, s, 0);
   if (!(prep & ECL_NOREDUCE)) tbg_reduce(bag, 0);
   if (k > 0) tbg_pack(bag, k);
