@@ -14,6 +14,7 @@
    of its bits).  Where the recursion reaches that list, the masks of its
    transactions go to the 16-items machine, equal masks summed first.  The
    data needs neither sorted items nor sorted transactions. */
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -30,15 +31,26 @@ constexpr int HEAD = 4;                 /* item, support, first, end word */
 inline Word       *words(int *l)       { return (Word*)(l + HEAD); }
 inline const Word *words(const int *l) { return (const Word*)(l + HEAD); }
 
-/* The intersection of x and y written at d (the body of the two compiled
-   forms below); smin the minimum support, wgts null for unit weights. */
+/* What the kernels below need besides their lists. */
+struct Ctx {
+  const int *wgts;                      /* null: all weights are 1 */
+  const int *wt;                        /* weight of each bit position */
+  int smin;                             /* minimum support */
+  SixteenItemsMachine *machine;
+  const unsigned short *masks;          /* machine mask of each position */
+  const Word *bnd;                      /* first positions of equal masks */
+};
+
+/* The intersection of x and y written at d (the body of the compiled forms
+   below). */
 [[gnu::always_inline]] inline
-int *meet_body(int *d, const int *x, const int *y, const int *wgts, int smin)
+int *meet_body(int *d, const int *x, const int *y, const Ctx &ctx)
 {
   int lo = (x[2] > y[2]) ? x[2] : y[2], hi = (x[3] < y[3]) ? x[3] : y[3];
   const Word *a = words(x) + (lo - x[2]), *b = words(y) + (lo - y[2]);
   if (y[1] < x[1]) { const Word *t = a; a = b; b = t; }  /* a: fewer bits */
-  int room = ((x[1] < y[1]) ? x[1] : y[1]) - smin;       /* bits a may lose */
+  int room = ((x[1] < y[1]) ? x[1] : y[1]) - ctx.smin;   /* bits a may lose */
+  const int *wgts = ctx.wgts;
   Word *c = words(d);
   int s = 0, lost = 0, n = 0, used = 0, first = lo;
   for (int k = 0; k < hi - lo; k++) {
@@ -57,60 +69,68 @@ int *meet_body(int *d, const int *x, const int *y, const int *wgts, int smin)
   return d + HEAD + 2 * used;
 }
 
-int *meet_plain(int *d, const int *x, const int *y, const int *wgts, int smin)
-{ return meet_body(d, x, y, wgts, smin); }
+/* Hands the masks of the packed list's positions to the machine and mines
+   them.  Positions with equal masks are adjacent (the order of the keys),
+   so the bits of a word that share a mask are counted at once: up to the
+   next first position of a mask. */
+[[gnu::always_inline]] inline
+int feed_body(const int *l, const Ctx &ctx)
+{
+  const Word *w = words(l), *bd = ctx.bnd + l[2];
+  const unsigned short *ms = ctx.masks + 64 * (size_t)l[2];
+  const int *wt = ctx.wt + 64 * (size_t)l[2];
+  unsigned cur = 0;
+  int acc = 0;
+  for (int k = 0; k < l[3] - l[2]; k++) {
+    Word b = w[k], g = bd[k];
+    while (b) {
+      int i = std::countr_zero(b);
+      Word next = g & ~(((Word)2 << i) - 1);   /* mask starts behind i */
+      Word sel = next ? (b & ((next & (~next + 1)) - 1)) : b;
+      b ^= sel;
+      unsigned x = ms[64 * k + i];
+      int v = 0;
+      if (!ctx.wgts) v = std::popcount(sel);
+      else for ( ; sel; sel &= sel - 1) v += wt[64 * k + std::countr_zero(sel)];
+      if (x != cur) { if (acc > 0) m16_add(ctx.machine, cur, acc); cur = x; acc = 0; }
+      acc += v;
+    }
+  }
+  if (acc > 0) m16_add(ctx.machine, cur, acc);
+  return m16_mine(ctx.machine);
+}
+
+struct Kernels {
+  int *(*meet)(int*, const int*, const int*, const Ctx&);
+  int  (*feed)(const int*, const Ctx&);
+};
+
+int *meet_plain(int *d, const int *x, const int *y, const Ctx &c) { return meet_body(d, x, y, c); }
+int  feed_plain(const int *l, const Ctx &c) { return feed_body(l, c); }
 
 #if defined(__x86_64__) || defined(__i386__)
 /* the same with the processor's popcount instruction */
 [[gnu::target("popcnt")]]
-int *meet_popcnt(int *d, const int *x, const int *y, const int *wgts, int smin)
-{ return meet_body(d, x, y, wgts, smin); }
+int *meet_popcnt(int *d, const int *x, const int *y, const Ctx &c) { return meet_body(d, x, y, c); }
+[[gnu::target("popcnt")]]
+int  feed_popcnt(const int *l, const Ctx &c) { return feed_body(l, c); }
 #endif
 
-using MeetFn = int *(int*, const int*, const int*, const int*, int);
-
-MeetFn *pick_meet()
+Kernels kernels()
 {
 #if defined(__x86_64__) || defined(__i386__)
-  if (__builtin_cpu_supports("popcnt")) return meet_popcnt;
+  if (__builtin_cpu_supports("popcnt")) return { meet_popcnt, feed_popcnt };
 #endif
-  return meet_plain;
+  return { meet_plain, feed_plain };
 }
 
 struct BitOps : PlainOps {
   static constexpr bool TAIL = true, SORT = true;
-  MeetFn *fn;
-  const int *wgts;                      /* null: all weights are 1 */
-  const int *wt;                        /* weight of each transaction */
-  int smin;
-  SixteenItemsMachine *machine;
-  const unsigned short *masks;          /* packed mask of each transaction */
-  int *agg;                             /* weight per mask, zero between feeds */
-  unsigned short *seen;                 /* the masks with a weight in agg */
+  Kernels fn;
+  Ctx ctx;
   bool packed(const int *l) const { return l[0] < 0; }
-  int *meet(int *d, const int *x, const int *y) const
-  { return fn(d, x, y, wgts, smin); }
-  int feed(const int *l)
-  {
-    const Word *w = words(l);
-    const unsigned short *masks = this->masks;
-    const int *wt = this->wt;
-    int *agg = this->agg;
-    unsigned short *seen = this->seen;
-    int n = 0;
-    for (int k = 0; k < l[3] - l[2]; k++) {
-      const unsigned short *m = masks + 64 * (size_t)(l[2] + k);
-      const int *v = wt + 64 * (size_t)(l[2] + k);
-      for (Word b = w[k]; b; b &= b - 1) {
-        int i = std::countr_zero(b);
-        unsigned x = m[i];                /* nonzero: only those are listed */
-        if (agg[x] == 0) seen[n++] = (unsigned short)x;
-        agg[x] += v[i];
-      }
-    }
-    for (int k = 0; k < n; k++) { m16_add(machine, seen[k], agg[seen[k]]); agg[seen[k]] = 0; }
-    return m16_mine(machine);
-  }
+  int *meet(int *d, const int *x, const int *y) const { return fn.meet(d, x, y, ctx); }
+  int  feed(const int *l) { return fn.feed(l, ctx); }
 };
 
 /* drops the zero words at both ends of a top-level list */
@@ -124,6 +144,28 @@ void trim(int *l)
   l[2] = lo; l[3] = hi;
 }
 
+
+/* the order key of a transaction: the mask of the machine's items, then
+   the next 48 items, more frequent ones more significant; 0 for a
+   transaction that counts for nothing */
+struct Key { uint64_t k; int t; };
+
+uint64_t order_key(const Transaction *x, int K, unsigned *mask)
+{
+  unsigned m = 0;
+  uint64_t h = 0;
+  auto put = [&](int i) {
+    if (i < K) m |= 1u << i;
+    else if (i - K < 48) h |= (uint64_t)1 << (47 - (i - K));
+  };
+  for (const int *s = ta_items(x); *s != TA_END; s++) {
+    if (*s >= 0) { put(*s); continue; }
+    for (unsigned b = (unsigned)*s & 0xffff; b; b &= b - 1) put(std::countr_zero(b));
+  }
+  *mask = m;
+  return (((uint64_t)m << 48) | h);
+}
+
 } // namespace
 
 extern "C" int eclat_bit(EclatMiner *ecl)
@@ -131,24 +173,36 @@ extern "C" int eclat_bit(EclatMiner *ecl)
   int r, n = start(ecl, &r);
   if (n <= 0) return r;
   TransactionBag *bag = ecl->bag;
-  int cnt = tbg_cnt(bag);
-  size_t nw = ((size_t)cnt + 63) / 64;
   int K = (ecl->mode & ECL_FIM16) ? (ecl->mode & ECL_FIM16) : 0;
   if (K > 16) K = 16;
   if (K > n)  K = n;
+  /* the counted transactions get bit positions in the order of their keys,
+     so that equal masks and similar transactions lie together */
+  Key *keys = (Key*)tv_malloc(((size_t)tbg_cnt(bag) + 1) * sizeof(Key));
+  if (!keys) return -1;
+  int cnt = 0;
+  for (int t = 0; t < tbg_cnt(bag); t++) {
+    const Transaction *x = tbg_tract(bag, t);
+    unsigned m;
+    if (ta_wgt(x) > 0) { keys[cnt].k = order_key(x, K, &m); keys[cnt++].t = t; }
+  }
+  std::sort(keys, keys + cnt, [](const Key &a, const Key &b)
+            { return (a.k < b.k) || ((a.k == b.k) && (a.t < b.t)); });
+  size_t nw = ((size_t)cnt + 63) / 64;
   size_t slot = HEAD + 2 * nw;          /* ints per top-level list */
   int nl = n - K + ((K > 0) ? 1 : 0);   /* packed list first, then items K.. */
-  /* weights per transaction (64 per word), the tail-pruning buffer, the
-     weight per mask; then the masks and the seen masks */
-  size_t ints = 64 * nw + (size_t)n + 17 + ((K > 0) ? 65536 : 0);
-  size_t shorts = (K > 0) ? 64 * nw + 65536 : 0;
-  int *mem = (int*)tv_calloc(ints * sizeof(int) + shorts * sizeof(unsigned short), 1);
+  /* the first positions of equal masks (one bit per position), the weight
+     of each position (64 per word), the tail-pruning buffer, then the
+     mask of each position */
+  size_t ints = 2 * nw + 64 * nw + (size_t)n + 17;
+  int *mem = (int*)tv_calloc(ints * sizeof(int) + 64 * nw * sizeof(unsigned short), 1);
   int **lists = mem ? (int**)tv_malloc((size_t)n * sizeof(int*)) : nullptr;
   int *data = lists ? (int*)tv_calloc((size_t)nl * slot, sizeof(int)) : nullptr;
   r = -1;
   if (data) {
-    int *wt = mem, *agg = wt + 64 * nw + (size_t)n + 17;
-    auto *masks = (unsigned short*)(mem + ints), *seen = masks + 64 * nw;
+    Word *bnd = (Word*)mem;
+    int *wt = mem + 2 * nw;
+    auto *masks = (unsigned short*)(mem + ints);
     int **item = lists;                 /* the list of each item, by code */
     for (int i = 0; i < nl; i++) {
       int *l = data + (size_t)i * slot;
@@ -159,10 +213,9 @@ extern "C" int eclat_bit(EclatMiner *ecl)
       item[i] = (i < K) ? nullptr : data + (size_t)(i - K + ((K > 0) ? 1 : 0)) * slot;
     int *pk = (K > 0) ? data : nullptr;
     bool unit = true;
-    for (int t = cnt; --t >= 0; ) {
-      const Transaction *x = tbg_tract(bag, t);
+    for (int t = 0; t < cnt; t++) {     /* t: the bit position */
+      const Transaction *x = tbg_tract(bag, keys[t].t);
       int w = ta_wgt(x);
-      if (w <= 0) continue;             /* counts for nothing */
       wt[t] = w; unit = unit && (w == 1);
       Word bit = (Word)1 << (t % 64);
       unsigned m = 0;
@@ -179,7 +232,9 @@ extern "C" int eclat_bit(EclatMiner *ecl)
         if (i < K) { m |= 1u << i; continue; }
         item[i][1] += w; words(item[i])[t / 64] |= bit;
       }
-      if (m) { masks[t] = (unsigned short)m; pk[0] |= (int)m; pk[1] += w; words(pk)[t / 64] |= bit; }
+      masks[t] = (unsigned short)m;
+      if ((t == 0) || (masks[t - 1] != m)) bnd[t / 64] |= bit;
+      if (m) { pk[0] |= (int)m; pk[1] += w; words(pk)[t / 64] |= bit; }
     }
     for (int i = 0; i < nl; i++) lists[i] = data + (size_t)i * slot;
     for (int i = 0; i < nl; i++) trim(lists[i]);
@@ -197,14 +252,14 @@ extern "C" int eclat_bit(EclatMiner *ecl)
     if (r == 0) {
       int k = select(ecl, ls, m, from, nullptr);
       BitOps v;
-      v.fn = pick_meet(); v.wgts = unit ? nullptr : wt; v.wt = wt; v.smin = ecl->supp;
-      v.machine = ecl->machine; v.masks = masks; v.agg = agg; v.seen = seen;
+      v.fn = kernels();
+      v.ctx = Ctx{ unit ? nullptr : wt, wt, ecl->supp, ecl->machine, masks, bnd };
       r = (k > 0) ? rec_lists(ecl, ls, k, (size_t)nl * slot, v) : 0;
       if (r >= 0) r = isr_report(ecl->report);
     }
   }
   if (ecl->machine) { m16_delete(ecl->machine); ecl->machine = nullptr; }
-  tv_free(data); tv_free(lists); tv_free(mem);
+  tv_free(data); tv_free(lists); tv_free(mem); tv_free(keys);
   ecl->buf = nullptr;
   return r;
 }
