@@ -14,7 +14,6 @@
    of its bits).  Where the recursion reaches that list, the masks of its
    transactions go to the 16-items machine, equal masks summed first.  The
    data needs neither sorted items nor sorted transactions. */
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -145,25 +144,39 @@ void trim(int *l)
 }
 
 
-/* the order key of a transaction: the mask of the machine's items, then
-   the next 48 items, more frequent ones more significant; 0 for a
-   transaction that counts for nothing */
-struct Key { uint64_t k; int t; };
+/* The order key of a transaction: the mask of the machine's items, then
+   the next 16 items, more frequent ones more significant. */
+struct Key { uint32_t k; int t; };
 
-uint64_t order_key(const Transaction *x, int K, unsigned *mask)
+uint32_t order_key(const Transaction *x, int K)
 {
-  unsigned m = 0;
-  uint64_t h = 0;
+  uint32_t m = 0, h = 0;
   auto put = [&](int i) {
     if (i < K) m |= 1u << i;
-    else if (i - K < 48) h |= (uint64_t)1 << (47 - (i - K));
+    else if (i - K < 16) h |= 1u << (15 - (i - K));
   };
   for (const int *s = ta_items(x); *s != TA_END; s++) {
     if (*s >= 0) { put(*s); continue; }
     for (unsigned b = (unsigned)*s & 0xffff; b; b &= b - 1) put(std::countr_zero(b));
   }
-  *mask = m;
-  return (((uint64_t)m << 48) | h);
+  return (m << 16) | h;
+}
+
+/* sorts the keys a[0..n-1] (stable, bytewise from the lowest, tmp room for
+   n more); returns the array that holds the result */
+Key *radix(Key *a, Key *tmp, int n)
+{
+  for (int shift = 0; shift < 32; shift += 8) {
+    int cnt[257] = { 0 };
+    for (int i = 0; i < n; i++) cnt[((a[i].k >> shift) & 255) + 1]++;
+    bool one = false;                   /* every key has the same byte */
+    for (int d = 1; d <= 256; d++) one = one || (cnt[d] == n);
+    if (one) continue;
+    for (int d = 1; d <= 256; d++) cnt[d] += cnt[d - 1];
+    for (int i = 0; i < n; i++) tmp[cnt[(a[i].k >> shift) & 255]++] = a[i];
+    Key *t = a; a = tmp; tmp = t;
+  }
+  return a;
 }
 
 } // namespace
@@ -178,16 +191,14 @@ extern "C" int eclat_bit(EclatMiner *ecl)
   if (K > n)  K = n;
   /* the counted transactions get bit positions in the order of their keys,
      so that equal masks and similar transactions lie together */
-  Key *keys = (Key*)tv_malloc(((size_t)tbg_cnt(bag) + 1) * sizeof(Key));
-  if (!keys) return -1;
+  Key *kmem = (Key*)tv_malloc((2 * (size_t)tbg_cnt(bag) + 1) * sizeof(Key));
+  if (!kmem) return -1;
   int cnt = 0;
   for (int t = 0; t < tbg_cnt(bag); t++) {
     const Transaction *x = tbg_tract(bag, t);
-    unsigned m;
-    if (ta_wgt(x) > 0) { keys[cnt].k = order_key(x, K, &m); keys[cnt++].t = t; }
+    if (ta_wgt(x) > 0) { kmem[cnt].k = order_key(x, K); kmem[cnt++].t = t; }
   }
-  std::sort(keys, keys + cnt, [](const Key &a, const Key &b)
-            { return (a.k < b.k) || ((a.k == b.k) && (a.t < b.t)); });
+  const Key *keys = radix(kmem, kmem + cnt, cnt);
   size_t nw = ((size_t)cnt + 63) / 64;
   size_t slot = HEAD + 2 * nw;          /* ints per top-level list */
   int nl = n - K + ((K > 0) ? 1 : 0);   /* packed list first, then items K.. */
@@ -259,7 +270,7 @@ extern "C" int eclat_bit(EclatMiner *ecl)
     }
   }
   if (ecl->machine) { m16_delete(ecl->machine); ecl->machine = nullptr; }
-  tv_free(data); tv_free(lists); tv_free(mem); tv_free(keys);
+  tv_free(data); tv_free(lists); tv_free(mem); tv_free(kmem);
   ecl->buf = nullptr;
   return r;
 }
