@@ -18,6 +18,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "mining/eclat/ecl_int.h"
 
 using namespace tarvo::ecl;
@@ -107,17 +111,62 @@ struct Kernels {
 int *meet_plain(int *d, const int *x, const int *y, const Ctx &c) { return meet_body(d, x, y, c); }
 int  feed_plain(const int *l, const Ctx &c) { return feed_body(l, c); }
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 /* the same with the processor's popcount instruction */
 [[gnu::target("popcnt")]]
 int *meet_popcnt(int *d, const int *x, const int *y, const Ctx &c) { return meet_body(d, x, y, c); }
 [[gnu::target("popcnt")]]
 int  feed_popcnt(const int *l, const Ctx &c) { return feed_body(l, c); }
+
+/* The intersection with unit weights eight words at a time (AVX-512 with
+   its popcount of 64-bit lanes): the lost bits are checked once per eight
+   words, the zero words at both ends are dropped afterwards. */
+[[gnu::target("avx512f")]] inline long long sum(__m512i v)
+{
+  alignas(64) long long t[8];
+  _mm512_store_si512(t, v);
+  return ((t[0] + t[1]) + (t[2] + t[3])) + ((t[4] + t[5]) + (t[6] + t[7]));
+}
+
+[[gnu::target("avx512f,avx512vpopcntdq,popcnt")]]
+int *meet_avx512(int *d, const int *x, const int *y, const Ctx &ctx)
+{
+  if (ctx.wgts) return meet_body(d, x, y, ctx);
+  int lo = (x[2] > y[2]) ? x[2] : y[2], hi = (x[3] < y[3]) ? x[3] : y[3];
+  const Word *a = words(x) + (lo - x[2]), *b = words(y) + (lo - y[2]);
+  if (y[1] < x[1]) { const Word *t = a; a = b; b = t; }  /* a: fewer bits */
+  long long room = ((x[1] < y[1]) ? x[1] : y[1]) - ctx.smin;
+  Word *c = words(d);
+  int len = hi - lo, k = 0;
+  __m512i vs = _mm512_setzero_si512(), vl = _mm512_setzero_si512();
+  for ( ; k + 8 <= len; k += 8) {
+    __m512i va = _mm512_loadu_si512(a + k), vb = _mm512_loadu_si512(b + k);
+    __m512i w = _mm512_and_si512(va, vb);
+    _mm512_storeu_si512(c + k, w);
+    vs = _mm512_add_epi64(vs, _mm512_popcnt_epi64(w));
+    vl = _mm512_add_epi64(vl, _mm512_popcnt_epi64(_mm512_xor_si512(va, w)));
+    if (sum(vl) > room) { len = 0; break; }
+  }
+  long long s = sum(vs), lost = sum(vl);
+  for ( ; k < len; k++) {
+    Word w = a[k] & b[k];
+    c[k] = w; s += std::popcount(w); lost += std::popcount(a[k] & ~b[k]);
+  }
+  if (lost > room) len = 0;
+  int first = 0, end = len;
+  while ((first < end) && !c[first]) first++;
+  while ((end > first) && !c[end - 1]) end--;
+  if (first > 0) memmove(c, c + first, (size_t)(end - first) * sizeof(Word));
+  d[0] = y[0]; d[1] = (len > 0) ? (int)s : 0; d[2] = lo + first; d[3] = lo + end;
+  return d + HEAD + 2 * (end - first);
+}
 #endif
 
 Kernels kernels()
 {
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vpopcntdq"))
+    return { meet_avx512, feed_popcnt };
   if (__builtin_cpu_supports("popcnt")) return { meet_popcnt, feed_popcnt };
 #endif
   return { meet_plain, feed_plain };
