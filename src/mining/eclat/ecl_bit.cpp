@@ -181,6 +181,85 @@ struct BitOps : PlainOps {
   int  feed(const int *l) { return fn.feed(l, ctx); }
 };
 
+/* whether every transaction of l is one of x */
+bool covers(const int *x, const int *l)
+{
+  if ((l[2] < x[2]) || (l[3] > x[3])) return false;   /* the end words are nonzero */
+  const Word *a = words(l), *b = words(x) + (l[2] - x[2]);
+  for (int k = 0; k < l[3] - l[2]; k++)
+    if (a[k] & ~b[k]) return false;
+  return true;
+}
+
+/* whether the transactions common to x and l reach the minimum support */
+bool frequent(const int *x, const int *l, const Ctx &ctx)
+{
+  int lo = (x[2] > l[2]) ? x[2] : l[2], hi = (x[3] < l[3]) ? x[3] : l[3];
+  const Word *a = words(x) + (lo - x[2]), *b = words(l) + (lo - l[2]);
+  int s = 0;
+  for (int k = 0; k < hi - lo; k++) {
+    Word w = a[k] & b[k];
+    if (!ctx.wgts) s += std::popcount(w);
+    else for (const int *p = ctx.wgts + 64 * (size_t)(lo + k); w; w &= w - 1)
+      s += p[std::countr_zero(w)];
+    if (s >= ctx.smin) return true;
+  }
+  return false;
+}
+
+/* The recursion that judges closed and maximal sets itself, through the
+   vectors of the items processed before (stored[0..c-1], of this level and
+   the levels above): a set whose transactions all contain such an item is
+   not closed, and neither is any set below it; a set is maximal if neither
+   a list of the next level nor a stored item extends it to a frequent set. */
+int rec_checks(EclatMiner *ecl, int **lists, int k, size_t size, int c, const BitOps &v)
+{
+  if (sig_aborted()) return -1;
+  if (k <= 0) return 0;
+  ItemSetReporter *rep = ecl->report;
+  int **next = nullptr, *buf = nullptr;
+  if ((k >= 2) && (isr_cnt(rep) + 1 < isr_xlim(rep))) {
+    next = (int**)tv_malloc((size_t)k * sizeof(int*) + size * sizeof(int));
+    if (!next) return -1;
+    buf = (int*)(next + k);
+  }
+  int **stored = ecl->stored;
+  int r = 0, step = (ecl->dir < 0) ? -1 : +1;
+  for (int j = (step < 0) ? k - 1 : 0; (j >= 0) && (j < k); j += step) {
+    int *l = lists[j], s = l[1];
+    bool skip = false;
+    for (int i = 0; !skip && (i < c); i++)
+      skip = (stored[i][1] >= s) && covers(stored[i], l);
+    if (skip) continue;
+    if ((r = isr_addnc(rep, l[0], s)) < 0) break;
+    int g = 0;
+    if (buf && (j > 0)) {
+      int pex = (ecl->mode & ECL_PERFECT) ? s : INT_MAX;
+      int m = 0, *d = buf;
+      for (int i = 0; i < j; i++) {
+        if ((i & 63) == 0 && sig_aborted()) { r = -1; break; }
+        int *e = v.meet(d, l, lists[i]), x = d[1];
+        if      (x >= pex)        isr_addpex(rep, d[0]);
+        else if (x >= ecl->supp) { next[m++] = d; d = e; if (x > g) g = x; }
+      }
+      if (r < 0) break;
+      if (m > 0) { r = rec_checks(ecl, next, m, (size_t)(d - buf), c, v); if (r < 0) break; }
+    }
+    bool report;
+    if (ecl->target == TARGET_CLOSED) report = g < s;
+    else if (g >= ecl->supp) report = false;
+    else {
+      report = true;
+      for (int i = 0; report && (i < c); i++) report = !frequent(stored[i], l, v.ctx);
+    }
+    if (report && ((r = isr_report(rep)) < 0)) break;
+    isr_remove(rep, 1);
+    stored[c++] = l;
+  }
+  tv_free(next);
+  return r;
+}
+
 /* drops the zero words at both ends of a top-level list */
 void trim(int *l)
 {
@@ -235,8 +314,10 @@ extern "C" int eclat_bit(EclatMiner *ecl)
   int r, n = start(ecl, &r);
   if (n <= 0) return r;
   TransactionBag *bag = ecl->bag;
+  bool checks = (ecl->mode & (ECL_HORZ | ECL_VERT)) != 0;
   int K = (ecl->mode & ECL_FIM16) ? (ecl->mode & ECL_FIM16) : 0;
   if (K > 16) K = 16;
+  if (checks) K = 0;                    /* the machine does not judge sets */
   if (K > n)  K = n;
   /* the counted transactions get bit positions in the order of their keys,
      so that equal masks and similar transactions lie together */
@@ -256,7 +337,7 @@ extern "C" int eclat_bit(EclatMiner *ecl)
      mask of each position */
   size_t ints = 2 * nw + 64 * nw + (size_t)n + 17;
   int *mem = (int*)tv_calloc(ints * sizeof(int) + 64 * nw * sizeof(unsigned short), 1);
-  int **lists = mem ? (int**)tv_malloc((size_t)n * sizeof(int*)) : nullptr;
+  int **lists = mem ? (int**)tv_malloc(2 * (size_t)n * sizeof(int*)) : nullptr;
   int *data = lists ? (int*)tv_calloc((size_t)nl * slot, sizeof(int)) : nullptr;
   r = -1;
   if (data) {
@@ -310,16 +391,25 @@ extern "C" int eclat_bit(EclatMiner *ecl)
       else { ls++; m--; }
     }
     if (r == 0) {
-      int k = select(ecl, ls, m, from, nullptr);
+      int k = checks ? 0 : select(ecl, ls, m, from, nullptr);
       BitOps v;
       v.fn = kernels();
       v.ctx = Ctx{ unit ? nullptr : wt, wt, ecl->supp, ecl->machine, masks, bnd };
-      r = (k > 0) ? rec_lists(ecl, ls, k, (size_t)nl * slot, v) : 0;
-      if (r >= 0) r = isr_report(ecl->report);
+      if (checks) {                     /* the variant decides */
+        int f = 0;
+        k = select(ecl, ls, m, from, &f);
+        ecl->stored = lists + nl;
+        r = (k > 0) ? rec_checks(ecl, ls, k, (size_t)nl * slot, 0, v) : 0;
+        if ((r >= 0) && report_empty(ecl, f)) r = isr_report(ecl->report);
+      }
+      else {
+        r = (k > 0) ? rec_lists(ecl, ls, k, (size_t)nl * slot, v) : 0;
+        if (r >= 0) r = isr_report(ecl->report);
+      }
     }
   }
   if (ecl->machine) { m16_delete(ecl->machine); ecl->machine = nullptr; }
   tv_free(data); tv_free(lists); tv_free(mem); tv_free(kmem);
-  ecl->buf = nullptr;
+  ecl->buf = nullptr; ecl->stored = nullptr;
   return r;
 }

@@ -45,7 +45,7 @@ int norm_mode(int target, int variant, int mode, int eval)
   if ((target == TARGET_RULES) || tree_measure(eval)) mode &= ~CHECKS;
   if ((variant == ECL_SIMPLE) || (variant == ECL_RANGES))
     mode &= ~(ECL_REORDER | CHECKS);
-  else if ((variant != ECL_LISTS) && (variant != ECL_OCCDLV))
+  else if ((variant != ECL_LISTS) && (variant != ECL_BITS) && (variant != ECL_OCCDLV))
     mode &= ~CHECKS;
   /* the machine serves the transaction-list, bit vector, range and
      occurrence-deliver variants */
