@@ -291,38 +291,40 @@ TEST(Eclat, NormalisesTargetVariantAndMode) {
   }
 }
 
-/* the automatic choice: ranges with the machine for dense data, occurrence
-   deliver for sparse data (closed/maximal: with its checks, no machine) and
-   for rules; the chosen variant keeps the machine's mode bits; no item
-   frequent: no division by zero */
+/* the automatic choice: bit vectors for dense data (closed sets with their
+   own checks, maximal sets without the machine), occurrence deliver for
+   sparse data (closed/maximal: with its checks, no machine) and for rules;
+   no item frequent: no division by zero */
 TEST(Eclat, AutomaticChoice) {
-  /* 10 items, 100 transactions of weight 1: with p pairs the sizes sum
-     to 100 + p, the density is (100 + p) / 1000 */
-  auto data = [](int pairs) {
+  /* n items, 100 transactions of weight 1: with p pairs the sizes sum to
+     100 + p, the density is (100 + p) / (100 n) */
+  auto data = [](int n, int pairs) {
     std::vector<std::vector<int>> t;
     for (int i = 0; i < 100; i++)
-      if (i < pairs) t.push_back({ i % 10, (i + 1) % 10 });
-      else t.push_back({ i % 10 });
+      if (i < pairs) t.push_back({ i % n, (i + 1) % n });
+      else t.push_back({ i % n });
     return fixture(t);
   };
   constexpr int CHECKS = ECL_HORZ | ECL_VERT;
-  struct Case { int target, pairs; double supp; int variant, bits; } cases[] = {
-    { TARGET_CLOSED,   10, -1, ECL_RANGES, ECL_FIM16 },
-    { TARGET_CLOSED,    0, -1, ECL_OCCDLV, CHECKS },
-    { TARGET_MAXIMAL,  10, -1, ECL_RANGES, ECL_FIM16 },
-    { TARGET_FREQUENT, 10, -1, ECL_RANGES, ECL_FIM16 },
-    { TARGET_FREQUENT,  0, -1, ECL_OCCDLV, ECL_FIM16 },
-    { TARGET_RULES,    10, -1, ECL_OCCDLV, 0 },
-    { TARGET_CLOSED,   10, -1000, ECL_OCCDLV, CHECKS },
+  struct Case { int target, items, pairs; double supp; int variant, bits; } cases[] = {
+    { TARGET_CLOSED,   10, 10, -1, ECL_BITS,   ECL_VERT },
+    { TARGET_CLOSED,  100,  0, -1, ECL_OCCDLV, CHECKS },
+    { TARGET_MAXIMAL,  10, 10, -1, ECL_BITS,   0 },
+    { TARGET_FREQUENT, 10, 10, -1, ECL_BITS,   ECL_FIM16 },
+    { TARGET_FREQUENT, 50,  0, -1, ECL_BITS,   ECL_FIM16 },   /* 0.02: small vectors */
+    { TARGET_FREQUENT,100,  0, -1, ECL_OCCDLV, ECL_FIM16 },
+    { TARGET_RULES,    10, 10, -1, ECL_OCCDLV, 0 },
+    { TARGET_CLOSED,   10, 10, -1000, ECL_OCCDLV, CHECKS },
   };
   for (const Case &c : cases) {
     EclatMiner *ecl = eclat_create(c.target, c.supp, 100, 100, 1, INT_MAX, 0, 0, 0,
                                    ECL_AUTO, ECL_DEFAULT);
-    TransactionBag *bag = ref::make_bag(data(c.pairs));
+    TransactionBag *bag = ref::make_bag(data(c.items, c.pairs));
     int rc = eclat_data(ecl, bag, 0, 2);
     EXPECT_EQ(rc, (c.supp < -100) ? -15 : 0);
-    EXPECT_EQ(eclat_variant(ecl), c.variant) << c.target << " " << c.pairs;
-    EXPECT_EQ(eclat_mode(ecl) & (CHECKS | ECL_FIM16), c.bits) << c.target << " " << c.pairs;
+    EXPECT_EQ(eclat_variant(ecl), c.variant) << c.target << " " << c.items << " " << c.pairs;
+    EXPECT_EQ(eclat_mode(ecl) & (CHECKS | ECL_FIM16), c.bits)
+      << c.target << " " << c.items << " " << c.pairs;
     eclat_delete(ecl, 1);
   }
 }

@@ -14,6 +14,7 @@
    of its bits).  Where the recursion reaches that list, the masks of its
    transactions go to the 16-items machine, equal masks summed first.  The
    data needs neither sorted items nor sorted transactions. */
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -162,13 +163,18 @@ int *meet_avx512(int *d, const int *x, const int *y, const Ctx &ctx)
 }
 #endif
 
+std::atomic<int> kernel_cap{ 2 };       /* the best kernels the tests allow */
+
 Kernels kernels()
 {
+  int cap = kernel_cap.load(std::memory_order_relaxed);
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vpopcntdq"))
+  if ((cap >= 2) && __builtin_cpu_supports("avx512f")
+  &&  __builtin_cpu_supports("avx512vpopcntdq"))
     return { meet_avx512, feed_popcnt };
-  if (__builtin_cpu_supports("popcnt")) return { meet_popcnt, feed_popcnt };
+  if ((cap >= 1) && __builtin_cpu_supports("popcnt")) return { meet_popcnt, feed_popcnt };
 #endif
+  (void)cap;
   return { meet_plain, feed_plain };
 }
 
@@ -308,6 +314,10 @@ Key *radix(Key *a, Key *tmp, int n)
 }
 
 } // namespace
+
+namespace tarvo::ecl {
+int bit_kernels(int cap) { return kernel_cap.exchange(cap); }
+}
 
 extern "C" int eclat_bit(EclatMiner *ecl)
 {
