@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mining/eclat/ecl_int.h"
 #include "mining/harness.h"
 #include "reference/adapter.h"
 #include "reference/reference.h"
@@ -260,6 +261,53 @@ TEST(Eclat, ManyItemsAgree) {
           EXPECT_TRUE(ref::same_sets(o.got.sets, want.got.sets,
                                      "seed " + std::to_string(seed) + ", " + r.str()));
         }
+    }
+  }
+}
+
+/* Dense data over more transactions than the reference can take (up to
+   24 words per vector): the bit vector variant with each of its kernels
+   (portable, popcount instruction, AVX-512 where the processor has them),
+   with and without the machine, with its own checks and with zmax, on unit
+   and on mixed weights (0 included), gives the sets and supports of the
+   basic variant with the reporter's filter. */
+TEST(Eclat, BitVectorsAgreeOnDenseData) {
+  for (uint64_t seed = 1; seed <= 8 / SCALE; seed++) {
+    ref::Rng rng(seed);
+    int items = rng.range(24, 36), cnt = rng.range(520, 1500);
+    bool unit = (seed % 2) == 1;
+    /* four patterns of 14 items; a transaction holds most of one pattern
+       and a few other items, so that the vectors' spans shrink and more
+       than 16 items are frequent */
+    std::vector<std::vector<bool>> pat(4, std::vector<bool>(items));
+    for (auto &q : pat) for (int k = 0; k < 14; k++) q[rng.below(items)] = true;
+    std::vector<std::vector<int>> t;
+    std::vector<int> w;
+    for (int k = 0; k < cnt; k++) {
+      std::vector<int> tr;
+      const std::vector<bool> &q = pat[rng.below(4)];
+      for (int i = 0; i < items; i++)
+        if (rng.chance(q[i] ? 0.85 : 0.08)) tr.push_back(i);
+      t.push_back(tr);
+      w.push_back(unit ? 1 : (rng.chance(0.1) ? 0 : rng.range(1, 3)));
+    }
+    DataSet d = fixture(t, w);
+    for (int target : { ref::FREQUENT, ref::CLOSED, ref::MAXIMAL }) {
+      Job base = job(target, rng.range(8, 14), 1, rng.chance(0.5) ? rng.range(2, 5) : INT_MAX);
+      base.mode = ECL_PERFECT;
+      Outcome want = mine(d, base);
+      ASSERT_EQ(want.rc, 0);
+      for (int cap = 0; cap <= 2; cap++) {
+        int old = tarvo::ecl::bit_kernels(cap);
+        for (int mode : { ECL_DEFAULT, ECL_PERFECT | ECL_VERT, 0x160, ECL_PERFECT | 8, 0x10 }) {
+          Job r = base; r.variant = ECL_BITS; r.mode = mode;
+          Outcome o = mine(d, r);
+          EXPECT_EQ(o.rc, 0);
+          EXPECT_TRUE(ref::same_sets(o.got.sets, want.got.sets, "seed " + std::to_string(seed)
+                                     + ", kernels " + std::to_string(cap) + ", " + r.str()));
+        }
+        tarvo::ecl::bit_kernels(old);
+      }
     }
   }
 }
