@@ -138,7 +138,7 @@ int *meet_avx512(int *d, const int *x, const int *y, const Ctx &ctx)
   if (y[1] < x[1]) { const Word *t = a; a = b; b = t; }  /* a: fewer bits */
   long long room = ((x[1] < y[1]) ? x[1] : y[1]) - ctx.smin;
   Word *c = words(d);
-  int len = hi - lo, k = 0;
+  int len = (hi > lo) ? hi - lo : 0, k = 0;   /* the spans may be disjoint */
   __m512i vs = _mm512_setzero_si512(), vl = _mm512_setzero_si512();
   for ( ; k + 8 <= len; k += 8) {
     __m512i va = _mm512_loadu_si512(a + k), vb = _mm512_loadu_si512(b + k);
@@ -279,21 +279,18 @@ void trim(int *l)
 
 
 /* The order key of a transaction: the mask of the machine's items, then
-   the next 16 items, more frequent ones more significant. */
+   the next 16 items, more frequent ones more significant; part[i] is what
+   item i adds. */
 struct Key { uint32_t k; int t; };
 
-uint32_t order_key(const Transaction *x, int K)
+uint32_t order_key(const Transaction *x, const uint32_t *part)
 {
-  uint32_t m = 0, h = 0;
-  auto put = [&](int i) {
-    if (i < K) m |= 1u << i;
-    else if (i - K < 16) h |= 1u << (15 - (i - K));
-  };
+  uint32_t k = 0;
   for (const int *s = ta_items(x); *s != TA_END; s++) {
-    if (*s >= 0) { put(*s); continue; }
-    for (unsigned b = (unsigned)*s & 0xffff; b; b &= b - 1) put(std::countr_zero(b));
+    if (*s >= 0) { k |= part[*s]; continue; }
+    for (unsigned b = (unsigned)*s & 0xffff; b; b &= b - 1) k |= part[std::countr_zero(b)];
   }
-  return (m << 16) | h;
+  return k;
 }
 
 /* sorts the keys a[0..n-1] (stable, bytewise from the lowest, tmp room for
@@ -331,12 +328,16 @@ extern "C" int eclat_bit(EclatMiner *ecl)
   if (K > n)  K = n;
   /* the counted transactions get bit positions in the order of their keys,
      so that equal masks and similar transactions lie together */
-  Key *kmem = (Key*)tv_malloc((2 * (size_t)tbg_cnt(bag) + 1) * sizeof(Key));
+  size_t nk = 2 * (size_t)tbg_cnt(bag) + 1;
+  Key *kmem = (Key*)tv_malloc(nk * sizeof(Key) + (size_t)n * sizeof(uint32_t));
   if (!kmem) return -1;
+  uint32_t *part = (uint32_t*)(kmem + nk);
+  for (int i = 0; i < n; i++)
+    part[i] = (i < K) ? 1u << (16 + i) : (i - K < 16) ? 1u << (15 - (i - K)) : 0;
   int cnt = 0;
   for (int t = 0; t < tbg_cnt(bag); t++) {
     const Transaction *x = tbg_tract(bag, t);
-    if (ta_wgt(x) > 0) { kmem[cnt].k = order_key(x, K); kmem[cnt++].t = t; }
+    if (ta_wgt(x) > 0) { kmem[cnt].k = order_key(x, part); kmem[cnt++].t = t; }
   }
   const Key *keys = radix(kmem, kmem + cnt, cnt);
   size_t nw = ((size_t)cnt + 63) / 64;
@@ -348,7 +349,8 @@ extern "C" int eclat_bit(EclatMiner *ecl)
   size_t ints = 2 * nw + 64 * nw + (size_t)n + 17;
   int *mem = (int*)tv_calloc(ints * sizeof(int) + 64 * nw * sizeof(unsigned short), 1);
   int **lists = mem ? (int**)tv_malloc(2 * (size_t)n * sizeof(int*)) : nullptr;
-  int *data = lists ? (int*)tv_calloc((size_t)nl * slot, sizeof(int)) : nullptr;
+  /* the lists, then one that takes the bits of the machine's items */
+  int *data = lists ? (int*)tv_calloc(((size_t)nl + 1) * slot, sizeof(int)) : nullptr;
   r = -1;
   if (data) {
     Word *bnd = (Word*)mem;
@@ -360,32 +362,29 @@ extern "C" int eclat_bit(EclatMiner *ecl)
       l[0] = (K > 0) ? ((i == 0) ? INT_MIN : K - 1 + i) : i;
       l[3] = (int)nw;
     }
+    int *sink = data + (size_t)nl * slot;
     for (int i = 0; i < n; i++)
-      item[i] = (i < K) ? nullptr : data + (size_t)(i - K + ((K > 0) ? 1 : 0)) * slot;
+      item[i] = (i < K) ? sink : data + (size_t)(i - K + ((K > 0) ? 1 : 0)) * slot;
     int *pk = (K > 0) ? data : nullptr;
     bool unit = true;
     for (int t = 0; t < cnt; t++) {     /* t: the bit position */
       const Transaction *x = tbg_tract(bag, keys[t].t);
       int w = ta_wgt(x);
       wt[t] = w; unit = unit && (w == 1);
+      size_t at = (size_t)t / 64;
       Word bit = (Word)1 << (t % 64);
-      unsigned m = 0;
       for (const int *s = ta_items(x); *s != TA_END; s++) {
         int i = *s;
-        if (i < 0) {                    /* a packed element: its bits */
-          for (unsigned b = (unsigned)i & 0xffff; b; b &= b - 1) {
-            int j = std::countr_zero(b);
-            if (j < K) { m |= 1u << j; continue; }
-            item[j][1] += w; words(item[j])[t / 64] |= bit;
-          }
-          continue;
+        if (i >= 0) { int *l = item[i]; l[1] += w; words(l)[at] |= bit; continue; }
+        for (unsigned b = (unsigned)i & 0xffff; b; b &= b - 1) {   /* a packed */
+          int *l = item[std::countr_zero(b)];                        /* element */
+          l[1] += w; words(l)[at] |= bit;
         }
-        if (i < K) { m |= 1u << i; continue; }
-        item[i][1] += w; words(item[i])[t / 64] |= bit;
       }
+      unsigned m = keys[t].k >> 16;     /* the mask of the machine's items */
       masks[t] = (unsigned short)m;
-      if ((t == 0) || (masks[t - 1] != m)) bnd[t / 64] |= bit;
-      if (m) { pk[0] |= (int)m; pk[1] += w; words(pk)[t / 64] |= bit; }
+      if ((t == 0) || (masks[t - 1] != m)) bnd[at] |= bit;
+      if (m) { pk[0] |= (int)m; pk[1] += w; words(pk)[at] |= bit; }
     }
     for (int i = 0; i < nl; i++) lists[i] = data + (size_t)i * slot;
     for (int i = 0; i < nl; i++) trim(lists[i]);
