@@ -160,6 +160,8 @@ typedef struct {
   FILE        *file;            /* output file, or null */
   const char  *name;            /* its display name */
   char        *buf, *next, *end;        /* its buffer */
+  struct ReportWriter *writer;  /* the file's writer thread, or null */
+  int          nowriter;        /* a writer could not be started */
   FILE        *tidfile;         /* transaction id file, or null */
   const char  *tidname;         /* its display name */
   char        *tidbuf, *tidnxt, *tidend; /* its buffer */
@@ -393,7 +395,9 @@ TARVO_API int  isr_extrule(ItemSetReporter *rep, const int *items, int n,
    below the smallest normal double), integers in decimal.
    Configure the files, formats and names before isr_setup; changing them
    later re-lays the line buffer.  Write errors are reported by the close
-   operations (also through isr_delete). */
+   operations (also through isr_delete).  Once its first buffer is full, the
+   output file is written by a thread of the reporter, which the close
+   ends; nothing else may write to the stream until then. */
 /* Open the output file: the given stream (the name only for display), or
    without a stream standard output for an empty name, the named file
    (mode "w") for another and no file for a null name.  0, -1 no memory,

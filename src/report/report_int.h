@@ -103,6 +103,34 @@ void write_extrule(ItemSetReporter *rep, const int *items, int n, int a,
                    int b, int supp, int body, int suppa, int suppb,
                    int heada, int headb);
 
+/* The writer thread of the output file (report_write.cpp).  The file's
+   buffer is given by its start, its fill pointer and its end, which the
+   writer functions replace with a buffer of their own. */
+constexpr int    WRITER_BUFS  = 3;          /* buffers of a writer */
+constexpr size_t WRITER_BYTES = 1 << 20;    /* bytes of each */
+/* Start a writer for the stream that first writes the lines in the given
+   (full) buffer; the reporter then fills one of the writer's buffers.
+   Null (the buffer unchanged) if memory runs out or the thread cannot be
+   started: the reporter then writes itself. */
+ReportWriter* writer_start(FILE *file, char **buf, char **next, char **end);
+/* Hand the buffer's lines over and take an empty buffer (waits while all
+   buffers are queued). */
+void writer_hand(ReportWriter *w, char **buf, char **next, char **end);
+/* Wait until every line handed over is written. */
+void writer_idle(ReportWriter *w);
+/* Write the buffer's lines and everything queued, end the thread and give
+   the reporter's own buffer back; returns the error number of the first
+   write that failed, or 0. */
+int  writer_stop(ReportWriter *w, char **buf, char **next, char **end);
+/* For tests: WRITER_AUTO starts writers, WRITER_OFF never (every line is
+   written by the mining thread), WRITER_NOTHREAD makes starting the thread
+   fail; bytes (0: WRITER_BYTES) sets the size of the writers' buffers
+   (at least that of the reporter's own buffer).  writer_started counts the
+   writer threads started so far. */
+enum { WRITER_AUTO, WRITER_OFF, WRITER_NOTHREAD };
+void writer_setmode(int mode, size_t bytes);
+long writer_started();
+
 }  // namespace tarvo::report
 
 #endif

@@ -11,10 +11,13 @@
    up to the current set's end (the formatted prefix, pfx, counts the items
    whose text is valid).  Everything else (information, rules, transaction
    ids) goes straight into the file buffer, which is written to the stream
-   whenever it is full and when the file is closed.  Write errors stay in
-   the stream's error flag until the close operations report them. */
+   whenever it is full and when the file is closed: the output file's by a
+   writer thread from its second buffer on (report_write.cpp), so that the
+   kernel's writes overlap the formatting.  Write errors stay in the
+   stream's error flag until the close operations report them. */
 #include "report/report.h"
 
+#include <errno.h>
 #include <float.h>
 #include <math.h>
 #include <string.h>
@@ -36,27 +39,56 @@ constexpr int    MAX_PREC  = 32;        /* largest precision of a format */
 
 /* --- buffered writing --- */
 
-/* One file with its buffer, as the reporter holds it. */
+/* One file with its buffer, as the reporter holds it (the buffer changes
+   when it is handed to the writer thread). */
 struct Out {
-  FILE *file; char *buf; char *&next; char *end;
+  ReportText *t; FILE *file; char *&buf; char *&next; char *&end; bool tid;
 };
 inline Out out_of(ItemSetReporter *rep)
-{ return { rep->text.file, rep->text.buf, rep->text.next, rep->text.end }; }
+{ ReportText &t = rep->text; return { &t, t.file, t.buf, t.next, t.end, false }; }
 inline Out tid_of(ItemSetReporter *rep)
-{ return { rep->text.tidfile, rep->text.tidbuf, rep->text.tidnxt, rep->text.tidend }; }
+{ ReportText &t = rep->text; return { &t, t.tidfile, t.tidbuf, t.tidnxt, t.tidend, true }; }
 
+/* Write the buffer's lines and empty it.  The output file's first full
+   buffer starts its writer thread, which writes every later one; the
+   transaction id file is written here.  When both files are one stream
+   (standard output), their buffers' pieces alternate in it at the points
+   where the buffers fill, so the output file then gets no writer, whose
+   buffers are of another size (an id file opened on the stream later
+   waits for the writer's lines before its own). */
 void drain(Out o)
 {
-  if (o.next > o.buf) fwrite(o.buf, 1, (size_t)(o.next - o.buf), o.file);
+  if (o.next == o.buf) return;
+  ReportText &t = *o.t;
+  if (!o.tid) {
+    if (t.writer) { writer_hand(t.writer, &o.buf, &o.next, &o.end); return; }
+    if (!t.nowriter && t.tidfile != o.file) {
+      if ((t.writer = writer_start(o.file, &o.buf, &o.next, &o.end))) return;
+      t.nowriter = 1;                   /* written here from now on */
+    }
+  }
+  else if (t.writer && t.file == o.file) writer_idle(t.writer);
+  fwrite(o.buf, 1, (size_t)(o.next - o.buf), o.file);
   o.next = o.buf;
+}
+
+/* put for a text longer than the room left: as much as fits, then the
+   rest buffer by buffer. */
+[[gnu::noinline]] void put_long(Out o, const char *s, size_t n)
+{
+  for (;;) {
+    size_t k = (size_t)(o.end - o.next);
+    if (k > n) k = n;
+    memcpy(o.next, s, k);
+    o.next += k; s += k; n -= k;
+    if (n == 0) return;
+    drain(o);
+  }
 }
 
 inline void put(Out o, const char *s, size_t n)
 {
-  if ((size_t)(o.end - o.next) < n) {
-    drain(o);
-    if (n > (size_t)(o.end - o.buf)) { fwrite(s, 1, n, o.file); return; }
-  }
+  if ((size_t)(o.end - o.next) < n) { put_long(o, s, n); return; }
   memcpy(o.next, s, n);
   o.next += n;
 }
@@ -543,15 +575,25 @@ int open_file(FILE *file, const char *name, FILE **fp, const char **np,
   return 0;
 }
 
-/* Close a file: write its buffer, test the error flag, flush a standard
-   stream or close any other one; free the buffer. */
-int close_file(FILE **fp, char **bp, char **nextp, char **endp)
+/* Close a file: write its buffer (through its writer thread, which ends,
+   or after the lines of another file's writer on the same stream), test
+   the error flag, flush a standard stream or close any other one; free the
+   buffer.  A write error of the writer thread is the close's error number
+   unless the close sets its own. */
+int close_file(FILE **fp, char **bp, char **nextp, char **endp, ReportWriter **wp,
+               ReportWriter *shared)
 {
   FILE *f = *fp;
   if (!f) return 0;
-  if (*nextp > *bp) fwrite(*bp, 1, (size_t)(*nextp - *bp), f);
+  int werr = 0;
+  if (*wp) { werr = writer_stop(*wp, bp, nextp, endp); *wp = nullptr; }
+  else {
+    if (shared) writer_idle(shared);
+    if (*nextp > *bp) fwrite(*bp, 1, (size_t)(*nextp - *bp), f);
+  }
   int r = ferror(f);
   r |= (f == stdout || f == stderr) ? fflush(f) : fclose(f);
+  if (werr) { r |= 1; if (!errno) errno = werr; }
   tv_free(*bp);
   *fp = nullptr; *bp = *nextp = *endp = nullptr;
   return r;
@@ -882,6 +924,7 @@ void write_extrule(ItemSetReporter *rep, const int *items, int n, int a,
 int isr_open(ItemSetReporter *rep, FILE *file, const char *name)
 {
   isr_close(rep);
+  rep->text.nowriter = 0;
   int r = open_file(file, name, &rep->text.file, &rep->text.name, &rep->text.buf,
                     &rep->text.next, &rep->text.end);
   if (r == 0 && rep->text.out && text_layout(rep) < 0) r = -1;
@@ -891,7 +934,8 @@ int isr_open(ItemSetReporter *rep, FILE *file, const char *name)
 
 int isr_close(ItemSetReporter *rep)
 {
-  int r = close_file(&rep->text.file, &rep->text.buf, &rep->text.next, &rep->text.end);
+  int r = close_file(&rep->text.file, &rep->text.buf, &rep->text.next, &rep->text.end,
+                     &rep->text.writer, nullptr);
   rep->text.name = nullptr;
   update_mode(rep);
   return r;
@@ -908,7 +952,9 @@ int isr_tidopen(ItemSetReporter *rep, FILE *file, const char *name)
 
 int isr_tidclose(ItemSetReporter *rep)
 {
-  int r = close_file(&rep->text.tidfile, &rep->text.tidbuf, &rep->text.tidnxt, &rep->text.tidend);
+  ReportWriter *none = nullptr;
+  int r = close_file(&rep->text.tidfile, &rep->text.tidbuf, &rep->text.tidnxt, &rep->text.tidend,
+                     &none, rep->text.tidfile == rep->text.file ? rep->text.writer : nullptr);
   rep->text.tidname = nullptr;
   update_mode(rep);
   return r;

@@ -373,7 +373,9 @@ void PartialOutput::begin() {
 }
 
 void PartialOutput::remove() {
-  if (begun_) ::unlink(file_.c_str());
+  struct stat st;                       /* a regular file only: never a
+                                           device, pipe or link (/dev/full) */
+  if (begun_ && ::lstat(file_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(file_.c_str());
   begun_ = false;
 }
 

@@ -309,8 +309,9 @@ final class MineCommand {
     }
 
     private void remove() {
-      try {
-        java.nio.file.Files.deleteIfExists(file);
+      try {                             // a regular file only, never a device (/dev/full)
+        if (java.nio.file.Files.isRegularFile(file, java.nio.file.LinkOption.NOFOLLOW_LINKS))
+          java.nio.file.Files.deleteIfExists(file);
       } catch (IOException e) {
         // nothing more to do
       }
