@@ -233,10 +233,11 @@ int rec_checks(EclatMiner *ecl, int **lists, int k, size_t size, int c, const Bi
   int r = 0, step = (ecl->dir < 0) ? -1 : +1;
   for (int j = (step < 0) ? k - 1 : 0; (j >= 0) && (j < k); j += step) {
     int *l = lists[j], s = l[1];
-    bool skip = false;
+    bool skip = false, here = mine_here(ecl);
     for (int i = 0; !skip && (i < c); i++)
       skip = (stored[i][1] >= s) && covers(stored[i], l);
     if (skip) continue;
+    if (!here) { stored[c++] = l; continue; }   /* another worker's branch */
     if ((r = isr_addnc(rep, l[0], s)) < 0) break;
     int g = 0;
     if (buf && (j > 0)) {
