@@ -146,7 +146,7 @@ int main(int argc, char **argv) {
   const char *path = argv[optind];
 
   double t0 = now();
-  TransactionBag *bag = benchdata::read_bag(path, copies);
+  TransactionBag *bag = benchdata::read_bag(path, copies, threads);
   if (!bag) { fprintf(stderr, "fim: cannot read %s\n", path); return 1; }
   int tracts = tbg_cnt(bag);
   double t1 = now();

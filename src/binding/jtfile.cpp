@@ -83,21 +83,21 @@ jobjectArray failure(JNIEnv *env, const TfError &err)
 /* The file at path, or the bytes of data: true with g.f set or with err
    filled in; false with an exception pending. */
 bool read_input(JNIEnv *env, jstring path, jbyteArray data, jint wgtcol, FileGuard &g,
-                TfError &err)
+                TfError &err, int threads = 1)
 {
   if (!path && !data) return jthrow(env, NPE, "path and data are null"), false;
   if (wgtcol < TF_NOWGT || wgtcol > TF_WGTLAST) return jthrow(env, IAE, "invalid weight column"), false;
   if (path) {
     const char *p = env->GetStringUTFChars(path, nullptr);
     if (!p) return nomem(env), false;
-    g.f = tf_read(p, wgtcol, &err);
+    g.f = tf_readx(p, wgtcol, threads, &err);
     env->ReleaseStringUTFChars(path, p);
   }
   else {
     jsize n = env->GetArrayLength(data);
     jbyte *b = (jbyte *)env->GetPrimitiveArrayCritical(data, nullptr);
     if (!b) return nomem(env), false;
-    g.f = tf_parse(b, (size_t)n, wgtcol, &err);
+    g.f = tf_parsex(b, (size_t)n, wgtcol, threads, &err);
     env->ReleasePrimitiveArrayCritical(data, b, JNI_ABORT);
   }
   return true;
@@ -176,12 +176,13 @@ void tarvo::binding::tool_release(long long id) {
 /* Object[] openFile(String path, byte[] data, int wgtcol): as readFile,
    but the transactions stay in native memory: {long[] {handle, count},
    byte[][] names, int[] {first}}, or readFile's failure form. */
-extern "C" JNIEXPORT jobjectArray JNICALL
-Java_tarvo_JNITARVO_openFile(JNIEnv *env, jclass, jstring path, jbyteArray data, jint wgtcol)
+namespace {
+
+jobjectArray open_file(JNIEnv *env, jstring path, jbyteArray data, jint wgtcol, int threads)
 {
   TfError err{};
   FileGuard g{nullptr};
-  if (!read_input(env, path, data, wgtcol, g, err)) return nullptr;
+  if (!read_input(env, path, data, wgtcol, g, err, threads)) return nullptr;
   if (!g.f) return failure(env, err);
   LocalRef ocls(env, env->FindClass("java/lang/Object"));
   LocalRef bcls(env, env->FindClass("[B"));
@@ -218,6 +219,23 @@ Java_tarvo_JNITARVO_openFile(JNIEnv *env, jclass, jstring path, jbyteArray data,
   env->SetObjectArrayElement((jobjectArray)out.get(), 1, names.get());
   env->SetObjectArrayElement((jobjectArray)out.get(), 2, first.get());
   return (jobjectArray)env->NewLocalRef(out.get());
+}
+
+}  // namespace
+
+extern "C" JNIEXPORT jobjectArray JNICALL
+Java_tarvo_JNITARVO_openFile(JNIEnv *env, jclass, jstring path, jbyteArray data, jint wgtcol)
+{
+  return open_file(env, path, data, wgtcol, 1);
+}
+
+/* Object[] openFileThreads(String path, byte[] data, int wgtcol, int
+   threads): openFile read on up to threads threads (0: one per processor). */
+extern "C" JNIEXPORT jobjectArray JNICALL
+Java_tarvo_JNITARVO_openFileThreads(JNIEnv *env, jclass, jstring path, jbyteArray data,
+                                    jint wgtcol, jint threads)
+{
+  return open_file(env, path, data, wgtcol, tarvo::binding::thread_count(threads));
 }
 
 /* void closeFile(long handle): frees the file (once no call uses it);

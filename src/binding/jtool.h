@@ -45,9 +45,10 @@ const char *tool_jimacc   (const TrRequest &r, ToolCall *c);  /* jim accretion *
 const char *tool_samrelim (const TrRequest &r, ToolCall *c);  /* sam relim (fault-tolerant) */
 const char *tool_carpista (const TrRequest &r, ToolCall *c);  /* carpenter ista */
 
-/* The transactions of a file in a new bag (item values as keys); null
-   when memory runs out or (*aborted set) an abort came. */
-TransactionBag *tool_bag(const TaFile *data, bool *aborted);
+/* The transactions of a file in a new bag (item values as keys), built on
+   up to threads threads; null when memory runs out or (*aborted set) an
+   abort came. */
+TransactionBag *tool_bag(const TaFile *data, bool *aborted, int threads = 1);
 
 /* The entry's call for a request on the data: 0, or -1 with err filled in
    (TR_EARG with the message of the IllegalArgumentException, TR_ENOMEM).

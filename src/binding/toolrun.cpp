@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "binding/jtool.h"
+#include "data/tfbag.h"
 #include "binding/jtables.h"
 #include "util/alloc.h"
 #include "util/sigint.h"
@@ -48,21 +49,15 @@ int io_fail(TrError *err, const char *what, const char *path) {
 
 /* The transactions of the file, in file order, with the item value as the
    key of each item (as the Java transactions give them). */
-TransactionBag *bag_of(const TaFile *f, bool *aborted) {
-  ItemBase *base = ib_create(IB_OBJNAMES, 0, st_inthash, st_intcmp, nullptr, nullptr);
-  if (!base) return nullptr;
-  TransactionBag *bag = tbg_create(base);
-  if (!bag) { ib_delete(base); return nullptr; }
-  for (int t = 0, n = tf_cnt(f); t < n; t++) {
-    if ((t & 4095) == 0 && sig_aborted()) { *aborted = true; tbg_delete(bag, 1); return nullptr; }
-    ib_clear(base);
-    const int *items = tf_items(f, t);
-    for (int k = 0, m = tf_size(f, t); k < m; k++)
-      if (ib_add2ta(base, &items[k]) < 0) { tbg_delete(bag, 1); return nullptr; }
-    ib_finta(base, tf_weight(f, t));
-    if (tbg_addib(bag) != 0) { tbg_delete(bag, 1); return nullptr; }
-  }
+TransactionBag *bag_of(const TaFile *f, bool *aborted, int threads) {
+  TransactionBag *bag = tf_bag(f, IB_OBJNAMES, 1, threads);
+  if (!bag) *aborted = sig_aborted() != 0;
   return bag;
+}
+
+/* The threads that build the bag: as many as mine it. */
+int bag_threads(const TrRequest &r, const TaFile *f) {
+  return (r.threads <= 0 && tf_extent(f) < TR_SMALL) ? 1 : thread_count(r.threads);
 }
 
 /* The output of one run. */
@@ -188,16 +183,18 @@ int tool_prepare(const TrRequest &r, const TaFile *data, ToolCall *call, TrError
   return 0;
 }
 
-TransactionBag *tool_bag(const TaFile *data, bool *aborted) { return bag_of(data, aborted); }
+TransactionBag *tool_bag(const TaFile *data, bool *aborted, int threads) {
+  return bag_of(data, aborted, threads);
+}
 
 namespace {
 
 /* The frame on the file's transactions. */
-int run_data(const TaFile *data, const ToolCall &call, const Sink &sink,
+int run_data(const TaFile *data, int threads, const ToolCall &call, const Sink &sink,
              TaFile *drop = nullptr) {
   SigintScope sigint;
   bool aborted = false;
-  TransactionBag *bag = bag_of(data, &aborted);
+  TransactionBag *bag = bag_of(data, &aborted, threads);
   if (!bag) return aborted || sigint.aborted() ? FRAME_ABORTED : FRAME_NOMEM;
   if (drop) tf_drop(drop);              /* the bag holds the transactions now */
   return run_bag(nullptr, bag, nullptr, *call.algo, call.args(), sink, sigint);
@@ -243,7 +240,7 @@ TARVO_API long long tr_mine(TaFile *data, const TrRequest *req, const TrOutput *
     sink.path = out->path;
   }
   if (out->title) fputs(out->title, sink.file);
-  int r = run_data(data, call, {out_attach, out_finish, &sink},
+  int r = run_data(data, bag_threads(*req, data), call, {out_attach, out_finish, &sink},
                    req->consume ? data : nullptr);
   if (!sink.taken) {
     errno = 0;
@@ -276,7 +273,7 @@ TARVO_API long long tr_collect(const TaFile *data, const TrRequest *req, const c
     if (c.ncols == 64) return fail(err, TR_EARG, "too many report columns");
     c.rows[c.ncols++] = &letter(*p & 0xff);
   }
-  int r = run_data(data, call, {collect_attach, collect_finish, &c});
+  int r = run_data(data, bag_threads(*req, data), call, {collect_attach, collect_finish, &c});
   tv_free(c.values);
   switch (r) {
     case FRAME_OK:      return c.count;

@@ -4,6 +4,7 @@
    counts. */
 #include "data/inflate.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -16,14 +17,21 @@ struct Out {                    /* the growing output block */
   size_t len = 0, cap = 0;
 };
 
+/* room for k more bytes */
+bool room(Out *o, size_t k)
+{
+  if (o->len + k < o->cap) return true;
+  size_t cap = o->cap ? 2 * o->cap : 1 << 16;
+  while (cap <= o->len + k) cap *= 2;
+  auto *p = (unsigned char *)tv_realloc(o->buf, cap);
+  if (!p) return false;
+  o->buf = p; o->cap = cap;
+  return true;
+}
+
 bool put(Out *o, unsigned char c)
 {
-  if (o->len + 1 >= o->cap) {
-    size_t cap = o->cap ? 2 * o->cap : 1 << 16;
-    auto *p = (unsigned char *)tv_realloc(o->buf, cap);
-    if (!p) return false;
-    o->buf = p; o->cap = cap;
-  }
+  if (!room(o, 1)) return false;
   o->buf[o->len++] = c;
   return true;
 }
@@ -31,22 +39,49 @@ bool put(Out *o, unsigned char c)
 struct In {                     /* bit reader over the input */
   const unsigned char *p;
   size_t n, pos = 0;
-  uint32_t bits = 0;
-  int cnt = 0;
+  uint64_t bits = 0;            /* cnt bits, lowest first (and above them */
+  int cnt = 0;                  /* possibly the low bits of p[pos]) */
   bool bad = false;
 };
 
+/* at least 56 bits in the buffer, or all that is left: eight bytes at a
+   time, of which the whole ones that fit are taken (the rest of the last
+   one lies above cnt and is the same when it is loaded again) */
+void refill(In *in)
+{
+  if (in->n - in->pos >= 8) {
+    uint64_t v;
+    std::memcpy(&v, in->p + in->pos, 8);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    in->bits |= v << in->cnt;
+    in->pos += (size_t)((63 - in->cnt) >> 3);
+    in->cnt |= 56;
+    return;
+  }
+  while (in->cnt <= 56 && in->pos < in->n) {
+    in->bits |= (uint64_t)in->p[in->pos++] << in->cnt;
+    in->cnt += 8;
+  }
+}
+
 int bits(In *in, int need)
 {
-  while (in->cnt < need) {
-    if (in->pos >= in->n) { in->bad = true; return 0; }
-    in->bits |= (uint32_t)in->p[in->pos++] << in->cnt;
-    in->cnt += 8;
+  if (in->cnt < need) {
+    refill(in);
+    if (in->cnt < need) { in->bad = true; return 0; }
   }
   int v = (int)(in->bits & ((1u << need) - 1));
   in->bits >>= need;
   in->cnt -= need;
   return v;
+}
+
+/* goes on at the next whole byte: the rest of the current byte is
+   skipped, whole bytes the decoder has read ahead are given back */
+void unread(In *in)
+{
+  in->pos -= (size_t)(in->cnt / 8);
+  in->bits = 0; in->cnt = 0;
 }
 
 constexpr int FASTBITS = 9;
@@ -90,10 +125,7 @@ bool build(Huffman *h, const unsigned char *len, int n)
 
 int decode(In *in, const Huffman *h)
 {
-  while (in->cnt < FASTBITS && in->pos < in->n) {
-    in->bits |= (uint32_t)in->p[in->pos++] << in->cnt;
-    in->cnt += 8;
-  }
+  if (in->cnt < 16) refill(in);
   int e = h->fast[in->bits & ((1u << FASTBITS) - 1)];
   if (e >= 0 && (e & 15) <= in->cnt) {
     in->bits >>= e & 15;
@@ -129,9 +161,10 @@ constexpr short DEXTRA[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6,
 int codes(In *in, Out *o, size_t start, const Huffman *lit, const Huffman *dist)
 {
   for (;;) {
+    if (!room(o, 258)) return -1;      /* the longest match */
     int s = decode(in, lit);
     if (s < 0) return -2;
-    if (s < 256) { if (!put(o, (unsigned char)s)) return -1; continue; }
+    if (s < 256) { o->buf[o->len++] = (unsigned char)s; continue; }
     if (s == 256) return 0;
     s -= 257;
     if (s >= 29) return -2;
@@ -140,8 +173,11 @@ int codes(In *in, Out *o, size_t start, const Huffman *lit, const Huffman *dist)
     if (d < 0 || d >= 30) return -2;
     size_t back = (size_t)DBASE[d] + (size_t)bits(in, DEXTRA[d]);
     if (in->bad || back > o->len - start) return -2;
-    for (int k = 0; k < len; k++)
-      if (!put(o, o->buf[o->len - back])) return -1;
+    unsigned char *to = o->buf + o->len;
+    const unsigned char *from = to - back;
+    if (back >= (size_t)len) std::memcpy(to, from, (size_t)len);
+    else for (int k = 0; k < len; k++) to[k] = from[k];   /* overlapping: a repeat */
+    o->len += (size_t)len;
   }
 }
 
@@ -190,19 +226,29 @@ int dynamic_block(In *in, Out *o, size_t start)
   return codes(in, o, start, &lit, &dist);
 }
 
+/* CRC-32 eight bytes at a time (slicing by eight) */
 uint32_t crc32(const unsigned char *p, size_t n)
 {
   static constexpr auto TABLE = [] {
-    struct { uint32_t v[256]; } t{};
+    struct { uint32_t v[8][256]; } t{};
     for (uint32_t i = 0; i < 256; i++) {
       uint32_t c = i;
       for (int k = 0; k < 8; k++) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-      t.v[i] = c;
+      t.v[0][i] = c;
     }
+    for (uint32_t i = 0; i < 256; i++)
+      for (int k = 1; k < 8; k++) t.v[k][i] = (t.v[k - 1][i] >> 8) ^ t.v[0][t.v[k - 1][i] & 0xff];
     return t;
   }();
+  const auto &T = TABLE.v;
   uint32_t c = 0xffffffffu;
-  for (size_t i = 0; i < n; i++) c = TABLE.v[(c ^ p[i]) & 0xff] ^ (c >> 8);
+  for (; n >= 8; p += 8, n -= 8) {
+    uint32_t a = c ^ ((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
+    uint32_t b = (uint32_t)p[4] | (uint32_t)p[5] << 8 | (uint32_t)p[6] << 16 | (uint32_t)p[7] << 24;
+    c = T[7][a & 0xff] ^ T[6][(a >> 8) & 0xff] ^ T[5][(a >> 16) & 0xff] ^ T[4][a >> 24]
+      ^ T[3][b & 0xff] ^ T[2][(b >> 8) & 0xff] ^ T[1][(b >> 16) & 0xff] ^ T[0][b >> 24];
+  }
+  for (; n > 0; p++, n--) c = T[0][(c ^ *p) & 0xff] ^ (c >> 8);
   return c ^ 0xffffffffu;
 }
 
@@ -241,14 +287,15 @@ int member(In *in, Out *o)
     if (in->bad) return -2;
     int rc;
     if (type == 0) {                      /* stored block */
-      in->bits = 0; in->cnt = 0;
+      unread(in);
       if (in->n - in->pos < 4) return -2;
       unsigned len = p[in->pos] | (unsigned)p[in->pos + 1] << 8;
       unsigned nlen = p[in->pos + 2] | (unsigned)p[in->pos + 3] << 8;
       in->pos += 4;
       if ((len ^ 0xffffu) != nlen || in->n - in->pos < len) return -2;
-      for (unsigned k = 0; k < len; k++)
-        if (!put(o, p[in->pos + k])) return -1;
+      if (!room(o, len)) return -1;
+      std::memcpy(o->buf + o->len, p + in->pos, len);
+      o->len += len;
       in->pos += len;
       rc = 0;
     }
@@ -258,6 +305,7 @@ int member(In *in, Out *o)
     if (rc < 0) return rc;
   }
   /* the trailer starts at the next whole byte */
+  unread(in);
   if (in->n - in->pos < 8) return -2;
   uint32_t crc = le32(p + in->pos), size = le32(p + in->pos + 4);
   in->pos += 8;

@@ -1,16 +1,20 @@
 /* tfile.cpp: the reader of transaction files (one pass over the bytes). */
 #include "data/tfile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "data/inflate.h"
 #include "util/alloc.h"
+#include "util/forkjoin.h"
+#include <new>
 
 struct TaFile {
   int    cnt;                   /* number of transactions */
@@ -73,16 +77,19 @@ struct Parser {
   long long total = 0;
   long line = 0;
 
+  bool part = false;                     /* one piece of a threaded read */
+  char body[150] = "";                   /* the message of a format error */
+
   int fail(int code, const char *fmt, const char *a = nullptr, size_t alen = 0) {
     err->code = code;
     err->line = code == TF_EFORMAT ? line : 0;
     if (code == TF_EFORMAT) {
-      int k = std::snprintf(err->msg, sizeof err->msg, "line %ld: ", line);
       if (a) {                           /* fmt holds one %.*s */
         if (alen > 100) alen = 100;
-        std::snprintf(err->msg + k, sizeof err->msg - k, fmt, (int)alen, a);
+        std::snprintf(body, sizeof body, fmt, (int)alen, a);
       }
-      else std::snprintf(err->msg + k, sizeof err->msg - k, "%s", fmt);
+      else std::snprintf(body, sizeof body, "%s", fmt);
+      std::snprintf(err->msg, sizeof err->msg, "line %ld: %s", line, body);
     }
     else std::snprintf(err->msg, sizeof err->msg, "%s", fmt);
     return code;
@@ -148,12 +155,20 @@ struct Parser {
     return 0;
   }
 
-  int parse_line(const unsigned char *p, const unsigned char *end) {
+  /* the line [p, end); stop: *end is its newline */
+  int parse_line(const unsigned char *p, const unsigned char *end, bool stop) {
     size_t start = len;
     /* room for every token the line can hold (one per two bytes) */
     size_t most = len + (size_t)(end - p) / 2 + 1;
     if (!reserve(&f->items, &icap, most) || !reserve(&marks, &mcap, most)) return nomem();
     bool after_comma = true, comma = false;
+    /* the arrays and the count in locals: a store into the marks (bytes)
+       would otherwise make every member be read again */
+    int *items = f->items;
+    unsigned char *mk = marks;
+    size_t l = len;
+    unsigned lmax = 0;                   /* largest integer taken the quick way */
+    bool quick = true;                   /* every token taken the quick way */
     while (p < end) {
       unsigned cls = CLASS.c[*p];
       if (cls == 1) { p++; continue; }
@@ -166,16 +181,25 @@ struct Parser {
       /* the common case first: an unsigned integer of up to nine digits */
       const unsigned char *q = p;
       unsigned v = 0;
-      while (q < end && q - p < 9 && (unsigned)(*q - '0') <= 9) v = 10 * v + (*q++ - '0');
+      if (stop) {                        /* the newline ends the digits */
+        for (unsigned d; (d = (unsigned)(*q - '0')) <= 9; q++) v = 10 * v + d;
+        if (q - p > 9) q = p;            /* too long for the quick way */
+      }
+      else while (q < end && q - p < 9 && (unsigned)(*q - '0') <= 9) v = 10 * v + (*q++ - '0');
       if (q > p && (q == end || CLASS.c[*q] != 0)) {
-        f->items[len] = (int)v; marks[len++] = 0;
+        items[l] = (int)v; mk[l++] = 0;
+        lmax = v > lmax ? v : lmax;
       } else {
         while (q < end && CLASS.c[*q] == 0) q++;
+        len = l;
         if (int rc = token(p, (size_t)(q - p))) return rc;
+        l = len;
+        quick = false;
       }
       after_comma = false;
       p = q;
     }
+    len = l;
     if (comma && after_comma) return fail(TF_EFORMAT, "empty item");
     int weight = 1;
     if (wgtcol != TF_NOWGT) {
@@ -193,15 +217,19 @@ struct Parser {
       }
       weight = f->items[k];
       total += weight;
-      if (total > INT_MAX) return fail(TF_EFORMAT, "total weight exceeds 2147483647");
+      if (total > INT_MAX && !part) return fail(TF_EFORMAT, "total weight exceeds 2147483647");
       if (k == start) {
         std::memmove(f->items + start, f->items + start + 1, (len - start - 1) * sizeof(int));
         std::memmove(marks + start, marks + start + 1, len - start - 1);
       }
       len--;
     }
-    for (size_t q = start; q < len; q++)  /* the weight is no item */
-      if (!marks[q] && f->items[q] > maxint) maxint = f->items[q];
+    if (wgtcol == TF_NOWGT && quick) {
+      if (len > start && (long long)lmax > maxint) maxint = lmax;
+    }
+    else
+      for (size_t q = start; q < len; q++)  /* the weight is no item */
+        if (!marks[q] && f->items[q] > maxint) maxint = f->items[q];
     if (f->cnt == INT_MAX) return fail(TF_EFORMAT, "too many transactions");
     if (!reserve(&f->offs, &ocap, (size_t)f->cnt + 2) || !reserve(&f->wgts, &wcap, (size_t)f->cnt + 1))
       return nomem();
@@ -210,17 +238,22 @@ struct Parser {
     return 0;
   }
 
-  int run() {
+  int scan() {
     if (!reserve(&f->offs, &ocap, 1)) return nomem();
     f->offs[0] = 0;
     for (size_t pos = 0; pos < n; ) {
       const unsigned char *e = (const unsigned char *)std::memchr(s + pos, '\n', n - pos);
       size_t end = e ? (size_t)(e - s) : n;
       line++;
-      if (int rc = parse_line(s + pos, s + end)) return rc;
+      if (int rc = parse_line(s + pos, s + end, e != nullptr)) return rc;
       pos = end + 1;
     }
-    if (f->names > 0) {                  /* names above every integer item */
+    return 0;
+  }
+
+  /* names above every integer item (the arena's name marks at marks) */
+  int finish() {
+    if (f->names > 0) {
       long long first = maxint + 1;
       if (first + f->names - 1 > INT_MAX) return fail(TF_EFORMAT, "too many distinct item names");
       f->first = (int)first;
@@ -230,6 +263,13 @@ struct Parser {
     else f->first = (int)(maxint + 1 > INT_MAX ? INT_MAX : maxint + 1);
     return 0;
   }
+
+  int run() {
+    int rc = scan();
+    return rc ? rc : finish();
+  }
+
+  void release() { tv_free(marks); tv_free(table); marks = nullptr; table = nullptr; }
 };
 
 /* reads a whole file descriptor into a new block */
@@ -248,44 +288,256 @@ int slurp(int fd, unsigned char **out, size_t *len)
   return 0;
 }
 
-}  // namespace
+constexpr size_t MINPIECE = (size_t)1 << 18;   /* bytes worth a thread */
 
-TaFile *tf_parse(const void *data, size_t n, int wgtcol, TfError *err)
+/* reads a whole regular file on several threads (a slice each), or as
+   slurp does when it is small, not a regular file or changes under way */
+int slurp_threads(int fd, int threads, unsigned char **out, size_t *len)
+{
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < (off_t)(2 * MINPIECE))
+    return slurp(fd, out, len);
+  size_t n = (size_t)st.st_size;
+  if ((size_t)threads > n / MINPIECE) threads = (int)(n / MINPIECE);   /* slices worth a thread */
+  size_t slice = n / (size_t)threads + 1;
+  unsigned char *buf = (unsigned char *)tv_malloc(n + 1);
+  if (!buf) return TF_ENOMEM;
+  std::atomic<bool> whole{true};
+  tarvo::fork_join(threads, [&](int i) {
+    size_t a = (size_t)i * slice, b = a + slice < n ? a + slice : n;
+    while (a < b) {
+      ssize_t r = ::pread(fd, buf + a, b - a, (off_t)a);
+      if (r <= 0) { whole = false; return; }
+      a += (size_t)r;
+    }
+  });
+  unsigned char probe;                   /* nothing behind the end */
+  if (!whole || ::pread(fd, &probe, 1, (off_t)n) != 0) {
+    tv_free(buf);
+    if (::lseek(fd, 0, SEEK_SET) != 0) return TF_EREAD;
+    return slurp(fd, out, len);
+  }
+  *out = buf; *len = n;
+  return 0;
+}
+
+/* Parsing on several threads.  The text is cut into pieces at line ends;
+   each piece is parsed on its own (its names numbered in the order the
+   piece meets them, no check of the running totals), then the pieces are
+   taken in file order: the first error of the first failing piece, the
+   total weight and the transaction count checked line by line, the
+   pieces' names entered into one table in that order (so every name gets
+   the value the one-pass reader gives it), and finally the pieces are
+   copied into the file's arrays, their name numbers replaced. */
+std::atomic<size_t> piece_bytes{0};      /* forced piece size (tests), 0: by size */
+
+struct Piece {
+  TaFile part;                           /* its transactions, names local */
+  TfError err;
+  Parser p;
+  int *nmap;                             /* local name -> name index */
+};
+
+int nomem_err(TfError *err)
+{
+  err->code = TF_ENOMEM; err->line = 0;
+  std::snprintf(err->msg, sizeof err->msg, "out of memory");
+  return TF_ENOMEM;
+}
+
+void free_piece(Piece &q)
+{
+  q.p.release();
+  tv_free(q.part.items); tv_free(q.part.offs); tv_free(q.part.wgts);
+  tv_free(q.part.text); tv_free(q.part.noffs); tv_free(q.nmap);
+  q.part = TaFile{}; q.nmap = nullptr;
+}
+
+/* the pieces in file order into f (names through g); 0 or an error code */
+int merge(Piece *ps, size_t k, int wgtcol, TaFile *f, Parser &g, TfError *err)
+{
+  long lines = 0;
+  long long cnt = 0, total = 0, maxint = -1;
+  size_t len = 0;
+  for (size_t i = 0; i < k; i++) {
+    Piece &q = ps[i];
+    const TaFile &t = q.part;
+    if (wgtcol != TF_NOWGT && total + q.p.total > INT_MAX) {
+      for (int j = 0; j < t.cnt; j++)   /* the line where it runs over */
+        if ((total += t.wgts[j]) > INT_MAX) {
+          g.line = lines + j + 1;
+          return g.fail(TF_EFORMAT, "total weight exceeds 2147483647");
+        }
+    }
+    total += q.p.total;
+    if (cnt + t.cnt > INT_MAX) {
+      g.line = lines + (INT_MAX - cnt) + 1;
+      return g.fail(TF_EFORMAT, "too many transactions");
+    }
+    if (q.err.code == TF_EFORMAT) {
+      err->code = TF_EFORMAT;
+      err->line = lines + q.err.line;
+      std::snprintf(err->msg, sizeof err->msg, "line %ld: %s", err->line, q.p.body);
+      return TF_EFORMAT;
+    }
+    if (q.err.code) return g.nomem();
+    if (t.names > 0) {
+      if (!(q.nmap = (int *)tv_malloc((size_t)t.names * sizeof(int)))) return g.nomem();
+      for (int j = 0; j < t.names; j++) {
+        if (f->names == INT_MAX) {
+          g.line = lines + q.p.line;
+          return g.fail(TF_EFORMAT, "too many distinct item names");
+        }
+        long x = g.name((const unsigned char *)t.text + t.noffs[j], t.noffs[j + 1] - t.noffs[j]);
+        if (x < 0) return g.nomem();
+        q.nmap[j] = (int)x;
+      }
+    }
+    if (q.p.maxint > maxint) maxint = q.p.maxint;
+    lines += q.p.line; cnt += t.cnt; len += q.p.len;
+  }
+  g.line = lines;
+  g.maxint = maxint;
+  if (f->names > 0 && maxint + f->names > INT_MAX)
+    return g.fail(TF_EFORMAT, "too many distinct item names");
+  f->first = (int)(maxint + 1 > INT_MAX ? INT_MAX : maxint + 1);
+  f->items = (int *)tv_malloc((len + 1) * sizeof(int));
+  f->offs = (size_t *)tv_malloc((size_t)(cnt + 1) * sizeof(size_t));
+  f->wgts = (int *)tv_malloc((size_t)(cnt + 1) * sizeof(int));
+  if (!f->items || !f->offs || !f->wgts) return g.nomem();
+  f->cnt = (int)cnt;
+  f->offs[0] = 0;
+  return 0;
+}
+
+/* piece q's transactions into f from transaction c and item l on */
+void copy_piece(const Piece &q, TaFile *f, size_t c, size_t l)
+{
+  const TaFile &t = q.part;
+  size_t m = q.p.len;
+  const unsigned char *marks = q.p.marks;
+  int *dst = f->items + l;
+  for (size_t i = 0; i < m; i++)
+    dst[i] = marks[i] ? q.nmap[t.items[i]] + f->first : t.items[i];
+  for (int j = 0; j < t.cnt; j++) {
+    f->offs[c + j + 1] = l + t.offs[j + 1];
+    f->wgts[c + j] = t.wgts[j];
+  }
+}
+
+int parse_threads(const unsigned char *s, size_t n, int wgtcol, int threads, TaFile *f,
+                  TfError *err)
+{
+  size_t piece = piece_bytes.load(std::memory_order_relaxed);
+  if (piece == 0) {
+    piece = n / (4 * (size_t)threads);
+    if (piece < MINPIECE) piece = MINPIECE;
+  }
+  size_t k = 0;
+  for (size_t pos = 0; pos < n; k++) {   /* the number of pieces */
+    size_t end = n - pos > piece ? pos + piece : n;
+    const void *e = end < n ? std::memchr(s + end - 1, '\n', n - end + 1) : nullptr;
+    pos = e ? (size_t)((const unsigned char *)e - s) + 1 : n;
+  }
+  Piece *ps = (Piece *)tv_calloc(k ? k : 1, sizeof(Piece));
+  if (!ps) return nomem_err(err);
+  for (size_t i = 0, pos = 0; i < k; i++) {
+    size_t end = n - pos > piece ? pos + piece : n;
+    const void *e = end < n ? std::memchr(s + end - 1, '\n', n - end + 1) : nullptr;
+    size_t b = e ? (size_t)((const unsigned char *)e - s) + 1 : n;
+    Piece &q = ps[i];
+    new (&q.p) Parser{s + pos, b - pos, wgtcol, &q.err, &q.part};
+    q.p.part = true;
+    pos = b;
+  }
+  std::atomic<size_t> next{0}, stop{k};  /* stop: the first piece that failed */
+  int nt = (size_t)threads < k ? threads : (int)k;
+  tarvo::fork_join(nt, [&](int) {
+    for (size_t i; (i = next.fetch_add(1)) < k; ) {
+      if (i > stop.load()) continue;     /* an earlier piece failed */
+      Piece &q = ps[i];
+      /* room for every item a piece can hold, so that it never grows
+         (pages are taken only where written) */
+      size_t most = q.p.n / 2 + 2;
+      bool room = reserve(&q.part.items, &q.p.icap, most) && reserve(&q.p.marks, &q.p.mcap, most);
+      if (!room || q.p.scan() != 0) {
+        if (!room) q.p.nomem();
+        size_t x = stop.load();
+        while (i < x && !stop.compare_exchange_weak(x, i)) {}
+      }
+    }
+  });
+  Parser g{nullptr, 0, wgtcol, err, f};
+  int rc = merge(ps, k, wgtcol, f, g, err);
+  g.release();
+  if (rc == 0) {
+    size_t *cs = (size_t *)tv_malloc(2 * (k + 1) * sizeof(size_t));
+    if (!cs) rc = nomem_err(err);
+    else {
+      cs[0] = cs[1] = 0;
+      for (size_t i = 0; i < k; i++) {   /* where each piece goes */
+        cs[2 * i + 2] = cs[2 * i] + (size_t)ps[i].part.cnt;
+        cs[2 * i + 3] = cs[2 * i + 1] + ps[i].p.len;
+      }
+      next = 0;
+      tarvo::fork_join(nt, [&](int) {
+        for (size_t i; (i = next.fetch_add(1)) < k; ) {
+          copy_piece(ps[i], f, cs[2 * i], cs[2 * i + 1]);
+          free_piece(ps[i]);
+        }
+      });
+      tv_free(cs);
+    }
+  }
+  for (size_t i = 0; i < k; i++) free_piece(ps[i]);
+  tv_free(ps);
+  return rc;
+}
+
+/* the text of data, inflated if it is gzip data: s, n and *plain (to
+   free) set; 0 or an error code */
+int plain_text(const unsigned char **s, size_t *n, unsigned char **plain, TfError *err)
+{
+  *plain = nullptr;
+  if (!tv_isgzip(*s, *n)) return 0;
+  size_t m;
+  int rc = tv_gunzip(*s, *n, plain, &m);
+  if (rc != TV_GZ_OK) {
+    err->code = rc == TV_GZ_NOMEM ? TF_ENOMEM : TF_EGZIP;
+    std::snprintf(err->msg, sizeof err->msg, "%s",
+                  rc == TV_GZ_NOMEM ? "out of memory" : "corrupt gzip data");
+    return err->code;
+  }
+  *s = *plain; *n = m;
+  return 0;
+}
+
+TaFile *parse(const void *data, size_t n, int wgtcol, int threads, TfError *err)
 {
   TfError dummy;
   if (!err) err = &dummy;
   err->code = TF_OK; err->line = 0; err->msg[0] = 0;
   const unsigned char *s = (const unsigned char *)data;
-  unsigned char *plain = nullptr;
-  if (tv_isgzip(s, n)) {
-    size_t m;
-    int rc = tv_gunzip(s, n, &plain, &m);
-    if (rc != TV_GZ_OK) {
-      err->code = rc == TV_GZ_NOMEM ? TF_ENOMEM : TF_EGZIP;
-      std::snprintf(err->msg, sizeof err->msg, "%s",
-                    rc == TV_GZ_NOMEM ? "out of memory" : "corrupt gzip data");
-      return nullptr;
-    }
-    s = plain; n = m;
-  }
+  unsigned char *plain;
+  if (plain_text(&s, &n, &plain, err) != 0) return nullptr;
   TaFile *f = (TaFile *)tv_calloc(1, sizeof(TaFile));
-  if (!f) {
-    tv_free(plain);
-    err->code = TF_ENOMEM;
-    std::snprintf(err->msg, sizeof err->msg, "out of memory");
-    return nullptr;
-  }
+  if (!f) { tv_free(plain); nomem_err(err); return nullptr; }
   f->weighted = wgtcol != TF_NOWGT;
-  Parser p{s, n, wgtcol, err, f};
-  int rc = p.run();
-  tv_free(p.marks);
-  tv_free(p.table);
+  int rc;
+  bool forced = piece_bytes.load(std::memory_order_relaxed) != 0;
+  if (threads > 1 && n > 0 && (forced || n >= 2 * MINPIECE))
+    rc = parse_threads(s, n, wgtcol, threads, f, err);
+  else {
+    Parser p{s, n, wgtcol, err, f};
+    rc = p.run();
+    p.release();
+  }
   tv_free(plain);
   if (rc != 0) { tf_delete(f); return nullptr; }
   return f;
 }
 
-TaFile *tf_read(const char *path, int wgtcol, TfError *err)
+TaFile *read(const char *path, int wgtcol, int threads, TfError *err)
 {
   TfError dummy;
   if (!err) err = &dummy;
@@ -299,17 +551,33 @@ TaFile *tf_read(const char *path, int wgtcol, TfError *err)
   }
   unsigned char *buf;
   size_t n;
-  int rc = slurp(fd, &buf, &n);
+  int rc = (threads > 1 && !in) ? slurp_threads(fd, threads, &buf, &n) : slurp(fd, &buf, &n);
   if (!in) ::close(fd);
   if (rc != 0) {
     err->code = rc; err->line = 0;
     std::snprintf(err->msg, sizeof err->msg, "%s", rc == TF_ENOMEM ? "out of memory" : "read error");
     return nullptr;
   }
-  TaFile *f = tf_parse(buf, n, wgtcol, err);
+  TaFile *f = parse(buf, n, wgtcol, threads, err);
   tv_free(buf);
   return f;
 }
+
+}  // namespace
+
+TaFile *tf_parse(const void *data, size_t n, int wgtcol, TfError *err)
+{ return parse(data, n, wgtcol, 1, err); }
+
+TaFile *tf_parsex(const void *data, size_t n, int wgtcol, int threads, TfError *err)
+{ return parse(data, n, wgtcol, threads, err); }
+
+TaFile *tf_read(const char *path, int wgtcol, TfError *err)
+{ return read(path, wgtcol, 1, err); }
+
+TaFile *tf_readx(const char *path, int wgtcol, int threads, TfError *err)
+{ return read(path, wgtcol, threads, err); }
+
+void tf_setpiece(size_t bytes) { piece_bytes.store(bytes, std::memory_order_relaxed); }
 
 void tf_delete(TaFile *f)
 {

@@ -22,7 +22,8 @@
      offending line (0 when no line is at fault) and the message, e.g.
      "line 3: empty item".
 
-   Nothing here is shared between threads; nothing prints. */
+   tf_readx and tf_parsex start their own threads; a TaFile that is only
+   read may be shared between threads; nothing prints. */
 #ifndef TARVO_TFILE_H
 #define TARVO_TFILE_H
 
@@ -54,6 +55,15 @@ typedef struct TaFile TaFile;
 TARVO_API TaFile*     tf_read    (const char *path, int wgtcol, TfError *err);
 /* Reads the n bytes at data (plain or gzip text). */
 TARVO_API TaFile*     tf_parse   (const void *data, size_t n, int wgtcol, TfError *err);
+/* The same on up to threads threads (threads <= 1: as tf_read and
+   tf_parse): the text is parsed in pieces that end at line ends, gzip data
+   inflated first; the result, and on failure the error, are those of the
+   one-threaded reader (the same values for the same names, the first
+   malformed line of the file with its message).  Small texts are parsed
+   on one thread. */
+TARVO_API TaFile*     tf_readx   (const char *path, int wgtcol, int threads, TfError *err);
+TARVO_API TaFile*     tf_parsex  (const void *data, size_t n, int wgtcol, int threads,
+                                  TfError *err);
 TARVO_API void        tf_delete  (TaFile *f);
 /* Frees the transactions and keeps the names and the number of
    transactions: afterwards every transaction reads as empty (tf_size 0,
@@ -72,6 +82,11 @@ TARVO_API int         tf_first   (const TaFile *f);   /* value of the first name
 /* The bytes of the name of an item value (not null-terminated, *len set),
    or null when the value is not a name. */
 TARVO_API const char* tf_name    (const TaFile *f, int item, size_t *len);
+
+/* internal (not exported), for tests: the threaded reader cuts the text
+   into pieces of about this many bytes, whatever its size (0: pieces by
+   the text's size and the thread count) */
+void tf_setpiece(size_t bytes);
 
 TARVO_END_DECLS
 

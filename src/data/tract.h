@@ -25,6 +25,11 @@
      cached item counts/frequencies are freed by every operation that changes
      items or transactions and recomputed on demand.
 
+   A bag built in bulk holds its transactions in one block (the arena)
+   instead of one block each; the bag's operations that free single
+   transactions leave those in the arena alone, and the arena goes when the
+   bag is deleted or all its transactions are dropped (tbg_droptas).
+
    Ownership: the bag owns its transactions and, when tbg_delete is told so,
    its item base; clones share the item base of their source.  Nothing here
    is thread-safe; a bag that is only read may be shared between threads.
@@ -108,6 +113,8 @@ typedef struct {                /* --- transaction bag --- */
   int   *icnts;                 /* cached item counts, or null */
   int   *ifrqs;                 /* cached item frequencies (same block) */
   void  *buf;                   /* work buffer of the surrogate generators */
+  char  *arena;                 /* transactions built in bulk (tf_bag), or null */
+  size_t asize;                 /* bytes of the arena */
 } TransactionBag;
 
 TARVO_BEGIN_DECLS
@@ -286,6 +293,9 @@ TransactionBag* tbg_shape (const TransactionBag *bag);
    that the bag has `from` transactions; it keeps its items, item counters,
    total weight and maximum size */
 void            tbg_droptas(TransactionBag *bag, int from);
+/* internal (not exported): frees one transaction taken out of the bag
+   (nothing for one in the bag's arena) */
+void            tbg_freeta (TransactionBag *bag, Transaction *t);
 
 static inline ItemBase* tbg_base   (const TransactionBag *b) { return b->base; }
 static inline int       tbg_mode   (const TransactionBag *b) { return b->mode; }

@@ -36,10 +36,23 @@ void measure(TransactionBag *bag)
   }
 }
 
+bool inarena(const TransactionBag *bag, const void *t)
+{
+  const char *p = (const char*)t;
+  return bag->arena && p >= bag->arena && p < bag->arena + bag->asize;
+}
+
+void freeta(TransactionBag *bag, void *t)
+{
+  if (!inarena(bag, t)) tv_free(t);
+}
+
 void freetracts(TransactionBag *bag)
 {
-  for (int i = bag->cnt; --i >= 0; ) tv_free(bag->tracts[i]);
+  for (int i = bag->cnt; --i >= 0; ) freeta(bag, bag->tracts[i]);
   tv_free(bag->tracts);
+  tv_free(bag->arena);
+  bag->arena = nullptr; bag->asize = 0;
 }
 
 /* makes room for one more transaction */
@@ -167,13 +180,13 @@ int reduce(TransactionBag *bag, int keep, CMPFN *cmp)
   int d = 0;
   auto *p = tract<L>(bag, 0);
   auto finish = [&](typename L::Tract *t) {
-    if (!keep && t->wgt == 0) tv_free(t);
+    if (!keep && t->wgt == 0) freeta(bag, t);
     else bag->tracts[d++] = (Transaction*)t;
   };
   for (int k = 1; k < bag->cnt; k++) {
     auto *t = tract<L>(bag, k);
     if (t->size == p->size && cmp(t, p, nullptr) == 0) {
-      p->wgt += t->wgt; tv_free(t); }
+      p->wgt += t->wgt; freeta(bag, t); }
     else { finish(p); p = t; }
   }
   finish(p);
@@ -261,6 +274,8 @@ TransactionBag *tbg_create(ItemBase *base)
   bag->tracts = nullptr;
   bag->icnts  = bag->ifrqs = nullptr;
   bag->buf    = nullptr;
+  bag->arena  = nullptr;
+  bag->asize  = 0;
   return bag;
 }
 
@@ -278,14 +293,21 @@ void tbg_droptas(TransactionBag *bag, int from)
   if (from < 0) from = 0;
   for (int i = bag->cnt; --i >= from; ) {
     bag->extent -= bag->tracts[i]->size;
-    tv_free(bag->tracts[i]);
+    freeta(bag, bag->tracts[i]);
   }
   if (from < bag->cnt) bag->cnt = from;
   if (from > 0) return;
   tv_free(bag->tracts);
+  tv_free(bag->arena);
+  bag->arena = nullptr; bag->asize = 0;
   bag->tracts = nullptr;
   bag->size = 0;
   bag->extent = 0;
+}
+
+void tbg_freeta(TransactionBag *bag, Transaction *t)
+{
+  freeta(bag, t);
 }
 
 TransactionBag *tbg_shape(const TransactionBag *src)

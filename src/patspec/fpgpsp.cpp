@@ -149,7 +149,7 @@ void drop_void(TransactionBag *bag)
   bag->extent = 0; bag->max = 0;
   for (int k = 0; k < bag->cnt; k++) {
     Transaction *t = bag->tracts[k];
-    if (t->wgt == 0) { tv_free(t); continue; }
+    if (t->wgt == 0) { tbg_freeta(bag, t); continue; }
     bag->tracts[d++] = t;
     bag->extent += t->size;
     if (t->size > bag->max) bag->max = t->size;

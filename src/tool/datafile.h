@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "data/tfbag.h"
 #include "data/tfile.h"
 #include "data/tract.h"
 
@@ -60,36 +61,20 @@ inline bool read_ints(const std::string &path, std::vector<std::vector<int>> &da
   return !data.empty();
 }
 
-/* The data set as a bag over a new item base (unit weights), as a C
-   program fills one: a file of integers only goes into a base with
-   integer names (no text per item; the reporter writes the same names),
-   any other into one with the items' texts as names.  copies = k adds
-   every transaction k times (for scaling runs).  Null if the file is
-   missing or empty or memory runs out. */
-inline TransactionBag *read_bag(const std::string &path, int copies = 1)
+/* The data set as a bag over a new item base (unit weights), built in
+   bulk by the library (data/tfbag.h): a file of integers only goes into a
+   base with integer names (no text per item; the reporter writes the same
+   names), any other into one with the items' texts as names.  copies = k
+   adds every transaction k times (for scaling runs); threads > 1 reads and
+   builds on that many threads.  Null if the file is missing or empty or
+   memory runs out. */
+inline TransactionBag *read_bag(const std::string &path, int copies = 1, int threads = 1)
 {
-  TaFile *f = read_file(path);
+  TaFile *f = tf_readx(path.c_str(), TF_NOWGT, threads, nullptr);
   if (!f) return nullptr;
-  bool ints = tf_namecnt(f) == 0;
-  ItemBase *own = ints ? ib_create(IB_INTNAMES, 0, st_inthash, st_intcmp, nullptr, nullptr)
-                       : nullptr;
-  TransactionBag *bag = (!ints || own) ? tbg_create(own) : nullptr;
-  if (!bag && own) ib_delete(own);
-  bool ok = bag != nullptr;
-  ItemBase *base = ok ? tbg_base(bag) : nullptr;
-  for (int t = 0; ok && t < tf_cnt(f); t++) {
-    ib_clear(base);
-    const int *items = tf_items(f, t);
-    for (int k = 0; ok && k < tf_size(f, t); k++)
-      ok = (ints ? ib_add2ta(base, &items[k])
-                 : ib_add2ta(base, item_text(f, items[k]).c_str())) >= 0;
-    for (int k = 0; ok && k < copies; k++) {   /* each copy counts in the frequencies */
-      ib_finta(base, 1);
-      ok = tbg_addib(bag) >= 0;
-    }
-  }
+  TransactionBag *bag = tf_cnt(f) > 0
+    ? tf_bag(f, tf_namecnt(f) == 0 ? IB_INTNAMES : 0, copies, threads) : nullptr;
   tf_delete(f);
-  if (!ok || tbg_cnt(bag) == 0) { if (bag) tbg_delete(bag, 1); return nullptr; }
   return bag;
 }
 

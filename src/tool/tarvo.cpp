@@ -204,7 +204,7 @@ int mine_run(const Mine &m0, const std::string &input, const std::string &output
              int format, bool quiet) {
   Mine m = m0;
   auto t0 = std::chrono::steady_clock::now();
-  Input data(input, wgtcol);
+  Input data(input, wgtcol, m.r.threads);
   if (!data.ok()) return data.fail();
   if (!m.penalty_file.empty()) {
     int r = read_penalties(m.penalty_file, data, &m.pen_items, &m.pen_values);

@@ -28,8 +28,9 @@ int format_of(const std::string &v, bool json) {
 
 /* ---- input ----------------------------------------------------------- */
 
-Input::Input(const std::string &path, int wgtcol) : path_(path), err_{} {
-  f_ = tf_read(path == "-" ? nullptr : path.c_str(), wgtcol, &err_);
+Input::Input(const std::string &path, int wgtcol, int threads) : path_(path), err_{} {
+  if (threads <= 0) threads = (int)sysconf(_SC_NPROCESSORS_ONLN);
+  f_ = tf_readx(path == "-" ? nullptr : path.c_str(), wgtcol, threads, &err_);
 }
 
 int Input::fail() const {

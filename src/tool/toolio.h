@@ -24,7 +24,8 @@ int format_of(const std::string &v, bool json);
 /* A transaction file as the tools read it. */
 class Input {
  public:
-  Input(const std::string &path, int wgtcol);
+  /* threads > 1: read on that many threads, 0: one per processor */
+  Input(const std::string &path, int wgtcol, int threads = 1);
   ~Input() { tf_delete(f_); }
   Input(const Input &) = delete;
   Input &operator=(const Input &) = delete;

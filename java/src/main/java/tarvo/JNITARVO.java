@@ -1417,4 +1417,11 @@ public final class JNITARVO {
   public static native Object[] toolSpectrum(long handle, int target, int zmin, int zmax,
       int cnt, int surr, int seed, int threads, double supp, boolean estimate, int smpls,
       double factor) throws InterruptedException;
+
+  /**
+   * {@link #openFile} on up to {@code threads} threads (0: one per
+   * processor): the same file, the same failures.
+   */
+  public static native Object[] openFileThreads(String path, byte[] data, int wgtcol,
+      int threads);
 }

@@ -172,7 +172,7 @@ final class MineCommand {
     long t0 = System.nanoTime();
     TransactionFile data;
     try {
-      data = TransactionFile.open(input, weights);
+      data = TransactionFile.open(input, weights, r.threads);
     } catch (IOException e) {
       stderr.println("tarvo: " + Main.describe(e, input));
       return Main.EXIT_FAILURE;

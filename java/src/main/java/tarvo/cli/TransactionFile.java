@@ -168,9 +168,19 @@ public final class TransactionFile {
    */
   public static TransactionFile open(String input, WeightColumn weightColumn)
       throws IOException, FormatException {
+    return open(input, weightColumn, 1);
+  }
+
+  /**
+   * {@link #open(String, WeightColumn)} read on up to {@code threads}
+   * threads (0: one per processor).
+   */
+  public static TransactionFile open(String input, WeightColumn weightColumn, int threads)
+      throws IOException, FormatException {
     int w = weightColumn.ordinal();
-    return make(input.equals("-") ? tarvo.JNITARVO.openFile(null, System.in.readAllBytes(), w)
-                                  : tarvo.JNITARVO.openFile(input, null, w));
+    return make(input.equals("-")
+        ? tarvo.JNITARVO.openFileThreads(null, System.in.readAllBytes(), w, threads)
+        : tarvo.JNITARVO.openFileThreads(input, null, w, threads));
   }
 
   private static TransactionFile make(Object[] r) throws IOException, FormatException {
