@@ -83,7 +83,7 @@ ClosedMaximalTree* project(ClosedMaximalTree *dst, ClosedMaximalTree *src,
   if (created && !(dst = cmt_create(nullptr, src->dir, src->size - 1)))
     return nullptr;
   dst->root.children = nullptr;          /* a given tree starts empty */
-  dst->hint = src->hint = nullptr;
+  dst->plen = src->plen = 0;
   src->item = item; dst->item = -1;
   src->max  = dst->max = -1;
   dst->root.supp = 0;
@@ -114,7 +114,7 @@ ClosedMaximalTree* project(ClosedMaximalTree *dst, ClosedMaximalTree *src,
   src->root.children = prune(src->root.children,
                              (src->dir < 0) ? item - 1 : item + 1,
                              src->mem, src->dir);
-  src->hint = nullptr;
+  src->plen = 0;
   return dst;
 }
 
@@ -146,7 +146,8 @@ ClosedMaximalTree* cmt_create(MemorySystem *mem, int dir, int size)
   t->item  = t->max = -2;
   t->root  = CmNode{ -1, 0, nullptr, nullptr };
   t->flags = reinterpret_cast<int*>(t + 1);
-  t->hint  = nullptr;
+  t->path  = nullptr;
+  t->plen  = t->pcap = 0;
   return t;
 }
 
@@ -155,7 +156,7 @@ void cmt_clear(ClosedMaximalTree *t)
   ms_clear(t->mem, 0);
   t->root.supp = 0;
   t->root.children = nullptr;
-  t->hint = nullptr;
+  t->plen = 0;
   t->item = t->max = -2;
 }
 
@@ -164,40 +165,58 @@ void cmt_delete(ClosedMaximalTree *t, int mode)
   if (!t) return;
   if      (mode > 0)  ms_delete(t->mem);
   else if (mode == 0) ms_clear(t->mem, 1);
+  tv_free(t->path);
   tv_free(t);
 }
 
 int cmt_add(ClosedMaximalTree *t, const int *items, int n, int supp)
 {
   if (supp > t->max) t->max = supp;
-  CmNode *node = &t->root;
-  for (;; n--) {
-    if (supp > node->supp) node->supp = supp;
-    if (n <= 0) return 0;
-    int i = *items++;
-    /* on the top level, start behind the node reached last if that one
-       comes before the item */
-    bool top = (node == &t->root);
-    CmNode *h = top ? t->hint : nullptr;
-    if (h && h->item == i) { node = h; continue; }
+  if (n > t->pcap) {                    /* room to remember the path: */
+    int cap = (n > 2 * t->pcap) ? n : 2 * t->pcap;   /* nodes, then items */
+    CmNode **p = static_cast<CmNode**>(tv_realloc(t->path,
+                   (size_t)cap * (sizeof(CmNode*) + sizeof(int))));
+    if (!p) return -1;
+    memmove(p + cap, p + t->pcap, (size_t)t->plen * sizeof(int));
+    t->path = p; t->pcap = cap;
+  }
+  CmNode *node = &t->root, **path = t->path;
+  int *pitems = reinterpret_cast<int*>(path + t->pcap);
+  if (supp > node->supp) node->supp = supp;
+  int d = 0, same = t->plen;            /* the beginning shared with the */
+  if (same > n) same = n;               /* last set: no search, and the */
+  while (d < same && pitems[d] == items[d]) d++;   /* supports are raised */
+  for (int x = d; --x >= 0 && path[x]->supp < supp; )   /* from its end */
+    path[x]->supp = supp;               /* (a node's support bounds the */
+  if (d > 0) node = path[d - 1];        /* supports below it) */
+  for (; d < n; d++) {
+    int i = items[d];
+    /* start behind the node reached last in this list if that one comes
+       before the item (only where the path still runs as the last one) */
+    CmNode *h = (d < same) ? path[d] : nullptr;
     CmNode **p = (h && before(h->item, i, t->dir)) ? &h->sibling : &node->children;
     while (*p && before((*p)->item, i, t->dir)) p = &(*p)->sibling;
-    if (*p && (*p)->item == i) { node = *p; if (top) t->hint = node; continue; }
+    if (*p && (*p)->item == i) {
+      node = *p; path[d] = node; pitems[d] = i; same = 0;
+      if (supp > node->supp) node->supp = supp;
+      continue;
+    }
     CmNode *c = static_cast<CmNode*>(ms_alloc_inline(t->mem));
-    if (!c) return -1;
+    if (!c) { t->plen = d; return -1; }
     c->item = i; c->supp = supp;         /* a new node before *p, */
     c->sibling = *p; c->children = nullptr;
-    *p = c;
-    if (top) t->hint = c;
-    while (--n > 0) {                    /* the rest as a chain below it */
-      CmNode *d = static_cast<CmNode*>(ms_alloc_inline(t->mem));
-      if (!d) return -1;
-      d->item = *items++; d->supp = supp;
-      d->sibling = d->children = nullptr;
-      c->children = d; c = d;
+    *p = c; path[d] = c; pitems[d] = i;
+    while (++d < n) {                    /* the rest as a chain below it */
+      CmNode *e = static_cast<CmNode*>(ms_alloc_inline(t->mem));
+      if (!e) { t->plen = d; return -1; }
+      e->item = items[d]; e->supp = supp;
+      e->sibling = e->children = nullptr;
+      c->children = e; c = e; path[d] = e; pitems[d] = e->item;
     }
-    return 0;
+    break;
   }
+  t->plen = n;
+  return 0;
 }
 
 int cmt_get(const ClosedMaximalTree *t, const int *items, int n)
@@ -216,7 +235,7 @@ int cmt_get(const ClosedMaximalTree *t, const int *items, int n)
 void cmt_prune(ClosedMaximalTree *t, int item)
 {
   t->root.children = prune(t->root.children, item, t->mem, t->dir);
-  t->hint = nullptr;
+  t->plen = 0;
   t->item = item;
   const CmNode *first = t->root.children;
   t->max = (first && first->item == item) ? first->supp : -1;

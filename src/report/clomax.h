@@ -19,10 +19,17 @@
      was last pruned to (-1: freshly projected, -2: cleared, must be
      projected before use); `max` is the highest support of a recorded set
      containing that item (-1: none, -2: cleared); `flags` (size entries)
-     are all 0 except during a restricted projection; `hint` lets cmt_add
-     start its search of the top level behind the node it reached last
-     (the search adds the sets of a branch with falling first items, so
-     the long top-level lists are not walked again from their heads).
+     are all 0 except during a restricted projection; `path` remembers the
+     nodes that cmt_add reached last and their items (`plen` of them, 0
+     after every pruning, projection or clearing, which may free nodes): a
+     set that begins as the last one takes those nodes without searching
+     or reading them (only their supports are raised, from the last one up
+     while they are lower), and at
+     the first item that differs the search of that list starts behind the
+     node reached last if it comes before the item (the search adds the
+     sets of a branch with falling first items, and consecutive sets share
+     their beginnings, so long lists are not walked again from their
+     heads).
    - ClosedMaximalFilter: the tree stack (size + 1 slots, the first null
      slot ends the used part; slot 0 is the base tree) and the number of
      items of the current set.
@@ -59,9 +66,9 @@ typedef struct {
   int           max;            /* highest support of a set with that item */
   CmNode        root;           /* root node, item -1 */
   int          *flags;          /* size entries, part of the tree's block */
-  CmNode       *hint;           /* top-level node cmt_add reached last, or
-                                   null; reset whenever the top level is
-                                   pruned, projected or cleared */
+  CmNode      **path;           /* the nodes cmt_add reached last, */
+  int           plen;           /* plen of them (valid ones), room for */
+  int           pcap;           /* pcap, followed by pcap ints: their items */
 } ClosedMaximalTree;
 
 typedef struct {

@@ -13,6 +13,7 @@
 #include "mining/harness.h"
 #include "reference/adapter.h"
 #include "reference/reference.h"
+#include "reference/sparse_ref.h"
 #include "seeds.h"
 #include "report/ruleval.h"
 #include "util/alloc.h"
@@ -137,9 +138,51 @@ TEST(FpGrowth, AgreesWithReferenceOnRandomData) {
       for (int variant = 0; variant <= 4; variant++) {
         r.variant = variant;
         r.mode = random_mode(rng);
-        /* every other run frees the transactions once the tree holds them */
+        /* every other run frees the transactions once the tree holds them;
+           the simple variant takes its first level from the array in every
+           other seed (dense data like this makes a tree otherwise) */
         r.prep = ((seed + (uint64_t)variant) & 1) ? FPG_DISCARD : 0;
-        ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p) + (r.prep ? " discard" : "")));
+        if ((seed / 2) & 1) r.prep |= FPG_FLAT;
+        ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p) + (r.prep & FPG_DISCARD ? " discard" : "")
+                                 + (r.prep & FPG_FLAT ? " flat" : "")));
+      }
+    }
+  }
+}
+
+/* Many items, short transactions: hundreds of headers (the simple
+   variant's bits per header span many words; its first level from the
+   array, which it chooses on such data, or, in every other seed, from a
+   tree whose header lists become an index), against the reference for
+   sparse data, which is first held against the brute-force one on few
+   items. */
+TEST(FpGrowth, AgreesOnSparseDataWithManyItems) {
+  const int targets[] = { ref::FREQUENT, ref::CLOSED, ref::MAXIMAL };
+  for (uint64_t seed = 1; seed <= seeds::count(40); seed++) {
+    ref::Rng rng(seed);
+    DataSet small = ref::sparse_data(seed, 9, 30, 6);
+    for (int target : targets) {
+      Params p; p.target = target; p.supp = -rng.range(1, 3); p.zmin = rng.range(0, 2);
+      ASSERT_TRUE(ref::same_sets(ref::mine_sparse(small, p), ref::mine(small, p),
+                                 "sparse reference " + ref::context(seed, small, p)));
+    }
+    int nitems = (seed % 3 == 0) ? 1000 : (seed % 3 == 1) ? 300 : 150;
+    DataSet d = ref::sparse_data(seed, nitems, rng.range(150, 400), 8);
+    for (int target : targets) {
+      Job r;
+      r.p.target = target; r.p.supp = -rng.range(2, 4); r.p.zmin = rng.range(0, 2);
+      std::vector<ISet> want = ref::mine_sparse(d, r.p);
+      for (int variant = 0; variant <= 4; variant++) {
+        r.variant = variant;
+        r.mode = random_mode(rng);
+        r.prep = ((seed & 1) ? FPG_DISCARD : 0) | ((seed & 2) ? FPG_NOFLAT : 0);
+        Outcome o = mine(d, r);
+        std::string c = "seed " + std::to_string(seed) + " items " + std::to_string(nitems)
+                      + " " + r.str();
+        ASSERT_EQ(o.rc, 0) << c;
+        std::vector<ISet> w = want;
+        if (o.nofreq) std::erase_if(w, [](const ISet &x) { return x.items.empty(); });
+        ASSERT_TRUE(ref::same_sets(o.got.sets, w, c));
       }
     }
   }
@@ -395,13 +438,15 @@ DataSet small_data()
 TEST(FpGrowth, AbortFlagStopsMining) {
   DataSet d = small_data();
   for (int target : TARGETS)
-    for (int variant = 0; variant <= 3; variant++) {
+    for (int variant = 0; variant <= 3; variant++)
+    for (int prep : { 0, FPG_FLAT }) {  /* (the array: simple variant only) */
+      if (prep && variant != FPG_SIMPLE) continue;
       Job r = job(target, -1, 0);
       r.variant = variant; r.mode = FPG_DEFAULT;
       TransactionBag *bag = ref::make_bag(d);
       FpGrowthMiner *fpg = fpg_create(target, -1, 100, 50, 0, INT_MAX, 0, 0, 0, variant,
                                       FPG_DEFAULT);
-      ASSERT_EQ(fpg_data(fpg, bag, 0, 2), 0);
+      ASSERT_EQ(fpg_data(fpg, bag, prep, 2), 0);
       ItemSetReporter *rep = isr_createx(tbg_base(bag), 0);
       ASSERT_EQ(fpg_report(fpg, rep), 0);
       ASSERT_EQ(isr_setup(rep), 0);
@@ -417,9 +462,11 @@ TEST(FpGrowth, AllocationFailuresFailCleanly) {
   DataSet d = small_data();
   for (int target : TARGETS)
     for (int variant = 0; variant <= 3; variant++)
-      for (int mode : { 0x20, FPG_DEFAULT }) {
+      for (int mode : { 0x20, FPG_DEFAULT })
+      for (int prep : { 0, FPG_FLAT }) {  /* (the array: simple variant only) */
+        if (prep && variant != FPG_SIMPLE) continue;
         Job r = job(target, -1, 0);
-        r.variant = variant; r.mode = mode; r.p.conf = 50;
+        r.variant = variant; r.mode = mode; r.p.conf = 50; r.prep = prep;
         if (target == ref::MAXIMAL || target == ref::CLOSED) r.p.zmin = 1;
         if (target == ref::FREQUENT) r.eval = (mode == 0x20) ? RE_LIFT : 0;
         r.thresh = -1e300;

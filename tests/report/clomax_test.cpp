@@ -1,6 +1,7 @@
 #include "report/clomax.h"
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -135,6 +136,58 @@ TEST(ClosedMaximalTree, RecordsInAnyOrderAcrossPrunings) {
       int supp = 1 + (int)(rng() % 20);
       a.add(s, supp);
       EXPECT_GE(a.get(s), supp);
+      expect_ordered(a.t->root.children, dir, a.t->root.supp);
+    }
+  }
+}
+
+/* Consecutive sets that begin alike (cmt_add follows the nodes it reached
+   last until the first item that differs), with prunings in between that
+   free nodes: after every pruning and every fifth set the tree holds
+   exactly the prefix tree of the sets recorded so far, each cut to the items the prunings left, every
+   node with the highest support of the sets through it. */
+TEST(ClosedMaximalTree, SetsThatBeginAlikeAcrossPrunings) {
+  std::mt19937 rng(11);
+  for (int dir : {-1, +1}) {
+    SCOPED_TRACE(dir);
+    const int size = 30;
+    Tree a(dir, size);
+    int floor = (dir < 0) ? size - 1 : 0;     /* first item left */
+    auto kept = [&](int i) { return (dir < 0) ? i <= floor : i >= floor; };
+    std::vector<std::pair<std::vector<int>, int>> sets;   /* the model */
+    std::vector<int> last;
+    for (int step = 0; step < 500; step++) {
+      if (step % 40 == 39) {                  /* prune away some items */
+        floor += (dir < 0) ? -(int)(rng() % 3) : (int)(rng() % 3);
+        cmt_prune(a.t, floor);
+        for (auto &[s, supp] : sets) std::erase_if(s, [&](int i) { return !kept(i); });
+        std::erase_if(last, [&](int i) { return !kept(i); });
+      }
+      else {                                  /* a beginning of the last set, */
+        std::vector<int> s(last.begin(), last.begin() + (long)(rng() % (last.size() + 1)));
+        int from = s.empty() ? floor : s.back() + dir;    /* then more items */
+        for (int i = from; i >= 0 && i < size && kept(i); i += dir)
+          if (rng() % 4 == 0) s.push_back(i);
+        int supp = 1 + (int)(rng() % 30);
+        a.add(s, supp);
+        sets.push_back({s, supp});
+        last = s;
+        if (step % 5 != 4 && step != 499) continue;   /* (a misplaced node stays) */
+      }
+      std::map<std::vector<int>, int> want;   /* every prefix: highest support */
+      int top = 0;
+      for (auto &[s, supp] : sets) {
+        top = std::max(top, supp);
+        for (size_t k = 1; k <= s.size(); k++) {
+          int &w = want[std::vector<int>(s.begin(), s.begin() + (long)k)];
+          w = std::max(w, supp);
+        }
+      }
+      auto got = nodes(a.t);
+      std::map<std::vector<int>, int> have(got.begin(), got.end());
+      ASSERT_EQ(have.size(), got.size()) << "step " << step << ": a path twice";
+      ASSERT_EQ(have, want) << "step " << step;
+      ASSERT_EQ(a.t->root.supp, top) << "step " << step;
       expect_ordered(a.t->root.children, dir, a.t->root.supp);
     }
   }

@@ -112,7 +112,7 @@ TEST(ReportWrite, FilesAreTheSameWithAndWithoutTheWriter)
     { "a few lines", "fpgrowth", TARGET_FREQUENT, 60, 0, 1, nullptr, nullptr, nullptr, false },
     { "lines longer than a buffer", "fpgrowth", TARGET_FREQUENT, 50, 0, 1, nullptr, "|", nullptr, true },
   };
-  std::string path = ::testing::TempDir() + "report_write_same.txt";
+  std::string path = ::testing::TempDir() + "report_write_same_" + std::to_string(getpid()) + ".txt";
   std::string longname(100000, 'n');
   std::vector<const char*> names(100, nullptr);
   for (const Case &run : runs) {
@@ -170,8 +170,8 @@ void report_with_tids(ItemSetReporter *rep, int n)
    do without a writer. */
 TEST(ReportWrite, TransactionIdsBesideTheWriter)
 {
-  std::string path = ::testing::TempDir() + "report_write_out.txt";
-  std::string tpath = ::testing::TempDir() + "report_write_tids.txt";
+  std::string path = ::testing::TempDir() + "report_write_out_" + std::to_string(getpid()) + ".txt";
+  std::string tpath = ::testing::TempDir() + "report_write_tids_" + std::to_string(getpid()) + ".txt";
   for (bool shared : { false, true }) {
     std::string want[2];
     for (const Setting &s : SETTINGS) {
@@ -285,7 +285,7 @@ TEST(ReportWrite, AnAbortInTheMiddleOfTheOutput)
   TrRequest r;
   tr_init(&r);
   r.target = TARGET_RULES; r.supp = 8; r.conf = 60;
-  std::string path = ::testing::TempDir() + "report_write_abort.txt";
+  std::string path = ::testing::TempDir() + "report_write_abort_" + std::to_string(getpid()) + ".txt";
   TrOutput out{path.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0};
   TrError err;
   ASSERT_GT(tr_mine(f, &r, &out, &err), 0);
@@ -324,7 +324,7 @@ TEST(ReportWrite, AllocationFailuresWithTheWriter)
   TrRequest r;
   tr_init(&r);
   r.supp = 8;
-  std::string path = ::testing::TempDir() + "report_write_sweep.txt";
+  std::string path = ::testing::TempDir() + "report_write_sweep_" + std::to_string(getpid()) + ".txt";
   TrOutput out{path.c_str(), "title\n", nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0};
   Mode mode(WRITER_AUTO, 1);
   auto run = [&](std::string *text) {

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "binding/toolrun.h"
@@ -137,7 +138,7 @@ TEST(ToolRun, AllocationFailuresAreReportedAndLeaveNothing) {
         .append("\n");
   TaFile *f = tf_parse(text.data(), text.size(), TF_NOWGT, nullptr);
   ASSERT_NE(f, nullptr);
-  std::string path = ::testing::TempDir() + "toolrun_sweep.txt";
+  std::string path = ::testing::TempDir() + "toolrun_sweep_" + std::to_string(getpid()) + ".txt";
   const int pitems[] = {0, 3};
   const double pvals[] = {0.5, 0.25};
   const double coeffs[] = {1, 0, 0, 0, 0, -1, 1};
@@ -224,7 +225,7 @@ namespace {
    them and leaves the names: the output is that of a run that does not. */
 TEST(ToolRun, ConsumingRunsKeepTheNamesAndTheOutput) {
   const char text[] = "milk bread 1\nbread 2\nmilk bread 2\n";
-  std::string path = ::testing::TempDir() + "toolrun_consume.txt";
+  std::string path = ::testing::TempDir() + "toolrun_consume_" + std::to_string(getpid()) + ".txt";
   std::string out[2];
   long long count[2];
   for (int consume = 0; consume <= 1; consume++) {

@@ -199,7 +199,8 @@ FpComplexTree *tarvo::fpg::cmplx_tree(FpGrowthMiner *fpg, int h, size_t *nodes)
 {
   TransactionBag *bag = fpg->bag;
   WorkArea w = work_area(fpg);
-  const int *frqs = tbg_ifrqs(bag, 0);
+  const int *frqs = bag_frqs(fpg);
+  if (!frqs) return nullptr;
   FpComplexTree *tree = (FpComplexTree*)tv_malloc(ctree_size((size_t)h));
   if (!tree) return nullptr;
   if (!(tree->mem = ms_create(sizeof(FpComplexNode), BLKSIZE))) {

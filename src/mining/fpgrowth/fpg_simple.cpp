@@ -1,4 +1,10 @@
-/* fpg_simple.cpp: the simple FP-growth variant.  Every conditional database
+/* fpg_simple.cpp: the simple FP-growth variant.
+
+   On sparse data (few items per transaction against many items) the first
+   level is not mined from a tree, which would hardly compress the
+   transactions and whose paths are walked by chains of loads all over
+   it, but from the transactions laid out in one array (run_flat below):
+   a header's conditional database is read from the places of its item.  Every conditional database
    becomes a new FpTree (nodes from the shared node pool, released after
    each conditional tree, so that the siblings of a level share the same
    nodes).  With packed items header 0 of every tree
@@ -6,17 +12,21 @@
    direction +1 it is fed while a conditional tree is built and mined first,
    so that the packed items it finds infrequent or perfect are cut from all
    deeper paths; with direction -1 it is fed from header 0 and mined last. */
+#include <bit>
 #include <climits>
 #include <cstring>
 
 #include "mining/fpgrowth/fptree.h"
 #include "util/alloc.h"
-#include "util/arrays.h"
 #include "util/sigint.h"
 
 using namespace tarvo::fpg;
 
 namespace {
+
+/* ends a transaction in the flat first level (no header index, and no
+   packed mask: that would be every bit) */
+constexpr int FLAT_END = -1;
 
 /* Makes room for n more ints in the path buffer; false when memory runs
    out. */
@@ -31,38 +41,143 @@ bool reserve(PathBuf *pb, size_t used, size_t n)
   return true;
 }
 
+/* Lists every header's nodes of the full tree in one index (PathBuf): the
+   list of a header in a large tree is a chain of loads to all places of
+   the tree, each waiting for the one before it, while the index is read in
+   order and lets the nodes be fetched ahead.  Two passes over the nodes in
+   memory order; a header's nodes are listed newest (highest) first, as its
+   list holds them.  False when memory runs out. */
+bool index_nodes(const FpTree *tree, PathBuf *pb)
+{
+  NodePool *pool = tree->pool;
+  uint32_t n = pool->next, cnt = (uint32_t)tree->cnt;
+  uint32_t *first = (uint32_t*)tv_calloc((size_t)cnt + 1, sizeof(uint32_t));
+  if (!first) return false;
+  auto hdr = [](const FpNode *x) { return is_packed(x->item) ? 0u : (uint32_t)x->item; };
+  for (uint32_t x = 1; x < n; x++) first[hdr(node_at(pool, x)) + 1]++;
+  first[0] = 1;                         /* (node 0 is no node) */
+  for (uint32_t k = 0; k < cnt; k++) first[k + 1] += first[k];
+  for (uint32_t x = n; --x > 0; ) {     /* place j in node j's succ */
+    uint32_t k = hdr(node_at(pool, x));
+    node_at(pool, first[k]++)->succ = x;
+  }
+  for (uint32_t k = cnt; k > 0; k--) first[k] = first[k - 1];
+  first[0] = 1;
+  pb->top = tree; pb->first = first;
+  return true;
+}
+
+/* Calls f with every node of header i, newest first. */
+template <class F>
+void each_node(const FpTree *tree, int i, F f)
+{
+  const PathBuf *pb = tree->paths;
+  const NodePool *pool = tree->pool;
+  if (pb && (pb->top == tree))
+    for (uint32_t j = pb->first[i], e = pb->first[i + 1]; j < e; j++)
+      f(node_at(pool, node_at(pool, j)->succ));
+  else
+    for (uint32_t x = tree->hdrs[i].list; x; x = node_at(pool, x)->succ)
+      f(node_at(pool, x));
+}
+
+/* whether header i has exactly one node */
+bool one_node(const FpTree *tree, int i)
+{
+  const PathBuf *pb = tree->paths;
+  if (pb && (pb->top == tree)) return pb->first[i + 1] - pb->first[i] == 1;
+  return !node_at(tree->pool, tree->hdrs[i].list)->succ;
+}
+
 /* Walks the ancestors of every node of header i once: adds the node's
-   support to the counter of each ancestor's header and records the path
-   in the buffer (support, length, items leaf to root), so that the tree
-   is built from the buffer without chasing the pointers again.  The number
-   of ints recorded, or -1 when memory runs out. */
-ptrdiff_t count_paths(const FpTree *tree, int i, int *cnts)
+   support to the counter of each ancestor's header, marks the header in
+   the path buffer's bits and records the path in the buffer (support,
+   length, items leaf to root), so that the tree is built from the buffer
+   without chasing the pointers again.  The number of ints recorded, or -1
+   when memory runs out; *low becomes the smallest header met (i if none). */
+ptrdiff_t count_paths(const FpTree *tree, int i, int *cnts, int *low)
 {
   PathBuf *pb = tree->paths;
+  uint64_t *seen = pb->seen;
   const NodePool *pool = tree->pool;
   size_t used = 0;
-  for (uint32_t x = tree->hdrs[i].list; x; ) {
-    if (!reserve(pb, used, (size_t)i + 2)) return -1;
-    const FpNode *node = node_at(pool, x);
-    x = node->succ;
-    /* The nodes of a header lie all over the tree: fetch the next ones
-       while this path is walked. */
-    if (x) {
-      const FpNode *n1 = node_at(pool, x);
-      if (n1->succ) __builtin_prefetch(node_at(pool, n1->succ));
-      if (n1->parent) __builtin_prefetch(node_at(pool, n1->parent));
-    }
-    int *rec = pb->data + used, *p = rec + 2, s = node->supp;
+  int lo = i;
+  bool ok = true;
+  auto walk = [&](const FpNode *node) {
+    if (!ok || !(ok = reserve(pb, used, (size_t)i + 2))) return;
+    int *rec = pb->data + used, *p = rec + 2, s = node->supp, last = i;
     for (uint32_t y = node->parent; y; ) {
       const FpNode *anc = node_at(pool, y);
       int a = anc->item;
       *p++ = a;
-      if (a >= 0) cnts[a] += s;
+      if (a >= 0) {
+        cnts[a] += s; last = a;
+        seen[(unsigned)a >> 6] |= (uint64_t)1 << (a & 63);
+      }
       y = anc->parent;
     }
+    if (last < lo) lo = last;           /* (the path ascends to the leaf) */
     rec[0] = s; rec[1] = (int)(p - rec - 2);
     used = (size_t)(p - pb->data);
+  };
+  if (pb->flat && pb->top == tree) {    /* the first level from the array: */
+    const int *A = pb->flat;            /* the items behind each place of */
+    for (uint32_t j = pb->first[i], e = pb->first[i + 1]; j < e; j++) {   /* i */
+      if (j + 8 < e) __builtin_prefetch(A + pb->occ[j + 8]);
+      if (!(ok = reserve(pb, used, (size_t)i + 2))) break;
+      int *rec = pb->data + used, *p = rec + 2, last = i;
+      const int *a = A + pb->occ[j] + 1;
+      for (; *a != FLAT_END; a++) *p++ = *a;
+      int s = a[1];                     /* (the weight follows the end) */
+      for (int *q = rec + 2; q < p; q++) {
+        int x = *q;
+        if (x >= 0) { cnts[x] += s; last = x; seen[(unsigned)x >> 6] |= (uint64_t)1 << (x & 63); }
+      }
+      if (last < lo) lo = last;
+      rec[0] = s; rec[1] = (int)(p - rec - 2);
+      used = (size_t)(p - pb->data);
+    }
   }
+  else if (pb->top == tree) {                /* the indexed full tree: fetch */
+    /* the node GAP * LEVELS places ahead is fetched, and every GAP places
+       the ancestor fetched GAP places earlier is read and its parent
+       fetched, so that the first LEVELS nodes of a path are at hand when
+       it is walked */
+    constexpr uint32_t GAP = 3, LEVELS = 4, AHEAD = GAP * LEVELS, RING = 16;
+    uint32_t node[RING], up[RING];      /* [k % RING]: place k's node and */
+    uint32_t j = pb->first[i], e = pb->first[i + 1];   /* the last one */
+    for (uint32_t k = j; (k < j + AHEAD) && (k < e); k++)   /* fetched */
+      node[k % RING] = up[k % RING] = node_at(pool, k)->succ;
+    for ( ; j < e; j++) {
+      if (j + AHEAD < e) {
+        uint32_t x = node_at(pool, j + AHEAD)->succ;
+        node[(j + AHEAD) % RING] = up[(j + AHEAD) % RING] = x;
+        __builtin_prefetch(node_at(pool, x));
+      }
+      for (uint32_t l = 1; l < LEVELS; l++) {   /* one step up each */
+        uint32_t k = j + l * GAP;
+        if (k >= e) break;
+        uint32_t a = up[k % RING];
+        if (a && (a = node_at(pool, a)->parent) != 0) __builtin_prefetch(node_at(pool, a));
+        up[k % RING] = a;
+      }
+      walk(node_at(pool, node[j % RING]));
+    }
+  }
+  else {
+    for (uint32_t x = tree->hdrs[i].list; x; ) {
+      const FpNode *node = node_at(pool, x);
+      x = node->succ;
+      if (x) {                          /* fetch the next ones while this */
+        const FpNode *n1 = node_at(pool, x);      /* path is walked */
+        if (n1->succ) __builtin_prefetch(node_at(pool, n1->succ));
+        if (n1->parent) __builtin_prefetch(node_at(pool, n1->parent));
+      }
+      walk(node);
+    }
+  }
+  if (!ok) return -1;
+  *low = lo;
   return (ptrdiff_t)used;
 }
 
@@ -78,29 +193,27 @@ int build_cond(FpGrowthMiner *fpg, const FpTree *tree, int i, FpTree *cond,
   WorkArea w = work_area(fpg);
   int *cnts = w.cnts, *map = w.map;
   int first = tree->fim ? 1 : 0;        /* header 0: the packed items */
-  ptrdiff_t used = count_paths(tree, i, cnts);   /* cnts are 0 on entry */
+  int lo;                               /* cnts and bits are 0 on entry */
+  ptrdiff_t used = count_paths(tree, i, cnts, &lo);
   if (used < 0) return -1;
-  /* Only the headers on the paths are looked at, in ascending order: a
-     scan of all headers below i made a tree with many headers cost their
-     number squared.  The distinct path items are collected behind the
-     paths, each marked by the high bit of its counter, which is cleared
-     again with the counter, so that all counters are 0 for the next call. */
-  PathBuf *pb = tree->paths;
-  if (!reserve(pb, (size_t)used, (size_t)i)) return -1;
-  int *list = pb->data + used, k = 0;
-  for (const int *rec = pb->data, *end = rec + used; rec < end; rec += 2 + rec[1])
-    for (const int *a = rec + 2, *e = a + rec[1]; a < e; a++)
-      if (*a >= 0 && cnts[*a] >= 0) { cnts[*a] |= INT_MIN; list[k++] = *a; }
-  int_qsort(list, (size_t)k, +1);
+  /* Only the headers on the paths are looked at, in ascending order, by
+     the words of the bits from the lowest header met to i (a scan of all
+     counters below i made a tree with many headers cost their number
+     squared, sorting the headers met cost a sixth of a sparse run).  Bits
+     and counters are cleared on the way, ready for the next call. */
+  uint64_t *seen = tree->paths->seen;
   int pex = (fpg->mode & FPG_PERFECT) ? hdrs[i].supp : INT_MAX;
   int m = 0;
   if (first) cond->hdrs[m++] = FpHeader{ PACKED, 0, 0 };
-  for (int x = 0; x < k; x++) {
-    int j = list[x], c = cnts[j] & INT_MAX;
-    cnts[j] = 0;
-    if      (c < fpg->supp) map[j] = -1;
-    else if (c < pex)     { map[j] = m; cond->hdrs[m++] = FpHeader{ hdrs[j].item, c, 0 }; }
-    else                  { map[j] = -1; isr_addpex(rep, hdrs[j].item); }
+  for (int wd = lo >> 6, top = (i - 1) >> 6; wd <= top; wd++) {
+    for (uint64_t b = seen[wd]; b; b &= b - 1) {
+      int j = (wd << 6) + std::countr_zero(b), c = cnts[j];
+      cnts[j] = 0;
+      if      (c < fpg->supp) map[j] = -1;
+      else if (c < pex)     { map[j] = m; cond->hdrs[m++] = FpHeader{ hdrs[j].item, c, 0 }; }
+      else                  { map[j] = -1; isr_addpex(rep, hdrs[j].item); }
+    }
+    seen[wd] = 0;
   }
   if (m <= 0) return 0;                 /* (a packed tree always has one) */
   cond->cnt  = m;
@@ -118,6 +231,8 @@ int build_cond(FpGrowthMiner *fpg, const FpTree *tree, int i, FpTree *cond,
   }
   return 1;
 }
+
+void flat_pex(ItemSetReporter *rep, const FpTree *tree, uint32_t at);
 
 /* Mines an FpTree (packed or not); the last reporter result, 1 when tail
    pruning cut the call, -1 on failure or abort. */
@@ -147,9 +262,16 @@ int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
     int i = (tree->dir > 0) ? k : tree->cnt - 1 - k;
     FpHeader *h = &hdrs[i];
     if (fim && (i == 0)) {              /* the packed items */
-      if (tree->dir < 0)
-        for (uint32_t x = h->list; x; x = node_at(pool, x)->succ)
-          m16_add(fim, (unsigned)node_at(pool, x)->item, node_at(pool, x)->supp);
+      const PathBuf *pb = tree->paths;
+      if (tree->dir < 0 && pb && pb->flat && pb->top == tree) {
+        for (uint32_t j = pb->first[0]; j < pb->first[1]; j++) {
+          const int *a = pb->flat + pb->occ[j];
+          const int *e = a; while (*e != FLAT_END) e++;
+          m16_add(fim, (unsigned)*a, e[1]);
+        }
+      }
+      else if (tree->dir < 0)
+        each_node(tree, 0, [fim](const FpNode *x) { m16_add(fim, (unsigned)x->item, x->supp); });
       r = m16_mine(fim);
       if (r < 0) break;
       allowed = r; continue;
@@ -157,8 +279,11 @@ int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
     r = isr_add(rep, h->item, h->supp);
     if (r < 0) break;
     if (r == 0) continue;               /* refused by the filter */
-    if (!node_at(pool, h->list)->succ)  /* one node: its path is perfect */
-      add_path_pex(rep, tree, h->list);
+    if (one_node(tree, i)) {            /* one node: its path is perfect */
+      const PathBuf *pb = tree->paths;
+      if (pb && pb->flat && pb->top == tree) flat_pex(rep, tree, pb->occ[pb->first[i]]);
+      else add_path_pex(rep, tree, h->list);
+    }
     else if (cond) {
       r = build_cond(fpg, tree, i, cond, allowed);
       if (r > 0) r = rec_simple(fpg, cond);
@@ -177,12 +302,105 @@ int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
 /* rec_simple on the full tree, with the path buffer of the run */
 int mine_simple(FpGrowthMiner *fpg, FpTree *tree)
 {
-  PathBuf pb = { nullptr, 0 };
-  tree->paths = &pb;
-  memset(work_area(fpg).cnts, 0, (size_t)tree->cnt * sizeof(int));  /* see build_cond */
-  int r = rec_simple(fpg, tree);
-  tree->paths = nullptr;
+  PathBuf pb = { nullptr, 0, nullptr, nullptr, nullptr };
+  pb.seen = (uint64_t*)tv_calloc(((size_t)tree->cnt + 63) / 64, sizeof(uint64_t));
+  int r = -1;
+  if (pb.seen && index_nodes(tree, &pb)) {
+    tree->paths = &pb;
+    memset(work_area(fpg).cnts, 0, (size_t)tree->cnt * sizeof(int));  /* see build_cond */
+    r = rec_simple(fpg, tree);
+    tree->paths = nullptr;
+  }
+  tv_free(pb.first);
+  tv_free(pb.seen);
   tv_free(pb.data);
+  return r;
+}
+
+/* registers the items behind place `at` of the flat first level as
+   perfect extensions (the one transaction of a header) */
+void flat_pex(ItemSetReporter *rep, const FpTree *tree, uint32_t at)
+{
+  const PathBuf *pb = tree->paths;
+  for (const int *a = pb->flat + at + 1; *a != FLAT_END; a++) {
+    if (*a < 0) isr_addpexpk(rep, *a);
+    else        isr_addpex(rep, tree->hdrs[*a].item);
+  }
+}
+
+/* The simple variant with the first level from an array (as run_tree
+   with a tree): every transaction's mapped items descending (so that the
+   items behind a place are its path towards the root), FLAT_END, its
+   weight; the places of each header's items listed in the path buffer's
+   index (first, occ) in array order.  The headers and the node pool of
+   the conditional trees are those of an FpTree without nodes. */
+int run_flat(FpGrowthMiner *fpg, int dir)
+{
+  TransactionBag  *bag = fpg->bag;
+  ItemSetReporter *rep = fpg->report;
+  bool packed = (fpg->mode & FPG_FIM16) && tbg_packed(bag);
+  int r, h = begin(fpg, 3, packed ? SEL_PACKED : 0, &r);
+  if (h <= 0) return r;
+  fpg->dir = dir;
+  SixteenItemsMachine *fim = nullptr;
+  FpTree *tree = nullptr;
+  PathBuf pb = { nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr };
+  int *arena = nullptr;
+  r = -1;
+  size_t cap = (size_t)tbg_extent(bag) + 2 * (size_t)tbg_cnt(bag) + 1, at = 0, occs = 0;
+  bool discard = fpg->discard && fpg->threads <= 1;
+  WorkArea w = work_area(fpg);
+  if (packed) fim = m16_create(dir, fpg->supp, rep);
+  if (packed && !fim) goto done;
+  tree = tree_create(fpg, h, dir, fim, bag_frqs(fpg));
+  if (!tree) goto done;
+  arena = (int*)tv_malloc(cap * sizeof(int));
+  if (!arena) goto done;
+  for (int k = tbg_cnt(bag); --k >= 0; ) {
+    if (k >= AHEAD) __builtin_prefetch(tbg_tract(bag, k - AHEAD));
+    if ((k & 1023) == 0 && sig_aborted()) goto done;
+    const Transaction *t = tbg_tract(bag, k);
+    int *list = w.items;
+    int n = map_tract(w.map, t, list), wg = ta_wgt(t);
+    if (n > 0) {
+      if (list[0] < 0) {
+        tree->hdrs[0].item |= list[0];
+        if (dir > 0) m16_add(fim, (unsigned)list[0], wg);
+      }
+      for (int j = n; --j >= 0; ) arena[at++] = list[j];
+      arena[at++] = FLAT_END; arena[at++] = wg; occs += (size_t)n;
+    }
+    if (discard) tbg_droptas(bag, k);
+  }
+  pb.seen = (uint64_t*)tv_calloc(((size_t)h + 63) / 64, sizeof(uint64_t));
+  pb.first = (uint32_t*)tv_calloc((size_t)h + 1, sizeof(uint32_t));
+  pb.occ = (uint32_t*)tv_malloc((occs + 1) * sizeof(uint32_t));
+  if (!pb.seen || !pb.first || !pb.occ) goto done;
+  for (size_t p = 0; p < at; p++) {
+    int v = arena[p];
+    if (v == FLAT_END) { p++; continue; }   /* (skip the weight) */
+    pb.first[((v < 0) ? 0 : v) + 1]++;
+  }
+  for (int k = 0; k < h; k++) pb.first[k + 1] += pb.first[k];
+  for (size_t p = 0; p < at; p++) {
+    int v = arena[p];
+    if (v == FLAT_END) { p++; continue; }
+    pb.occ[pb.first[(v < 0) ? 0 : v]++] = (uint32_t)p;
+  }
+  for (int k = h; k > 0; k--) pb.first[k] = pb.first[k - 1];
+  pb.first[0] = 0;
+  pb.top = tree; pb.flat = arena;
+  tree->paths = &pb;
+  memset(w.cnts, 0, (size_t)h * sizeof(int));
+  r = rec_simple(fpg, tree);
+  tree->paths = nullptr;
+  if (r >= 0) r = isr_report(rep);
+done:
+  tv_free(pb.occ); tv_free(pb.first); tv_free(pb.seen); tv_free(pb.data);
+  tv_free(arena);
+  if (tree) tree_delete(tree);
+  if (fim) m16_delete(fim);
+  finish(fpg);
   return r;
 }
 
@@ -191,5 +409,14 @@ int mine_simple(FpGrowthMiner *fpg, FpTree *tree)
 extern "C" int fpg_simple(FpGrowthMiner *fpg)
 {
   int dir = (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL)) ? -1 : +1;
+  /* the array on sparse data: item occurrences below 5 % of transactions
+     x items (T10I4D100K 1 %, retail 0.06 %; mushroom 20 %, chess 50 %),
+     and places that fit the index */
+  const TransactionBag *bag = fpg->bag;
+  double cells = (double)tbg_cnt(bag) * (double)tbg_itemcnt(bag);
+  double size  = (double)tbg_extent(bag) + 2.0 * tbg_cnt(bag);
+  bool flat = (fpg->flat > 0)
+           || ((fpg->flat == 0) && ((double)tbg_extent(bag) < 0.05 * cells));
+  if (flat && (size < (double)UINT32_MAX)) return run_flat(fpg, dir);
   return run_tree(fpg, 3, dir, mine_simple);
 }

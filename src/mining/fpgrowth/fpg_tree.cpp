@@ -40,7 +40,7 @@ extern "C" int fpg_tree(FpGrowthMiner *fpg)
 {
   int r, h = begin(fpg, 2, SEL_NOPEX, &r);
   if (h <= 0) return r;
-  FpTree *tree = tree_create(fpg, h, fpg->dir, nullptr, tbg_ifrqs(fpg->bag, 0));
+  FpTree *tree = tree_create(fpg, h, fpg->dir, nullptr, bag_frqs(fpg));
   r = -1;
   if (tree && (tree_fill(fpg, tree) >= 0))
     r = rec_tree(fpg, tree, h);

@@ -1,12 +1,16 @@
 /* fpgrowth.cpp: the FP-growth miner object (create, data, report, mine,
    delete), the variant table and the start shared by all variants. */
+#include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "mining/fpgrowth/fpgrowth.h"
 #include "mining/fpgrowth/fpg_cmplx.h"
 #include "mining/fpgrowth/fptree.h"
 #include "mining/minerutil.h"
+#include "util/arrays.h"
 #include "util/alloc.h"
 
 using namespace tarvo::mining;
@@ -18,6 +22,58 @@ int measure(const FpGrowthMiner *fpg) { return fpg->eval & FPG_EVAL_MASK; }
 /* whether the item set tree does the filtering and reporting */
 bool tree_path(const FpGrowthMiner *fpg)
 { return (fpg->target == TARGET_RULES) || tree_measure(fpg->eval); }
+
+/* The item frequencies of a plain bag (a packed element counts for item
+   0), with the transactions fetched a few ahead; null when memory runs
+   out. */
+int *count_frqs(const TransactionBag *bag)
+{
+  constexpr int AHEAD = 8;
+  int *f = (int*)tv_calloc((size_t)tbg_itemcnt(bag) + 1, sizeof(int));
+  if (!f) return nullptr;
+  for (int k = 0, n = tbg_cnt(bag); k < n; k++) {
+    if (k + AHEAD < n) __builtin_prefetch(tbg_tract(bag, k + AHEAD));
+    const Transaction *t = tbg_tract(bag, k);
+    int w = ta_wgt(t);
+    for (const int *s = ta_items(t); *s != TA_END; s++) f[(*s < 0) ? 0 : *s] += w;
+  }
+  return f;
+}
+
+/* Sorts the items of every transaction ascending.  With few item codes
+   (dense data: long transactions over a small item base) a bit per code
+   sorts a transaction in one pass over it and over the words its codes
+   span, where a comparison sort took an eighth of a small run; a
+   transaction with an item twice, weighted items and large item bases
+   take the comparison sort. */
+void sort_items(TransactionBag *bag)
+{
+  constexpr int WORDS = 16;             /* codes up to 1024 */
+  int n = tbg_itemcnt(bag);
+  if ((tbg_mode(bag) & IB_WEIGHTS) || (n > 64 * WORDS)) { tbg_itsort(bag, +1, 0); return; }
+  uint64_t bits[WORDS] = {};
+  for (int k = 0; k < tbg_cnt(bag); k++) {
+    Transaction *t = tbg_tract(bag, k);
+    int m = t->size;
+    while ((m > 0) && (t->items[m - 1] == TA_END)) m--;
+    int lo = WORDS, hi = -1;
+    bool twice = false;
+    for (int j = 0; j < m; j++) {
+      int i = t->items[j], w = i >> 6;
+      uint64_t b = (uint64_t)1 << (i & 63);
+      twice |= (bits[w] & b) != 0;
+      bits[w] |= b;
+      lo = std::min(lo, w); hi = std::max(hi, w);
+    }
+    int d = 0;
+    for (int w = lo; w <= hi; w++) {
+      if (!twice)
+        for (uint64_t b = bits[w]; b; b &= b - 1) t->items[d++] = (w << 6) + std::countr_zero(b);
+      bits[w] = 0;
+    }
+    if (twice) int_qsort(t->items, (size_t)m, +1);
+  }
+}
 
 } // namespace
 
@@ -70,6 +126,7 @@ void fpg_delete(FpGrowthMiner *fpg, int deldata)
   if (fpg->istree)  ist_delete(fpg->istree);
   if (fpg->machine) m16_delete(fpg->machine);
   tv_free(fpg->buf);
+  tv_free(fpg->frqs);
   if (deldata) {
     if (fpg->report) isr_delete(fpg->report, 0);
     if (fpg->bag)    tbg_delete(fpg->bag, 1);
@@ -81,6 +138,7 @@ int fpg_data(FpGrowthMiner *fpg, TransactionBag *bag, int prep, int sort)
 {
   fpg->bag  = bag;
   fpg->discard = (prep & FPG_DISCARD) != 0;
+  fpg->flat    = (prep & FPG_FLAT) ? +1 : (prep & FPG_NOFLAT) ? -1 : 0;
   int wgt   = tbg_wgt(bag);
   fpg->body = abs_min(fpg->smin, wgt);
   fpg->supp = fpg->body;
@@ -105,16 +163,23 @@ int fpg_data(FpGrowthMiner *fpg, TransactionBag *bag, int prep, int sort)
   if (!(prep & FPG_NOFILTER) && !tree_path(fpg)
   &&  (fpg->target != TARGET_GENERATORS))
     tbg_filter(bag, fpg->zmin, nullptr, 0);
-  if (!(prep & FPG_NOSORT)) {
-    tbg_itsort(bag, +1, 0);
-    /* the parallel search of closed and maximal sets builds its trees
-       from the transactions of each branch: their order does not matter */
-    if (!((fpg->threads > 1) && (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL)))) {
-      tbg_sort(bag, +1, 0);
-      if (!(prep & FPG_NOREDUCE)) tbg_reduce(bag, 0);
-    }
+  tv_free(fpg->frqs);
+  fpg->frqs = nullptr;
+  /* the parallel search of closed and maximal sets builds its trees from
+     the transactions of each branch: their order does not matter */
+  bool order = !(prep & FPG_NOSORT)
+           && !((fpg->threads > 1) && (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL)));
+  if (!(prep & FPG_NOSORT)) sort_items(bag);
+  /* After sorting, the transactions are read in an order unrelated to
+     where they lie: the variants' counts (which the merging of equal
+     transactions drops from the bag) are taken here, with the
+     transactions fetched ahead, and kept. */
+  if (order) {
+    tbg_sort(bag, +1, 0);
+    if (!(prep & FPG_NOREDUCE)) tbg_reduce(bag, 0);
   }
   if (k > 0) tbg_pack(bag, k);
+  if (order && !(tbg_mode(bag) & IB_WEIGHTS) && !(fpg->frqs = count_frqs(bag))) return TV_NOMEM;
   return 0;
 }
 
@@ -167,7 +232,7 @@ int begin(FpGrowthMiner *fpg, int words, int flags, int *res)
   if (wgt < fpg->supp) return 0;        /* nothing can be frequent */
   int n = tbg_itemcnt(bag);
   if (n <= 0) { if (!quiet) *res = isr_report(rep); return 0; }
-  const int *frqs = tbg_ifrqs(bag, 0);
+  const int *frqs = bag_frqs(fpg);
   if (!frqs) { *res = -1; return 0; }
   fpg->buf = (int*)tv_malloc((size_t)words * (size_t)n * sizeof(int));
   if (!fpg->buf) { *res = -1; return 0; }

@@ -80,6 +80,11 @@
                                    single variant free each transaction as
                                    soon as their tree holds it (on one
                                    thread only) */
+#define FPG_FLAT       0x40     /* the simple variant mines the first level
+                                   from the transactions laid out in one
+                                   array, not from a tree (chosen by itself
+                                   on sparse data otherwise) */
+#define FPG_NOFLAT     0x80     /* ... never from the array */
 
 /* evaluation measure: bit 31 is passed on to the item set tree */
 #define FPG_EVAL_MASK  0x7fffffff
@@ -101,6 +106,10 @@ typedef struct {
   int    mode;        /* mode bits FPG_* */
   TransactionBag  *bag;      /* the prepared bag (owned after fpg_data) */
   int    discard;     /* FPG_DISCARD given to fpg_data */
+  int    flat;        /* first level of the simple variant from an array:
+                         +1 always, -1 never, 0 on sparse data */
+  int   *frqs;        /* item frequencies of the prepared bag, counted by
+                         fpg_data before sorting (null: the bag counts) */
   ItemSetReporter *report;   /* the reporter (owned after fpg_report) */
   int    dir;         /* processing direction of the header table: +1 or -1 */
   int   *buf;         /* work area: items | map | counters, n ints each */

@@ -68,7 +68,7 @@ int run_tree(FpGrowthMiner *fpg, int words, int dir,
   r = -1;
   if (packed) fim = m16_create(dir, fpg->supp, rep);
   if (!packed || fim)
-    tree = tree_create(fpg, h, dir, fim, tbg_ifrqs(bag, 0));
+    tree = tree_create(fpg, h, dir, fim, bag_frqs(fpg));
   if (tree && (tree_fill(fpg, tree) >= 0)) {
     r = mine(fpg, tree);
     if (r >= 0) r = isr_report(rep);    /* the empty set */
@@ -91,6 +91,11 @@ int tree_fill(FpGrowthMiner *fpg, FpTree *tree)
     if ((k & 1023) == 0 && sig_aborted()) return -1;
     const Transaction *t = tbg_tract(bag, k);
     int n = map_tract(w.map, t, list);
+    /* the newest nodes of the items' headers, which the insertion
+       compares with, lie anywhere in a large tree: fetch them at once */
+    for (int j = 0; j < n; j++)
+      if (list[j] >= 0 && tree->hdrs[list[j]].list)
+        __builtin_prefetch(node_at(tree->pool, tree->hdrs[list[j]].list));
     if (add_smp16(tree, list, n, ta_wgt(t)) < 0) return -1;
     if (discard) tbg_droptas(bag, k);   /* the tree holds it now */
   }

@@ -124,10 +124,22 @@ inline uint32_t pool_alloc(NodePool *pool)
 }
 
 /* A growing int buffer shared by a tree and its conditional trees (the
-   simple variant records the paths of a header's nodes in it). */
+   simple variant records the paths of a header's nodes in it), with a
+   bit per header of the full tree (all 0 between calls) that marks the
+   headers met on the paths, and the node index of the full tree `top`:
+   its header k's nodes, newest first, are those named at places
+   first[k] .. first[k+1]-1 of the index, which is kept in the nodes' succ
+   fields (place j in node j's), since the index replaces those lists. */
 struct PathBuf {
-  int   *data;
-  size_t cap;
+  int      *data;
+  size_t    cap;
+  uint64_t *seen;
+  const struct FpTree *top;
+  uint32_t *first;
+  const int *flat;                        /* flat top level: the transactions
+                                             (items descending, -1, weight),
+                                             index entries: places in it */
+  uint32_t *occ;
 };
 
 struct FpTree {
@@ -179,6 +191,10 @@ enum {                                    /* flags of begin() */
 int  begin(FpGrowthMiner *fpg, int words, int flags, int *res);
 /* frees the work area */
 void finish(FpGrowthMiner *fpg);
+
+/* the item frequencies of the prepared bag (null when memory runs out) */
+inline const int *bag_frqs(FpGrowthMiner *fpg)
+{ return fpg->frqs ? fpg->frqs : tbg_ifrqs(fpg->bag, 0); }
 
 /* maps transaction t through the work area's map into dst (header indices ascending;
    a packed element passes unchanged); returns the length */
