@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mining/eclat/ecl_int.h"
 #include "mining/harness.h"
 #include "reference/adapter.h"
 #include "reference/reference.h"
@@ -264,6 +265,53 @@ TEST(Eclat, ManyItemsAgree) {
   }
 }
 
+/* Dense data over more transactions than the reference can take (up to
+   24 words per vector): the bit vector variant with each of its kernels
+   (portable, popcount instruction, AVX-512 where the processor has them),
+   with and without the machine, with its own checks and with zmax, on unit
+   and on mixed weights (0 included), gives the sets and supports of the
+   basic variant with the reporter's filter. */
+TEST(Eclat, BitVectorsAgreeOnDenseData) {
+  for (uint64_t seed = 1; seed <= 8 / SCALE; seed++) {
+    ref::Rng rng(seed);
+    int items = rng.range(24, 36), cnt = rng.range(520, 1500);
+    bool unit = (seed % 2) == 1;
+    /* four patterns of 14 items; a transaction holds most of one pattern
+       and a few other items, so that the vectors' spans shrink and more
+       than 16 items are frequent */
+    std::vector<std::vector<bool>> pat(4, std::vector<bool>(items));
+    for (auto &q : pat) for (int k = 0; k < 14; k++) q[rng.below(items)] = true;
+    std::vector<std::vector<int>> t;
+    std::vector<int> w;
+    for (int k = 0; k < cnt; k++) {
+      std::vector<int> tr;
+      const std::vector<bool> &q = pat[rng.below(4)];
+      for (int i = 0; i < items; i++)
+        if (rng.chance(q[i] ? 0.85 : 0.08)) tr.push_back(i);
+      t.push_back(tr);
+      w.push_back(unit ? 1 : (rng.chance(0.1) ? 0 : rng.range(1, 3)));
+    }
+    DataSet d = fixture(t, w);
+    for (int target : { ref::FREQUENT, ref::CLOSED, ref::MAXIMAL }) {
+      Job base = job(target, rng.range(8, 14), 1, rng.chance(0.5) ? rng.range(2, 5) : INT_MAX);
+      base.mode = ECL_PERFECT;
+      Outcome want = mine(d, base);
+      ASSERT_EQ(want.rc, 0);
+      for (int cap = 0; cap <= 2; cap++) {
+        int old = tarvo::ecl::bit_kernels(cap);
+        for (int mode : { ECL_DEFAULT, ECL_PERFECT | ECL_VERT, 0x160, ECL_PERFECT | 8, 0x10 }) {
+          Job r = base; r.variant = ECL_BITS; r.mode = mode;
+          Outcome o = mine(d, r);
+          EXPECT_EQ(o.rc, 0);
+          EXPECT_TRUE(ref::same_sets(o.got.sets, want.got.sets, "seed " + std::to_string(seed)
+                                     + ", kernels " + std::to_string(cap) + ", " + r.str()));
+        }
+        tarvo::ecl::bit_kernels(old);
+      }
+    }
+  }
+}
+
 TEST(Eclat, NormalisesTargetVariantAndMode) {
   struct Case { int target, variant, mode, eval; int t, v, m; } cases[] = {
     { 1,  6, 0x17f, 0, TARGET_CLOSED,     ECL_OCCDLV, 0x620 },
@@ -291,38 +339,40 @@ TEST(Eclat, NormalisesTargetVariantAndMode) {
   }
 }
 
-/* the automatic choice: ranges with the machine for dense data, occurrence
-   deliver for sparse data (closed/maximal: with its checks, no machine) and
-   for rules; the chosen variant keeps the machine's mode bits; no item
-   frequent: no division by zero */
+/* the automatic choice: bit vectors for dense data (closed sets with their
+   own checks, maximal sets without the machine), occurrence deliver for
+   sparse data (closed/maximal: with its checks, no machine) and for rules;
+   no item frequent: no division by zero */
 TEST(Eclat, AutomaticChoice) {
-  /* 10 items, 100 transactions of weight 1: with p pairs the sizes sum
-     to 100 + p, the density is (100 + p) / 1000 */
-  auto data = [](int pairs) {
+  /* n items, 100 transactions of weight 1: with p pairs the sizes sum to
+     100 + p, the density is (100 + p) / (100 n) */
+  auto data = [](int n, int pairs) {
     std::vector<std::vector<int>> t;
     for (int i = 0; i < 100; i++)
-      if (i < pairs) t.push_back({ i % 10, (i + 1) % 10 });
-      else t.push_back({ i % 10 });
+      if (i < pairs) t.push_back({ i % n, (i + 1) % n });
+      else t.push_back({ i % n });
     return fixture(t);
   };
   constexpr int CHECKS = ECL_HORZ | ECL_VERT;
-  struct Case { int target, pairs; double supp; int variant, bits; } cases[] = {
-    { TARGET_CLOSED,   10, -1, ECL_RANGES, ECL_FIM16 },
-    { TARGET_CLOSED,    0, -1, ECL_OCCDLV, CHECKS },
-    { TARGET_MAXIMAL,  10, -1, ECL_RANGES, ECL_FIM16 },
-    { TARGET_FREQUENT, 10, -1, ECL_RANGES, ECL_FIM16 },
-    { TARGET_FREQUENT,  0, -1, ECL_OCCDLV, ECL_FIM16 },
-    { TARGET_RULES,    10, -1, ECL_OCCDLV, 0 },
-    { TARGET_CLOSED,   10, -1000, ECL_OCCDLV, CHECKS },
+  struct Case { int target, items, pairs; double supp; int variant, bits; } cases[] = {
+    { TARGET_CLOSED,   10, 10, -1, ECL_BITS,   ECL_VERT },
+    { TARGET_CLOSED,  100,  0, -1, ECL_OCCDLV, CHECKS },
+    { TARGET_MAXIMAL,  10, 10, -1, ECL_BITS,   0 },
+    { TARGET_FREQUENT, 10, 10, -1, ECL_BITS,   ECL_FIM16 },
+    { TARGET_FREQUENT, 50,  0, -1, ECL_BITS,   ECL_FIM16 },   /* 0.02: small vectors */
+    { TARGET_FREQUENT,100,  0, -1, ECL_OCCDLV, ECL_FIM16 },
+    { TARGET_RULES,    10, 10, -1, ECL_OCCDLV, 0 },
+    { TARGET_CLOSED,   10, 10, -1000, ECL_OCCDLV, CHECKS },
   };
   for (const Case &c : cases) {
     EclatMiner *ecl = eclat_create(c.target, c.supp, 100, 100, 1, INT_MAX, 0, 0, 0,
                                    ECL_AUTO, ECL_DEFAULT);
-    TransactionBag *bag = ref::make_bag(data(c.pairs));
+    TransactionBag *bag = ref::make_bag(data(c.items, c.pairs));
     int rc = eclat_data(ecl, bag, 0, 2);
     EXPECT_EQ(rc, (c.supp < -100) ? -15 : 0);
-    EXPECT_EQ(eclat_variant(ecl), c.variant) << c.target << " " << c.pairs;
-    EXPECT_EQ(eclat_mode(ecl) & (CHECKS | ECL_FIM16), c.bits) << c.target << " " << c.pairs;
+    EXPECT_EQ(eclat_variant(ecl), c.variant) << c.target << " " << c.items << " " << c.pairs;
+    EXPECT_EQ(eclat_mode(ecl) & (CHECKS | ECL_FIM16), c.bits)
+      << c.target << " " << c.items << " " << c.pairs;
     eclat_delete(ecl, 1);
   }
 }

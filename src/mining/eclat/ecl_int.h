@@ -57,6 +57,11 @@ int  tid_len(const int *l);
 int  cmp_supp (const void *a, const void *b, void *data);
 int  cmp_suppx(const void *a, const void *b, void *data);
 
+/* caps the kernels of the bit vector variant (0 portable, 1 popcount
+   instruction, 2 AVX-512, the default), so that tests run each where the
+   processor has it; returns the previous cap */
+int  bit_kernels(int cap);
+
 /* the basic (diffs false) and the difference-set variant: lists of all
    items, selection, recursion, the empty set */
 int  tid_mine(EclatMiner *ecl, bool diffs);

@@ -73,18 +73,23 @@ struct Shared {
 
 int drop(ItemSetReporter *, void *) { return 0; }
 
-/* The packed items (transaction lists and ranges with the machine) that
-   lie in every counted transaction.  The machine registers them as perfect
-   extensions of the empty set when it mines the packed list of the top
-   level, so in the sequential run every later branch has them; a worker
-   registers them before its walk, whichever branches it mines. */
+/* The machine's items that lie in every counted transaction.  The machine
+   registers them as perfect extensions of the empty set when it mines the
+   packed list of the top level, so in the sequential run every later
+   branch has them; a worker registers them before its walk, whichever
+   branches it mines.  Transaction lists and ranges get the machine's items
+   as the packed elements of the bag; the bit vectors keep the bag unpacked
+   and give the machine the codes below its width (none with the checks). */
 void packed_pexs(const EclatMiner *ecl, Shared *sh)
 {
   sh->nppex = 0;
   TransactionBag *bag = ecl->bag;
-  int k = tbg_packed(bag);
+  bool bits = ecl->variant == ECL_BITS;
+  int k = bits ? (ecl->mode & ECL_FIM16) : tbg_packed(bag);
+  if (k > 16) k = 16;
+  if (bits && (ecl->mode & (ECL_HORZ | ECL_VERT))) k = 0;
   if ((k <= 0) || !(ecl->mode & ECL_FIM16)
-  ||  ((ecl->variant != ECL_LISTS) && (ecl->variant != ECL_RANGES))) return;
+  ||  (!bits && (ecl->variant != ECL_LISTS) && (ecl->variant != ECL_RANGES))) return;
   int supp[16] = { 0 }, total = 0;
   for (int t = 0; t < tbg_cnt(bag); t++) {
     const Transaction *x = tbg_tract(bag, t);
@@ -92,10 +97,11 @@ void packed_pexs(const EclatMiner *ecl, Shared *sh)
     if (w <= 0) continue;
     total += w;
     for (const int *s = ta_items(x); *s != TA_END; s++)
-      if (*s < 0)                       /* the packed element */
-        for (int b = 0; b < 16; b++) if (*s & (1 << b)) supp[b] += w;
+      if (*s < 0)                       /* a packed element */
+        for (int b = 0; b < 16; b++) { if (*s & (1 << b)) supp[b] += w; }
+      else if (bits && (*s < k)) supp[*s] += w;
   }
-  for (int b = 0; (b < k) && (b < 16); b++)
+  for (int b = 0; b < k; b++)
     if ((supp[b] >= total) && (total >= ecl->supp)) sh->ppex[sh->nppex++] = b;
 }
 

@@ -17,13 +17,19 @@ bool tree_path(const EclatMiner *ecl)
 { return (ecl->target == TARGET_RULES) || tree_measure(ecl->eval); }
 
 constexpr int CHECKS = ECL_HORZ | ECL_VERT;
-/* Above this density the range variant is the faster one: on the data
-   sets measured (T10I4D100K and retail at 0.01 % to 3 %, mushroom, chess)
-   ranges lost up to 4x below 0.07 and won from 0.15 on. */
-constexpr double DENSE = 0.1;
+/* Density bounds of the automatic choice (see choose).  Above DENSE the
+   bit vectors need at most 10 bits per item occurrence, less than the
+   lists of the other variants.  Down to SPARSE they still won against
+   occurrence deliver (T10I4D100K at 0.5 %, density 0.018, but not at
+   0.1 %, 0.013; retail at 1 %, 0.15, but not at 0.1 %, 0.005); there they
+   may need more memory than lists and are taken only while their vectors
+   stay below BITMEM bytes. */
+constexpr double DENSE = 0.1, SPARSE = 0.015;
+constexpr double BITMEM = 64.0 * 1024 * 1024;
 
 bool uses_machine(int variant)
-{ return (variant == ECL_LISTS) || (variant == ECL_RANGES) || (variant == ECL_OCCDLV); }
+{ return (variant == ECL_LISTS) || (variant == ECL_BITS) || (variant == ECL_RANGES)
+      || (variant == ECL_OCCDLV); }
 
 /* The mode bits that make sense for a variant and a target.  The automatic
    choice keeps the machine's bits (every variant it chooses has the
@@ -44,10 +50,10 @@ int norm_mode(int target, int variant, int mode, int eval)
   if ((target == TARGET_RULES) || tree_measure(eval)) mode &= ~CHECKS;
   if ((variant == ECL_SIMPLE) || (variant == ECL_RANGES))
     mode &= ~(ECL_REORDER | CHECKS);
-  else if ((variant != ECL_LISTS) && (variant != ECL_OCCDLV))
+  else if ((variant != ECL_LISTS) && (variant != ECL_BITS) && (variant != ECL_OCCDLV))
     mode &= ~CHECKS;
-  /* the machine serves the transaction-list, range and occurrence-deliver
-     variants */
+  /* the machine serves the transaction-list, bit vector, range and
+     occurrence-deliver variants */
   if ((!uses_machine(variant) && (variant != ECL_AUTO))
   ||  (target == TARGET_RULES) || tree_measure(eval) || (mode & CHECKS))
     mode &= ~ECL_FIM16;
@@ -57,17 +63,31 @@ int norm_mode(int target, int variant, int mode, int eval)
 
 /* The automatic choice by the density of the data: the summed transaction
    sizes over (frequent items x total weight), 0 when nothing is frequent.
-   Dense data gets the range variant with the machine, sparse data
-   occurrence deliver (for closed/maximal sets with its own checks).  The
-   table and simple variants, whose occurrence table has items x
-   transactions entries, are never chosen. */
+   Dense data gets the bit vectors, sparse data occurrence deliver (for
+   closed/maximal sets with its own checks).  The table and simple
+   variants, whose occurrence table has items x transactions ints, are
+   never chosen; the bit vectors, items x transactions bits, only where
+   they are no larger than the lists (DENSE) or small anyway (BITMEM). */
 int choose(const EclatMiner *ecl, int wgt)
 {
   if (tree_path(ecl) || (ecl->target == TARGET_GENERATORS)) return ECL_OCCDLV;
   TransactionBag *bag = ecl->bag;
   double m = ib_frqcnt(tbg_base(bag), ecl->supp);
   double d = ((m > 0) && (wgt > 0)) ? (double)tbg_extent(bag) / (m * (double)wgt) : 0;
-  return (d > DENSE) ? ECL_RANGES : ECL_OCCDLV;
+  double bytes = m * std::ceil(tbg_cnt(bag) / 64.0) * 8;
+  return ((d > DENSE) || ((d > SPARSE) && (bytes <= BITMEM))) ? ECL_BITS : ECL_OCCDLV;
+}
+
+/* The mode bits the chosen variant runs with: the bit vectors judge closed
+   sets themselves (faster than the machine with the reporter's filter) and
+   mine maximal sets without the machine (tail pruning then cuts whole
+   branches the machine would enumerate). */
+int chosen_mode(int target, int variant, int mode)
+{
+  if (variant != ECL_BITS) return mode;
+  if (target == TARGET_CLOSED)  mode |= ECL_VERT;
+  if (target == TARGET_MAXIMAL) mode &= ~ECL_FIM16;
+  return mode;
 }
 
 } // namespace
@@ -133,7 +153,8 @@ int eclat_data(EclatMiner *ecl, TransactionBag *bag, int prep, int sort)
     ecl->supp = body_supp(ecl->body, ecl->conf);
   if (ecl->variant == ECL_AUTO) {
     ecl->variant = choose(ecl, wgt);
-    ecl->mode = norm_mode(ecl->target, ecl->variant, ecl->mode, ecl->eval);
+    ecl->mode = norm_mode(ecl->target, ecl->variant,
+                          chosen_mode(ecl->target, ecl->variant, ecl->mode), ecl->eval);
   }
   int k = ecl->mode & ECL_FIM16;
   if (k > 16) k = 16;
@@ -159,6 +180,9 @@ int eclat_data(EclatMiner *ecl, TransactionBag *bag, int prep, int sort)
     if ((ecl->variant != ECL_BITS) && (k > 0)) tbg_pack(bag, k);
     return 0;
   }
+  /* bit vectors need neither sorted items nor sorted transactions (the rule
+     path folds equal transactions and needs them sorted) */
+  if ((ecl->variant == ECL_BITS) && !tree_path(ecl)) return 0;
   tbg_itsort(bag, s, 0);
   if (ecl->mode & CHECKS) {
     tbg_sortsz(bag, -1, 0);
@@ -172,8 +196,6 @@ int eclat_data(EclatMiner *ecl, TransactionBag *bag, int prep, int sort)
     if (!(prep & ECL_NOREDUCE)) tbg_reduce(bag, 0);
     return 0;
   }
-  /* the rule path folds equal transactions and needs them sorted */
-  if ((ecl->variant == ECL_BITS) && !tree_path(ecl)) return 0;
   tbg_sort(bag, s, 0);
   if (!(prep & ECL_NOREDUCE)) tbg_reduce(bag, 0);
   if (k > 0) tbg_pack(bag, k);

@@ -25,15 +25,17 @@
 
    Variants (index into eclatvars): 0 basic transaction lists, 1 transaction
    lists with a flag array, the 16-items machine and own closed/maximal
-   checks, 2 bit vectors, 3 occurrence table, 4 simple (one table, one
-   list stack), 5 transaction ranges, 6 occurrence deliver, 7 difference
-   sets; 8 lets eclat_data choose by the density of the data (5 for dense
-   data, else 6) and keeps the mode bits of the machine for the chosen
-   variant.  Any other number runs variant 0.
+   checks, 2 bit vectors (with the machine or own checks), 3 occurrence
+   table, 4 simple (one table, one list stack), 5 transaction ranges, 6
+   occurrence deliver, 7 difference sets; 8 lets eclat_data choose by the
+   density of the data (2 for dense data, closed sets with its checks and
+   maximal sets without the machine; else 6).  Any other number runs
+   variant 0.
 
-   Closed/maximal checks: with ECL_HORZ or ECL_VERT (variants 1 and 6) the
-   variant decides closedness and maximality itself and the reporter gets
-   no filter; for every other target the bits are cleared.
+   Closed/maximal checks: with ECL_HORZ or ECL_VERT (variants 1, 2 and 6;
+   the bit vectors judge through their vectors for both) the variant
+   decides closedness and maximality itself and the reporter gets no
+   filter; for every other target the bits are cleared.
 
    All functions return 0 (TV_OK) on success and -1 when memory runs out
    or the abort flag (sig_aborted) is set; eclat_data returns TV_NOFREQ

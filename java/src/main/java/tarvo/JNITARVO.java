@@ -1065,14 +1065,15 @@ public final class JNITARVO {
 
   /* ---- Eclat ---- */
 
-  /** Eclat variant: the automatic choice (transaction ranges for dense
-   *  data, occurrence deliver for sparse data and rules). */
+  /** Eclat variant: the automatic choice (bit vectors for dense data,
+   *  occurrence deliver for sparse data and rules). */
   public static final int ECL_AUTO = 0;
   /** Eclat variant: basic transaction lists. */
   public static final int ECL_BASIC = 1;
   /** Eclat variant: transaction lists with a flag array and the 16-items machine. */
   public static final int ECL_LISTS = 2;
-  /** Eclat variant: bit vectors. */
+  /** Eclat variant: bit vectors (with the 16-items machine, or with the
+   *  closed/maximal checks of {@link #HORZ}/{@link #VERT}). */
   public static final int ECL_BITS = 3;
   /** Eclat variant: table of item occurrences. */
   public static final int ECL_TABLE = 4;
