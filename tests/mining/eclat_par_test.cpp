@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mining/eclat_run.h"
 #include "mining/harness.h"
 #include "reference/adapter.h"
 #include "reference/reference.h"
@@ -38,49 +39,13 @@ constexpr bool TSAN = true;
 constexpr bool TSAN = false;
 #endif
 
-struct EclRun {
-  ref::Params p;
-  int variant = ECL_AUTO;
-  int mode = ECL_DEFAULT;
-  int threads = 1;
-  bool count_only = false;
-  std::string str() const {
-    std::ostringstream s;
-    s << " variant " << variant << " mode 0x" << std::hex << mode << std::dec
-      << " threads " << threads << (count_only ? " count only" : "");
-    return s.str();
-  }
+/* the parallel tests' defaults: the automatic choice with the default mode */
+struct EclRun : ecltest::EclJob {
+  EclRun() { variant = ECL_AUTO; mode = ECL_DEFAULT; p.conf = 100; }
 };
+using ecltest::Outcome;
 
-struct Outcome {
-  int rc = 0;
-  bool nofreq = false;
-  uint64_t count = 0;
-  ref::Collector got;
-};
-
-Outcome mine(TransactionBag *bag, const EclRun &r)
-{
-  Outcome o;
-  if (!bag) { o.rc = -1; return o; }
-  EclatMiner *ecl = eclat_create(r.p.target, r.p.supp, r.p.smax, 100, r.p.zmin,
-                                 r.p.zmax, 0, 0, 0, r.variant, r.mode);
-  if (!ecl) { tbg_delete(bag, 1); o.rc = -1; return o; }
-  ecl_setthreads(ecl, r.threads);
-  o.rc = eclat_data(ecl, bag, 0, 2);
-  if (o.rc == TV_NOFREQ) { o.nofreq = true; o.rc = 0; eclat_delete(ecl, 1); return o; }
-  ItemSetReporter *rep = nullptr;
-  if (o.rc == 0 && !(rep = isr_createx(tbg_base(bag), 0))) o.rc = -1;
-  if (o.rc == 0) o.rc = eclat_report(ecl, rep);
-  if (o.rc == 0) o.rc = harness::set_border(rep, r.p.border);
-  if (o.rc == 0 && !r.count_only) o.got.attach(rep);
-  if (o.rc == 0) o.rc = isr_setup(rep);
-  if (o.rc == 0) o.rc = eclat_mine(ecl, INT_MIN, 0);
-  if (rep) o.count = isr_repcnt(rep);
-  if (rep && eclat_reporter(ecl) != rep) isr_delete(rep, 0);
-  eclat_delete(ecl, 1);
-  return o;
-}
+Outcome mine(TransactionBag *bag, const EclRun &r) { return ecltest::ecl_run(bag, r); }
 
 ::testing::AssertionResult agrees(const DataSet &d, const EclRun &r, const std::string &ctx,
                                   std::vector<ref::ISet> want)

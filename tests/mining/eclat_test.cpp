@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "mining/eclat/ecl_int.h"
+#include "mining/eclat_run.h"
 #include "mining/harness.h"
 #include "reference/adapter.h"
 #include "reference/reference.h"
@@ -30,52 +31,10 @@ constexpr int SCALE = 4;                /* fewer seeds in the sanitizer build */
 constexpr int SCALE = 1;
 #endif
 
-struct Job {
-  ref::Params p;
-  int variant = ECL_BASIC;
-  int mode = 0;
-  int eval = 0, agg = 0, prune = INT_MIN;
-  double thresh = 0;
-  int prep = 0;
-  bool count_only = false;
-  std::string str() const {
-    std::ostringstream s;
-    s << p.str() << " variant " << variant << " mode 0x" << std::hex << mode << std::dec
-      << " eval " << eval << " agg " << agg << " prune " << prune << " thresh " << thresh;
-    return s.str();
-  }
-};
+using Job = ecltest::EclJob;
+using ecltest::Outcome;
 
-struct Outcome {
-  int rc = 0;
-  bool nofreq = false;
-  uint64_t count = 0;
-  ref::Collector got;
-};
-
-Outcome mine(TransactionBag *bag, const Job &r)
-{
-  Outcome o;
-  if (!bag) { o.rc = -1; return o; }
-  int mode = r.mode | (r.p.rule_supp_both ? ECL_ORIGSUPP : 0);
-  EclatMiner *ecl = eclat_create(r.p.target, r.p.supp, r.p.smax, r.p.conf, r.p.zmin,
-                                 r.p.zmax, r.eval, r.agg, r.thresh, r.variant, mode);
-  if (!ecl) { tbg_delete(bag, 1); o.rc = -1; return o; }
-  o.rc = eclat_data(ecl, bag, r.prep, 2);
-  if (o.rc == -15) { o.nofreq = true; o.rc = 0; eclat_delete(ecl, 1); return o; }
-  ItemSetReporter *rep = nullptr;
-  if (o.rc == 0) { rep = isr_createx(tbg_base(bag), 0); if (!rep) o.rc = -1; }
-  if (o.rc == 0) o.rc = eclat_report(ecl, rep);
-  if (o.rc == 0 && (r.p.target & ref::RULES) == 0) o.rc = harness::set_border(rep, r.p.border);
-  if (o.rc == 0 && !r.count_only) o.got.attach(rep);
-  if (o.rc == 0) o.rc = isr_setup(rep);
-  if (o.rc == 0) o.rc = eclat_mine(ecl, r.prune, 0);
-  if (rep) o.count = isr_repcnt(rep);
-  if (rep && eclat_reporter(ecl) != rep) isr_delete(rep, 0);
-  eclat_delete(ecl, 1);
-  return o;
-}
-
+Outcome mine(TransactionBag *bag, const Job &r) { return ecltest::ecl_run(bag, r); }
 Outcome mine(const DataSet &d, const Job &r) { return mine(ref::make_bag(d), r); }
 
 ::testing::AssertionResult agrees(const DataSet &d, const Job &r, const std::string &ctx)
