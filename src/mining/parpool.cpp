@@ -30,6 +30,17 @@ bool reserve(Journal *j, size_t n)
   return true;
 }
 
+/* waits on the pool's condition for at most 20 ms (mtx held), so the
+   waiting thread polls the abort flag */
+void tick(Pool *p)
+{
+  struct timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  ts.tv_nsec += 20 * 1000 * 1000;
+  if (ts.tv_nsec >= 1000000000L) { ts.tv_sec++; ts.tv_nsec -= 1000000000L; }
+  pthread_cond_timedwait(&p->cv, &p->mtx, &ts);
+}
+
 void *run(void *data)
 {
   PoolThread *t = static_cast<PoolThread*>(data);
@@ -131,13 +142,13 @@ int jn_replay(ItemSetReporter *rep, const Journal *jn)
 
 void pool_clear(Pool *p)
 {
-  p->nb = 0; p->nt = 0;
+  p->nb = 0; p->nt = 0; p->stage = 0; p->left = 0;
   p->jns = nullptr; p->done = nullptr; p->threads = nullptr;
 }
 
 int pool_init(Pool *p, int nb, int nt)
 {
-  p->nb = nb; p->nt = 0;
+  p->nb = nb; p->nt = 0; p->stage = 0; p->left = 0;
   p->call_abort = sig_call_flag_get();
   p->done = nullptr; p->threads = nullptr;
   p->jns = (Journal*)tv_calloc((size_t)nb, sizeof(Journal));
@@ -197,16 +208,42 @@ bool pool_ok(const Pool *p)
 bool pool_wait(Pool *p, int i)
 {
   pthread_mutex_lock(&p->mtx);
-  while (!p->done[i] && pool_ok(p)) {
-    struct timespec ts;                 /* poll the abort flag */
-    clock_gettime(CLOCK_REALTIME, &ts);
-    ts.tv_nsec += 20 * 1000 * 1000;
-    if (ts.tv_nsec >= 1000000000L) { ts.tv_sec++; ts.tv_nsec -= 1000000000L; }
-    pthread_cond_timedwait(&p->cv, &p->mtx, &ts);
-  }
+  while (!p->done[i] && pool_ok(p)) tick(p);
   bool ok = p->done[i] != 0;
   pthread_mutex_unlock(&p->mtx);
   return ok && pool_ok(p);
+}
+
+void pool_open(Pool *p, int s)
+{
+  pthread_mutex_lock(&p->mtx);
+  p->stage = s; p->left = 0;
+  pthread_cond_broadcast(&p->cv);
+  pthread_mutex_unlock(&p->mtx);
+}
+
+bool pool_enter(Pool *p, int s)
+{
+  pthread_mutex_lock(&p->mtx);
+  while ((p->stage < s) && pool_ok(p)) tick(p);
+  pthread_mutex_unlock(&p->mtx);
+  return pool_ok(p);
+}
+
+void pool_leave(Pool *p)
+{
+  pthread_mutex_lock(&p->mtx);
+  p->left++;
+  pthread_cond_broadcast(&p->cv);
+  pthread_mutex_unlock(&p->mtx);
+}
+
+bool pool_gather(Pool *p)
+{
+  pthread_mutex_lock(&p->mtx);
+  while ((p->left < p->nt) && pool_ok(p)) tick(p);
+  pthread_mutex_unlock(&p->mtx);
+  return pool_ok(p);
 }
 
 int pool_replay(Pool *p, ItemSetReporter *rep, bool reverse)

@@ -72,6 +72,8 @@ struct Pool {
   const std::atomic<int> *call_abort; /* the caller's abort flag, or null */
   PoolThread      *threads;
   int              nt;                /* threads started */
+  int              stage;             /* the open stage (under mtx) */
+  int              left;              /* threads that left it (under mtx) */
   pthread_mutex_t  mtx;
   pthread_cond_t   cv;
 };
@@ -99,6 +101,18 @@ bool pool_wait(Pool *p, int i);
    or nb-1..0 if reverse) into rep as they are mined, freeing each after
    its replay; 0, or -1 (failure, abort: pool.failed is set then). */
 int  pool_replay(Pool *p, ItemSetReporter *rep, bool reverse);
+
+/* Stages: work the threads do together before (or instead of) taking
+   branches, e.g. the slices of the data preparation.  The calling thread
+   opens stage s (1, 2, ...) with pool_open, the workers wait for it with
+   pool_enter (false: the run failed or was aborted, leave), do their part
+   and report it with pool_leave; pool_gather waits until every started
+   thread has left the open stage (false: failure or abort).  A stage is
+   opened only after the previous one was gathered. */
+void pool_open  (Pool *p, int s);
+bool pool_enter (Pool *p, int s);
+void pool_leave (Pool *p);
+bool pool_gather(Pool *p);
 
 /* The branches in the order the workers take them: by estimated cost,
    most expensive first (ties by index); null when memory runs out. */

@@ -69,21 +69,126 @@ struct Worker {
   JournalWriter    jw;                /* its journal writer */
 };
 
+/* What the threads do in a stage of the preparation: slices of it */
+enum Task { T_COUNT, T_FILL, T_SORT, T_MINE };
+
 struct Shared {
   FpGrowthMiner   *fpg;               /* the caller's miner */
   FpComplexTree   *tree;              /* the shared tree, or null */
   ParData         *pd;                /* or the transactions (closed/maximal) */
+  ParBuild        *pb;                /* the transactions being prepared */
   bool             counting;          /* workers count, nothing is replayed */
   int              h;                 /* number of branches */
+  int              n;                 /* number of items */
   int             *order;             /* branches in the order taken */
   const int       *pex0;              /* perfect extensions of the empty */
   int              npex0;             /* set, most recent first */
+  Task             task;              /* the task of the open stage */
+  int              nsl;               /* its number of slices */
+  std::atomic<int> slice{0};          /* the next slice to take */
   Pool             pool;              /* journals per branch (header index) */
 };
 
-void *work(void *data)
+/* transactions per slice of the bag sort (T_SORT) */
+constexpr int SORT_SLICE = 4096;
+
+/* Takes slices of the open stage until none is left (the calling thread
+   helps); false on abort. */
+bool run_slices(Shared *sh)
 {
-  Worker *w = static_cast<Worker*>(data);
+  bool ok = true;
+  for (int s; (s = sh->slice.fetch_add(1, std::memory_order_relaxed)) < sh->nsl; ) {
+    if (!pool_ok(&sh->pool)) return false;
+    switch (sh->task) {
+      case T_COUNT: ok = pb_count(sh->pb, s) >= 0; break;
+      case T_FILL:  ok = pb_fill(sh->pb, s) >= 0;  break;
+      case T_SORT: {
+        int a = s * SORT_SLICE, n = tbg_cnt(sh->fpg->bag);
+        sort_range(sh->fpg->bag, a, std::min(n, a + SORT_SLICE));
+        break; }
+      default: break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+/* Opens stage s with task t in nsl slices, takes slices itself and waits
+   for the workers; false on failure or abort. */
+bool stage(Shared *sh, int s, Task t, int nsl)
+{
+  sh->task = t; sh->nsl = nsl;
+  sh->slice.store(0, std::memory_order_relaxed);
+  pool_open(&sh->pool, s);
+  bool ok = run_slices(sh);
+  return pool_gather(&sh->pool) && ok && !sig_aborted();
+}
+
+void free_branch_state(Worker *w)
+{
+  if (w->fpg.machine) m16_delete(w->fpg.machine);
+  if (w->cond) { ms_delete(w->cond->mem); tv_free(w->cond); }
+  chk_delete(w->cs);
+  tv_free(w->fpg.buf);
+  jw_free(&w->jw);
+  w->fpg.machine = nullptr; w->cond = nullptr; w->cs = nullptr; w->fpg.buf = nullptr;
+}
+
+/* Sets up a worker (on its thread, while the calling thread starts the
+   preparation); 0, or -1 when memory runs out. */
+int init_worker(Worker *w)
+{
+  Shared *sh = w->sh;
+  const FpGrowthMiner *fpg = sh->fpg;
+  ItemSetReporter *main = fpg->report;
+  int n = sh->n;
+  w->fpg = *fpg;
+  w->fpg.threads = 1;
+  w->fpg.machine = nullptr;
+  w->fpg.istree  = nullptr;
+  w->fpg.buf = (int*)tv_malloc(3 * (size_t)n * sizeof(int));
+  if (!w->fpg.buf) return -1;
+  w->fpg.map  = w->fpg.buf + n;
+  w->fpg.cnts = w->fpg.buf + 2 * (size_t)n;
+  memset(w->fpg.cnts, 0, (size_t)n * sizeof(int));   /* select_cond needs 0s */
+  int cap = isr_capacity(main);
+  if (jw_init(&w->jw, cap) < 0) return -1;
+  w->rep = isr_createx(isr_base(main), cap);
+  if (!w->rep) return -1;
+  isr_setsupp(w->rep, isr_smin(main), isr_smax(main));
+  isr_setsize(w->rep, isr_zmin(main), isr_zmax(main));
+  w->fpg.report = w->rep;
+  if (fpg->mode & FPG_FIM16) {
+    w->fpg.machine = m16_create(fpg->dir, fpg->supp, w->rep);
+    if (!w->fpg.machine) return -1;
+  }
+  int mode = (isr_mode(main) & ~REPORT_DECIDED)
+           | ((isr_target(main) == TARGET_GENERATORS)
+                               ? REPORT_GENLOCAL : 0);
+  if (isr_settarg(w->rep, isr_target(main), mode, -1) < 0) return -1;
+  if (isr_setup(w->rep) < 0) return -1;
+  for (int k = sh->npex0; --k >= 0; ) isr_addpex(w->rep, sh->pex0[k]);
+  return 0;
+}
+
+/* The rest of the set-up, once the shared data are prepared; 0 or -1. */
+int init_branches(Worker *w)
+{
+  Shared *sh = w->sh;
+  if (!sh->pd) w->fpg.mode &= ~FPG_TAIL;  /* its filter knows only a part */
+  if (!sh->counting) isr_setjourn(w->rep, jw_journal, &w->jw);
+  if (sh->pd) return (w->cs = chk_create(sh->pd)) ? 0 : -1;
+  if ((sh->h >= 2) && can_extend(w->rep)) {
+    w->cond = (FpComplexTree*)tv_malloc(ctree_size((size_t)sh->h - 1));
+    if (!w->cond) return -1;
+    if (!(w->cond->mem = ms_create(sizeof(FpComplexNode), BLKSIZE))) {
+      tv_free(w->cond); w->cond = nullptr; return -1; }
+  }
+  return 0;
+}
+
+void mine_branches(Worker *w)
+{
   Shared *sh = w->sh;
   Pool *pool = &sh->pool;
   while (pool_ok(pool)) {
@@ -101,61 +206,27 @@ void *work(void *data)
     pool_done(pool, i);
     if (r < 0) break;
   }
+}
+
+/* A worker: its set-up, the stages of the preparation, its branches; it
+   frees all but its reporter (whose counters the caller may add up). */
+void *work(void *data)
+{
+  Worker *w = static_cast<Worker*>(data);
+  Shared *sh = w->sh;
+  Pool *pool = &sh->pool;
+  if (init_worker(w) < 0) pool->failed.store(1);
+  else for (int s = 1; pool_enter(pool, s); s++) {
+    if (sh->task == T_MINE) {
+      if (init_branches(w) < 0) pool->failed.store(1);
+      else mine_branches(w);
+      break;
+    }
+    run_slices(sh);
+    pool_leave(pool);
+  }
+  free_branch_state(w);
   return nullptr;
-}
-
-void free_worker(Worker *w)
-{
-  if (w->rep) isr_delete(w->rep, 0);
-  if (w->fpg.machine) m16_delete(w->fpg.machine);
-  if (w->cond) { ms_delete(w->cond->mem); tv_free(w->cond); }
-  chk_delete(w->cs);
-  tv_free(w->fpg.buf);
-  jw_free(&w->jw);
-}
-
-/* Sets up a worker; 0, or -1 when memory runs out. */
-int init_worker(Worker *w, Shared *sh, int n)
-{
-  const FpGrowthMiner *fpg = sh->fpg;
-  ItemSetReporter *main = fpg->report;
-  w->sh  = sh;
-  w->fpg = *fpg;
-  if (!sh->pd) w->fpg.mode &= ~FPG_TAIL;  /* its filter knows only a part */
-  w->fpg.threads = 1;
-  w->fpg.machine = nullptr;
-  w->fpg.istree  = nullptr;
-  w->fpg.buf = (int*)tv_malloc(3 * (size_t)n * sizeof(int));
-  if (!w->fpg.buf) return -1;
-  w->fpg.map  = w->fpg.buf + n;
-  w->fpg.cnts = w->fpg.buf + 2 * (size_t)n;
-  memset(w->fpg.cnts, 0, (size_t)n * sizeof(int));   /* select_cond needs 0s */
-  int cap = isr_capacity(main);
-  if (jw_init(&w->jw, cap) < 0) return -1;
-  w->rep = isr_createx(isr_base(main), cap);
-  if (!w->rep) return -1;
-  isr_setsupp(w->rep, isr_smin(main), isr_smax(main));
-  isr_setsize(w->rep, isr_zmin(main), isr_zmax(main));
-  if (!sh->counting) isr_setjourn(w->rep, jw_journal, &w->jw);
-  w->fpg.report = w->rep;
-  if (fpg->mode & FPG_FIM16) {
-    w->fpg.machine = m16_create(fpg->dir, fpg->supp, w->rep);
-    if (!w->fpg.machine) return -1;
-  }
-  int mode = (isr_mode(main) & ~REPORT_DECIDED)
-           | ((isr_target(main) == TARGET_GENERATORS)
-                               ? REPORT_GENLOCAL : 0);
-  if (isr_settarg(w->rep, isr_target(main), mode, -1) < 0) return -1;
-  if (isr_setup(w->rep) < 0) return -1;
-  for (int k = sh->npex0; --k >= 0; ) isr_addpex(w->rep, sh->pex0[k]);
-  if (sh->pd) return (w->cs = chk_create(sh->pd)) ? 0 : -1;
-  if ((sh->h >= 2) && can_extend(w->rep)) {
-    w->cond = (FpComplexTree*)tv_malloc(ctree_size((size_t)sh->h - 1));
-    if (!w->cond) return -1;
-    if (!(w->cond->mem = ms_create(sizeof(FpComplexNode), BLKSIZE))) {
-      tv_free(w->cond); w->cond = nullptr; return -1; }
-  }
-  return 0;
 }
 
 /* Above this density (items per transaction over headers) maximal sets
@@ -168,35 +239,53 @@ int init_worker(Worker *w, Shared *sh, int n)
    faster than one thread with 8, where the journals were slower). */
 constexpr double DENSE = 0.05;
 
-/* The shared data of the branches, with the branch order.  Closed and
-   maximal sets on sparse data: the transactions as header index lists,
-   the workers decide (sh->pd); otherwise one tree of the complex variant
-   (sh->tree), for closed and maximal sets with the branches in the
-   sequential order (a worker's filter takes items in descending order
-   only).  0, or -1 when memory runs out. */
-int prepare(FpGrowthMiner *fpg, Shared *sh)
+/* The shared data of the branches, with the branch order, prepared by the
+   calling thread with the workers (stages from 1; *stg: the next one).
+   Closed and maximal sets on sparse data: the transactions as header
+   index lists, the workers decide (sh->pd); otherwise one tree of the
+   complex variant (sh->tree), for closed and maximal sets with the
+   branches in the sequential order (a worker's filter takes items in
+   descending order only).  0, or -1 when memory runs out or on abort. */
+int prepare(FpGrowthMiner *fpg, Shared *sh, int *stg)
 {
   int h = sh->h;
+  TransactionBag *bag = fpg->bag;
   double *cost = (double*)tv_calloc((size_t)h, sizeof(double));
   if (!cost) return -1;
+  int r = 0;
   if (fpg->dir < 0) {
-    bool local = (fpg->split != PAR_JOURNAL) && par_fits(fpg->bag);
-    ParData *pd = local ? par_data(fpg, h) : nullptr;
-    bool dense = !local || (pd && (fpg->split == PAR_AUTO)
-               && (isr_target(fpg->report) == TARGET_MAXIMAL)
-               && ((double)pd->toff[h] / h > DENSE * (double)tbg_cnt(fpg->bag)));
-    if (dense) {
-      par_free(pd); pd = nullptr;      /* dense: journals and the filter */
+    bool local = (fpg->split != PAR_JOURNAL) && par_fits(bag);
+    /* slices: a few per thread, so that they balance */
+    if (local && !(sh->pb = pb_create(fpg, h, 4 * (sh->pool.nt + 1)))) r = -1;
+    if (sh->pb && !stage(sh, (*stg)++, T_COUNT, pb_slices(sh->pb))) r = -1;
+    bool dense = !local;
+    if (sh->pb && (r >= 0)) {
+      pb_sum(sh->pb);
+      const ParData *pd = pb_data(sh->pb);
+      dense = (fpg->split == PAR_AUTO)
+           && (isr_target(fpg->report) == TARGET_MAXIMAL)
+           && ((double)pd->toff[h] / h > DENSE * (double)tbg_cnt(bag));
+    }
+    if (r < 0) ;
+    else if (dense) {                   /* dense: journals and the filter */
+      pb_free(sh->pb); sh->pb = nullptr;
       for (int i = 0; i < h; i++) cost[i] = (double)i;
     }
-    else if (pd) {
-      sh->pd = pd;
-      for (int i = 0; i < h; i++) cost[i] = pd->hcost[i];
+    else if (!stage(sh, (*stg)++, T_FILL, pb_slices(sh->pb))) r = -1;
+    else {
+      sh->pd = pb_finish(sh->pb); sh->pb = nullptr;
+      if (!sh->pd) r = -1;
+      else for (int i = 0; i < h; i++) cost[i] = sh->pd->hcost[i];
     }
-    else { tv_free(cost); return -1; }
   }
-  if (!sh->pd) {
-    size_t *nodes = (size_t*)tv_calloc((size_t)h, sizeof(size_t));
+  if ((r >= 0) && !sh->pd) {
+    if (fpg->unsorted) {                /* the tree needs sorted items */
+      if (tbg_mode(bag) & IB_WEIGHTS) sort_items(bag);
+      else if (!stage(sh, (*stg)++, T_SORT, (tbg_cnt(bag) + SORT_SLICE - 1) / SORT_SLICE))
+        r = -1;
+      fpg->unsorted = 0;
+    }
+    size_t *nodes = (r >= 0) ? (size_t*)tv_calloc((size_t)h, sizeof(size_t)) : nullptr;
     sh->tree = nodes ? cmplx_tree(fpg, h, nodes) : nullptr;
     if (sh->tree && (fpg->dir > 0))
       for (int i = 0; i < h; i++) cost[i] = (double)nodes[i] * (double)(i + 1);
@@ -209,23 +298,33 @@ int prepare(FpGrowthMiner *fpg, Shared *sh)
 
 } // namespace
 
+/* The calling thread starts the workers first: they set themselves up
+   while it lays out the preparation, help with its slices, then mine. */
 int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
 {
   ItemSetReporter *rep = fpg->report;
   int r, h = begin(fpg, 3, 0, &r);
   if (h <= 0) return r;
   fpg->dir = (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL)) ? -1 : +1;
-  int n = tbg_itemcnt(fpg->bag);
   int nt = fpg->threads;
   if (nt > h) nt = h;
   Shared sh;
-  sh.fpg = fpg; sh.h = h;
+  sh.fpg = fpg; sh.h = h; sh.n = tbg_itemcnt(fpg->bag);
   sh.pex0 = isr_pexs(rep); sh.npex0 = isr_pexcnt(rep);
-  sh.tree = nullptr; sh.pd = nullptr;
-  sh.order = nullptr;
+  sh.tree = nullptr; sh.pd = nullptr; sh.pb = nullptr;
+  sh.order = nullptr; sh.counting = false;
+  sh.task = T_COUNT; sh.nsl = 0;
   Worker *ws = nullptr;
   pool_clear(&sh.pool);
-  r = prepare(fpg, &sh);
+  r = -1;
+  if (pool_init(&sh.pool, h, nt) >= 0)
+    ws = (Worker*)tv_calloc((size_t)nt, sizeof(Worker));
+  if (ws) {
+    for (int k = 0; k < nt; k++) ws[k].sh = &sh;
+    if (pool_start(&sh.pool, work, ws, sizeof(Worker), nt) > 0) r = 0;
+  }
+  int stg = 1;
+  if (r >= 0) r = prepare(fpg, &sh, &stg);
   bool decided = sh.pd != nullptr;      /* closed/maximal: branch-local */
   if (decided) isr_decided(rep, 1);
   /* the workers count for themselves when nothing but counters is wanted
@@ -234,42 +333,32 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
   sh.counting = (isr_outmode(rep) < 0) && !isr_psp(rep)
              && (decided || (isr_target(rep) == TARGET_FREQUENT));
   if (r >= 0) {
-    r = -1;
-    if (pool_init(&sh.pool, h, nt) >= 0)
-      ws = (Worker*)tv_calloc((size_t)nt, sizeof(Worker));
-  }
-  if (ws) {
-    int k;
-    for (k = 0; k < nt; k++) if (init_worker(&ws[k], &sh, n) < 0) break;
-    if (k >= nt) {
-      r = 0;
-      if (pool_start(&sh.pool, work, ws, sizeof(Worker), nt) <= 0) {
-        r = -1; sh.pool.failed.store(1); }
-    }
-    else sh.pool.failed.store(1);
+    sh.task = T_MINE;
+    pool_open(&sh.pool, stg);
     /* the journals in the sequential branch order */
-    if ((r >= 0) && !sh.counting) r = pool_replay(&sh.pool, rep, fpg->dir < 0);
-    if (r < 0) sh.pool.failed.store(1);
-    pool_join(&sh.pool);
-    if (sh.counting && (r >= 0)) {
-      if (!pool_ok(&sh.pool)) r = -1;
-      else for (k = 0; k < nt; k++) isr_addcounts(rep, ws[k].rep);
-    }
-    for (k = 0; k < nt; k++) free_worker(&ws[k]);
-    if (r < 0) ;
-    else if (!decided) r = isr_report(rep);     /* the empty set */
-    else if (isr_target(rep) == TARGET_CLOSED) {
-      /* closed unless an item is in every transaction (it would be a
-         header; never maximal: every header is a frequent superset) */
-      int best = 0;
-      for (int i = 0; i < h; i++) best = std::max(best, sh.pd->hsupp[i]);
-      if (best < isr_total(rep)) r = isr_report(rep);
-    }
+    if (!sh.counting) r = pool_replay(&sh.pool, rep, fpg->dir < 0);
+  }
+  if ((r < 0) && ws) { sh.pool.failed.store(1); pool_wake(&sh.pool); }
+  pool_join(&sh.pool);
+  if (sh.counting && (r >= 0)) {
+    if (!pool_ok(&sh.pool)) r = -1;
+    else for (int k = 0; k < nt; k++) if (ws[k].rep) isr_addcounts(rep, ws[k].rep);
+  }
+  if (ws) for (int k = 0; k < nt; k++) if (ws[k].rep) isr_delete(ws[k].rep, 0);
+  if (r < 0) ;
+  else if (!decided) r = isr_report(rep);       /* the empty set */
+  else if (isr_target(rep) == TARGET_CLOSED) {
+    /* closed unless an item is in every transaction (it would be a
+       header; never maximal: every header is a frequent superset) */
+    int best = 0;
+    for (int i = 0; i < h; i++) best = std::max(best, sh.pd->hsupp[i]);
+    if (best < isr_total(rep)) r = isr_report(rep);
   }
   if (decided) isr_decided(rep, 0);
   pool_free(&sh.pool);
   tv_free(ws); tv_free(sh.order);
   if (sh.tree) cmplx_delete(sh.tree);
+  pb_free(sh.pb);
   par_free(sh.pd);
   finish(fpg);
   return (r < 0) ? -1 : 0;

@@ -29,6 +29,8 @@
    from its transactions sorted as paths (build_tree), its conditional
    trees by insertion. */
 #include <algorithm>
+#include <atomic>
+#include <new>
 #include <bit>
 #include <type_traits>
 #include <climits>
@@ -718,45 +720,169 @@ int branch_x(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i)
 bool par_fits(const TransactionBag *bag)
 { return tbg_extent(bag) + 2 * (int64_t)tbg_cnt(bag) < INT_MAX; }
 
-ParData *par_data(FpGrowthMiner *fpg, int h)
+/* The build of ParData in slices of the bag's transactions (fpg_par.h):
+   per slice the headers' counts and costs and the room its transactions
+   take, then the offsets, then per slice its transactions mapped into tx
+   at its offset and their places in tids.  Slices are taken in any order
+   by any thread; the result does not depend on it. */
+struct ParBuild {
+  ParData *pd;                          /* the data being built */
+  const int *map;                       /* item code -> header index */
+  const TransactionBag *bag;
+  int      h, ns, per;                  /* headers, slices, transactions per slice */
+  int     *cnt;                         /* per slice h counts, then h fill positions */
+  double  *cost;                        /* per slice h costs */
+  int64_t *len;                         /* per slice ints of tx, then its offset */
+  int     *used;                        /* per slice transactions kept */
+  std::atomic<int> aborted{0};
+};
+
+ParBuild *pb_create(FpGrowthMiner *fpg, int h, int slices)
 {
   TransactionBag *bag = fpg->bag;
   WorkArea w = work_area(fpg);
   int ntr = tbg_cnt(bag);
   size_t ext = (size_t)tbg_extent(bag), nh = (size_t)h, ns = (size_t)ntr;
-  size_t ints = 3 * nh + 1 + ext + ext + 2 * ns;
-  ParData *pd = (ParData*)tv_malloc(sizeof(ParData) + nh * sizeof(double)
-                                   + ints * sizeof(int));
-  if (!pd) return nullptr;
+  /* the per-slice arrays take no more room than the data */
+  size_t most = std::max<size_t>(1, (ext + ns) / (nh + 1));
+  if ((size_t)slices > most) slices = (int)most;
+  if (slices > ntr) slices = std::max(ntr, 1);
+  if (slices < 1) slices = 1;
+  const int *frqs = bag_frqs(fpg);
+  if (!frqs) return nullptr;
+  ParBuild *pb = (ParBuild*)tv_calloc(1, sizeof(ParBuild));
+  if (!pb) return nullptr;
+  new (pb) ParBuild();
+  size_t ints = 3 * nh + 1 + ext + ext + 2 * ns, k = (size_t)slices;
+  pb->pd   = (ParData*)tv_malloc(sizeof(ParData) + nh * sizeof(double) + ints * sizeof(int));
+  pb->cnt  = (int*)tv_calloc(k * nh + 1, sizeof(int));
+  pb->cost = (double*)tv_calloc(k * nh + 1, sizeof(double));
+  pb->len  = (int64_t*)tv_calloc(k, sizeof(int64_t));
+  pb->used = (int*)tv_calloc(k, sizeof(int));
+  if (!pb->pd || !pb->cnt || !pb->cost || !pb->len || !pb->used) { pb_free(pb); return nullptr; }
+  ParData *pd = pb->pd;
   double *hcost = reinterpret_cast<double*>(pd + 1);
   int *hitem = reinterpret_cast<int*>(hcost + nh), *hsupp = hitem + nh;
   int *toff = hsupp + nh, *tids = toff + nh + 1, *tx = tids + ext;
-  const int *frqs = bag_frqs(fpg);
-  if (!frqs) { tv_free(pd); return nullptr; }
   for (int i = 0; i < h; i++) { hitem[i] = w.items[i]; hsupp[i] = frqs[w.items[i]]; }
-  memset(toff, 0, (nh + 1) * sizeof(int));
-  for (int i = 0; i < h; i++) hcost[i] = 0;
-  int m = 0, len = 0;
-  for (int k = 0; k < ntr; k++) {       /* mapped transactions, counts */
-    if (((k & 1023) == 0) && sig_aborted()) { tv_free(pd); return nullptr; }
-    const Transaction *t = tbg_tract(bag, k);
+  *pd = ParData{ h, 0, 0, hcost, hitem, hsupp, toff, tids, tx };
+  pb->map = w.map; pb->bag = bag; pb->h = h; pb->ns = slices;
+  pb->per = (int)(((int64_t)ntr + slices - 1) / slices);
+  return pb;
+}
+
+int pb_slices(const ParBuild *pb) { return pb->ns; }
+
+/* the transactions of slice s: [*a, *b) */
+static void slice_of(const ParBuild *pb, int s, int *a, int *b)
+{
+  int64_t lo = (int64_t)s * pb->per, hi = lo + pb->per, n = tbg_cnt(pb->bag);
+  *a = (int)std::min(lo, n); *b = (int)std::min(hi, n);
+}
+
+int pb_count(ParBuild *pb, int s)
+{
+  int a, b;
+  slice_of(pb, s, &a, &b);
+  const int *map = pb->map;
+  int *cnt = pb->cnt + (size_t)s * (size_t)pb->h;
+  double *cost = pb->cost + (size_t)s * (size_t)pb->h;
+  int64_t len = 0;
+  int used = 0;
+  for (int k = a; k < b; k++) {
+    if ((((k - a) & 1023) == 0) && sig_aborted()) { pb->aborted.store(1); return -1; }
+    const Transaction *t = tbg_tract(pb->bag, k);
     if (ta_wgt(t) <= 0) continue;       /* counts for nothing */
-    int *q = tx + len + 2;
-    int c = map_tract(w.map, t, q);
-    tx[len] = ta_wgt(t); tx[len + 1] = c;
-    for (int x = 0; x < c; x++) { toff[q[x] + 1]++; hcost[q[x]] += c + 3; }
-    len += c + 2; m++;
+    int c = 0;
+    for (const int *p = ta_items(t); *p != TA_END; p++) c += (*p >= 0) && (map[*p] >= 0);
+    for (const int *p = ta_items(t); *p != TA_END; p++) {
+      int v = (*p >= 0) ? map[*p] : -1;
+      if (v >= 0) { cnt[v]++; cost[v] += c + 3; }
+    }
+    len += c + 2; used++;
   }
-  for (int i = 0; i < h; i++) toff[i + 1] += toff[i];
-  int *next = w.cnts;                   /* fill position per header */
-  memcpy(next, toff, nh * sizeof(int));
-  for (int o = 0; o < len; o += 2 + tx[o + 1])
-    for (int x = o + 2; x < o + 2 + tx[o + 1]; x++) tids[next[tx[x]]++] = o;
-  memset(next, 0, nh * sizeof(int));
+  pb->len[s] = len; pb->used[s] = used;
+  return 0;
+}
+
+void pb_sum(ParBuild *pb)
+{
+  ParData *pd = pb->pd;
+  int h = pb->h, ns = pb->ns;
+  int *toff = const_cast<int*>(pd->toff);
+  double *hcost = const_cast<double*>(pd->hcost);
+  int pos = 0;
   double most = 0;
-  for (int i = 0; i < h; i++) most = std::max(most, hcost[i]);
-  *pd = ParData{ h, m, (size_t)most, hcost, hitem, hsupp, toff, tids, tx };
+  for (int i = 0; i < h; i++) {         /* per header its fill position in */
+    toff[i] = pos;                      /* every slice, in slice order */
+    double c = 0;
+    for (int s = 0; s < ns; s++) {
+      int *q = pb->cnt + (size_t)s * (size_t)h + i;
+      int n = *q; *q = pos; pos += n;
+      c += pb->cost[(size_t)s * (size_t)h + i];
+    }
+    hcost[i] = c; most = std::max(most, c);
+  }
+  toff[h] = pos;
+  int64_t off = 0;
+  int m = 0;
+  for (int s = 0; s < ns; s++) { int64_t l = pb->len[s]; pb->len[s] = off; off += l; m += pb->used[s]; }
+  pd->n = m; pd->maxpath = (size_t)most;
+}
+
+const ParData *pb_data(const ParBuild *pb) { return pb->pd; }
+
+int pb_fill(ParBuild *pb, int s)
+{
+  int a, b;
+  slice_of(pb, s, &a, &b);
+  ParData *pd = pb->pd;
+  int *tx = const_cast<int*>(pd->tx), *tids = const_cast<int*>(pd->tids);
+  int *next = pb->cnt + (size_t)s * (size_t)pb->h;
+  int o = (int)pb->len[s];
+  for (int k = a; k < b; k++) {
+    if ((((k - a) & 1023) == 0) && sig_aborted()) { pb->aborted.store(1); return -1; }
+    const Transaction *t = tbg_tract(pb->bag, k);
+    if (ta_wgt(t) <= 0) continue;
+    int *q = tx + o + 2;
+    int c = map_tract(pb->map, t, q);
+    for (int x = 1; x < c; x++) {       /* ascending (mostly already) */
+      int v = q[x], y = x;
+      for ( ; (y > 0) && (q[y - 1] > v); y--) q[y] = q[y - 1];
+      q[y] = v;
+    }
+    tx[o] = ta_wgt(t); tx[o + 1] = c;
+    for (int x = 0; x < c; x++) tids[next[q[x]]++] = o;
+    o += c + 2;
+  }
+  return 0;
+}
+
+ParData *pb_finish(ParBuild *pb)
+{
+  ParData *pd = pb->aborted.load() ? nullptr : pb->pd;
+  if (pd) pb->pd = nullptr;
+  pb_free(pb);
   return pd;
+}
+
+void pb_free(ParBuild *pb)
+{
+  if (!pb) return;
+  tv_free(pb->pd); tv_free(pb->cnt); tv_free(pb->cost);
+  tv_free(pb->len); tv_free(pb->used);
+  pb->~ParBuild();
+  tv_free(pb);
+}
+
+ParData *par_data(FpGrowthMiner *fpg, int h)
+{
+  ParBuild *pb = pb_create(fpg, h, 1);
+  if (!pb) return nullptr;
+  if (pb_count(pb, 0) < 0) { pb_free(pb); return nullptr; }
+  pb_sum(pb);
+  if (pb_fill(pb, 0) < 0) { pb_free(pb); return nullptr; }
+  return pb_finish(pb);
 }
 
 void par_free(ParData *pd) { tv_free(pd); }

@@ -14,6 +14,7 @@
 #include "util/alloc.h"
 
 using namespace tarvo::mining;
+using tarvo::fpg::sort_items;
 
 namespace {
 
@@ -38,41 +39,6 @@ int *count_frqs(const TransactionBag *bag)
     for (const int *s = ta_items(t); *s != TA_END; s++) f[(*s < 0) ? 0 : *s] += w;
   }
   return f;
-}
-
-/* Sorts the items of every transaction ascending.  With few item codes
-   (dense data: long transactions over a small item base) a bit per code
-   sorts a transaction in one pass over it and over the words its codes
-   span, where a comparison sort took an eighth of a small run; a
-   transaction with an item twice, weighted items and large item bases
-   take the comparison sort. */
-void sort_items(TransactionBag *bag)
-{
-  constexpr int WORDS = 16;             /* codes up to 1024 */
-  int n = tbg_itemcnt(bag);
-  if ((tbg_mode(bag) & IB_WEIGHTS) || (n > 64 * WORDS)) { tbg_itsort(bag, +1, 0); return; }
-  uint64_t bits[WORDS] = {};
-  for (int k = 0; k < tbg_cnt(bag); k++) {
-    Transaction *t = tbg_tract(bag, k);
-    int m = t->size;
-    while ((m > 0) && (t->items[m - 1] == TA_END)) m--;
-    int lo = WORDS, hi = -1;
-    bool twice = false;
-    for (int j = 0; j < m; j++) {
-      int i = t->items[j], w = i >> 6;
-      uint64_t b = (uint64_t)1 << (i & 63);
-      twice |= (bits[w] & b) != 0;
-      bits[w] |= b;
-      lo = std::min(lo, w); hi = std::max(hi, w);
-    }
-    int d = 0;
-    for (int w = lo; w <= hi; w++) {
-      if (!twice)
-        for (uint64_t b = bits[w]; b; b &= b - 1) t->items[d++] = (w << 6) + std::countr_zero(b);
-      bits[w] = 0;
-    }
-    if (twice) int_qsort(t->items, (size_t)m, +1);
-  }
 }
 
 } // namespace
@@ -166,10 +132,13 @@ int fpg_data(FpGrowthMiner *fpg, TransactionBag *bag, int prep, int sort)
   tv_free(fpg->frqs);
   fpg->frqs = nullptr;
   /* the parallel search of closed and maximal sets builds its trees from
-     the transactions of each branch: their order does not matter */
-  bool order = !(prep & FPG_NOSORT)
-           && !((fpg->threads > 1) && (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL)));
-  if (!(prep & FPG_NOSORT)) sort_items(bag);
+     the transactions of each branch: their order does not matter, and
+     it sorts their items on its threads */
+  bool par = (fpg->threads > 1) && (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL))
+          && !tree_path(fpg);
+  bool order = !(prep & FPG_NOSORT) && !par;
+  fpg->unsorted = !(prep & FPG_NOSORT) && par;
+  if (order) sort_items(bag);
   /* After sorting, the transactions are read in an order unrelated to
      where they lie: the variants' counts (which the merging of equal
      transactions drops from the bag) are taken here, with the
@@ -203,9 +172,9 @@ int fpg_report(FpGrowthMiner *fpg, ItemSetReporter *report)
 int fpg_mine(FpGrowthMiner *fpg, int prune, int order)
 {
   if (!tree_path(fpg)) {
-    int r = ((fpg->threads > 1) && !tbg_packed(fpg->bag))
-          ? tarvo::fpg::mine_par(fpg)
-                               : fpgvars[fpg->variant](fpg);
+    bool par = (fpg->threads > 1) && !tbg_packed(fpg->bag);
+    if (fpg->unsorted && !par) { sort_items(fpg->bag); fpg->unsorted = 0; }
+    int r = par ? tarvo::fpg::mine_par(fpg) : fpgvars[fpg->variant](fpg);
     return (r < 0) ? -1 : 0;
   }
   /* rules and tree measures: the FP-tree only fills an item set tree */
@@ -221,6 +190,54 @@ int fpg_mine(FpGrowthMiner *fpg, int prune, int order)
   Shared start of the variants
 ----------------------------------------------------------------------------*/
 namespace tarvo::fpg {
+
+/* Sorts the items of transactions ascending.  With few item codes
+   (dense data: long transactions over a small item base) a bit per code
+   sorts a transaction in one pass over it and over the words its codes
+   span, where a comparison sort took an eighth of a small run; a
+   transaction with an item twice, weighted items and large item bases
+   take the comparison sort. */
+void sort_range(TransactionBag *bag, int a, int b)
+{
+  constexpr int WORDS = 16;             /* codes up to 1024 */
+  if (tbg_itemcnt(bag) > 64 * WORDS) {
+    for (int k = a; k < b; k++) {
+      Transaction *t = tbg_tract(bag, k);
+      int m = t->size;
+      while ((m > 0) && (t->items[m - 1] == TA_END)) m--;
+      int_qsort(t->items, (size_t)m, +1);
+    }
+    return;
+  }
+  uint64_t bits[WORDS] = {};
+  for (int k = a; k < b; k++) {
+    Transaction *t = tbg_tract(bag, k);
+    int m = t->size;
+    while ((m > 0) && (t->items[m - 1] == TA_END)) m--;
+    int lo = WORDS, hi = -1;
+    bool twice = false;
+    for (int j = 0; j < m; j++) {
+      int i = t->items[j], w = i >> 6;
+      uint64_t b = (uint64_t)1 << (i & 63);
+      twice |= (bits[w] & b) != 0;
+      bits[w] |= b;
+      lo = std::min(lo, w); hi = std::max(hi, w);
+    }
+    int d = 0;
+    for (int w = lo; w <= hi; w++) {
+      if (!twice)
+        for (uint64_t b = bits[w]; b; b &= b - 1) t->items[d++] = (w << 6) + std::countr_zero(b);
+      bits[w] = 0;
+    }
+    if (twice) int_qsort(t->items, (size_t)m, +1);
+  }
+}
+
+void sort_items(TransactionBag *bag)
+{
+  if (tbg_mode(bag) & IB_WEIGHTS) tbg_itsort(bag, +1, 0);
+  else sort_range(bag, 0, tbg_cnt(bag));
+}
 
 int begin(FpGrowthMiner *fpg, int words, int flags, int *res)
 {

@@ -120,6 +120,9 @@ typedef struct {
   int    threads;     /* worker threads of fpg_mine (0, 1: this one only) */
   int    split;       /* how closed/maximal sets are split over threads
                          (fpg_par.h: PAR_AUTO, PAR_LOCAL, PAR_JOURNAL) */
+  int    unsorted;    /* fpg_data left the items of the transactions
+                         unsorted: the parallel run sorts them on its
+                         threads (fpg_mine sorts them for one thread) */
 } FpGrowthMiner;
 
 /* a mining variant: takes the miner, returns >= 0 or a negative failure */

@@ -200,6 +200,12 @@ inline const int *bag_frqs(FpGrowthMiner *fpg)
    a packed element passes unchanged); returns the length */
 int  map_tract(const int *map, const Transaction *t, int *dst);
 
+/* Sorts the items of the transactions a .. b-1 of a bag without item
+   weights ascending (slices may be sorted at once on several threads);
+   sort_items sorts those of every transaction of any bag. */
+void sort_range(TransactionBag *bag, int a, int b);
+void sort_items(TransactionBag *bag);
+
 /*--------------------------------------------------------------------------
   FpTree operations
 --------------------------------------------------------------------------*/
