@@ -70,7 +70,7 @@ struct Worker {
 };
 
 /* What the threads do in a stage of the preparation: slices of it */
-enum Task { T_COUNT, T_FILL, T_SORT, T_MINE };
+enum Task { T_COUNT, T_FILL, T_COST, T_SORT, T_MINE };
 
 struct Shared {
   FpGrowthMiner   *fpg;               /* the caller's miner */
@@ -102,6 +102,7 @@ bool run_slices(Shared *sh)
     switch (sh->task) {
       case T_COUNT: ok = pb_count(sh->pb, s) >= 0; break;
       case T_FILL:  ok = pb_fill(sh->pb, s) >= 0;  break;
+      case T_COST:  ok = pb_cost(sh->pb, s) >= 0;  break;
       case T_SORT: {
         int a = s * SORT_SLICE, n = tbg_cnt(sh->fpg->bag);
         sort_range(sh->fpg->bag, a, std::min(n, a + SORT_SLICE));
@@ -271,7 +272,8 @@ int prepare(FpGrowthMiner *fpg, Shared *sh, int *stg)
       pb_free(sh->pb); sh->pb = nullptr;
       for (int i = 0; i < h; i++) cost[i] = (double)i;
     }
-    else if (!stage(sh, (*stg)++, T_FILL, pb_slices(sh->pb))) r = -1;
+    else if (!stage(sh, (*stg)++, T_FILL, pb_slices(sh->pb))
+         ||  !stage(sh, (*stg)++, T_COST, pb_slices(sh->pb))) r = -1;
     else {
       sh->pd = pb_finish(sh->pb); sh->pb = nullptr;
       if (!sh->pd) r = -1;

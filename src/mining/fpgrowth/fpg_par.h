@@ -71,18 +71,20 @@ ParData  *par_data(FpGrowthMiner *fpg, int h);
 /* The same data built on several threads: the bag's transactions in
    slices (at most `slices`, fewer when the per-slice counters would take
    more room than the data).  pb_count(s) for every slice, then pb_sum
-   once, then pb_fill(s) for every slice; slices of one step may run at
-   once on any threads, each once.  pb_count and pb_fill return -1 on
-   abort (pb_finish then returns null).  pb_finish hands over the data and
+   once (the offsets), then pb_fill(s) for every slice, then pb_cost(s)
+   for every slice (of the headers: their costs); slices of one step may
+   run at once on any threads, each once.  pb_count, pb_fill and pb_cost
+   return -1 on abort (pb_finish then returns null).  pb_finish hands over the data and
    frees the rest; pb_free frees everything (null accepted).  fpg's work
    area is read while the slices run and must not change. */
 struct ParBuild;
 ParBuild *pb_create(FpGrowthMiner *fpg, int h, int slices);
 int       pb_slices(const ParBuild *pb);
 int       pb_count (ParBuild *pb, int s);
-void      pb_sum   (ParBuild *pb);      /* after it: offsets and costs */
-const ParData *pb_data(const ParBuild *pb);
+void      pb_sum   (ParBuild *pb);
+const ParData *pb_data(const ParBuild *pb);    /* after pb_sum: toff */
 int       pb_fill  (ParBuild *pb, int s);
+int       pb_cost  (ParBuild *pb, int s);
 ParData  *pb_finish(ParBuild *pb);
 void      pb_free  (ParBuild *pb);
 /* whether the bag's transactions fit the int offsets of ParData */

@@ -721,17 +721,21 @@ bool par_fits(const TransactionBag *bag)
 { return tbg_extent(bag) + 2 * (int64_t)tbg_cnt(bag) < INT_MAX; }
 
 /* The build of ParData in slices of the bag's transactions (fpg_par.h):
-   per slice the headers' counts and costs and the room its transactions
-   take, then the offsets, then per slice its transactions mapped into tx
-   at its offset and their places in tids.  Slices are taken in any order
-   by any thread; the result does not depend on it. */
+   per slice the headers' counts and the room its transactions take, then
+   the offsets, then per slice its transactions mapped into tx at its
+   offset and their places in tids, then per slice of the headers their
+   costs from their transactions.  Slices are taken in any order by any
+   thread; the result does not depend on it.  Each slice writes its
+   counters before it reads them: counters first read on fresh pages of
+   zeros would be copied on the first write, and those faults, with the
+   page table lock and a flush on every processor, took several times the
+   counting itself on 8 threads (retail: 40 ms for 5). */
 struct ParBuild {
   ParData *pd;                          /* the data being built */
   const int *map;                       /* item code -> header index */
   const TransactionBag *bag;
   int      h, ns, per;                  /* headers, slices, transactions per slice */
   int     *cnt;                         /* per slice h counts, then h fill positions */
-  double  *cost;                        /* per slice h costs */
   int64_t *len;                         /* per slice ints of tx, then its offset */
   int     *used;                        /* per slice transactions kept */
   std::atomic<int> aborted{0};
@@ -755,11 +759,10 @@ ParBuild *pb_create(FpGrowthMiner *fpg, int h, int slices)
   new (pb) ParBuild();
   size_t ints = 3 * nh + 1 + ext + ext + 2 * ns, k = (size_t)slices;
   pb->pd   = (ParData*)tv_malloc(sizeof(ParData) + nh * sizeof(double) + ints * sizeof(int));
-  pb->cnt  = (int*)tv_calloc(k * nh + 1, sizeof(int));
-  pb->cost = (double*)tv_calloc(k * nh + 1, sizeof(double));
+  pb->cnt  = (int*)tv_malloc((k * nh + 1) * sizeof(int));
   pb->len  = (int64_t*)tv_calloc(k, sizeof(int64_t));
   pb->used = (int*)tv_calloc(k, sizeof(int));
-  if (!pb->pd || !pb->cnt || !pb->cost || !pb->len || !pb->used) { pb_free(pb); return nullptr; }
+  if (!pb->pd || !pb->cnt || !pb->len || !pb->used) { pb_free(pb); return nullptr; }
   ParData *pd = pb->pd;
   double *hcost = reinterpret_cast<double*>(pd + 1);
   int *hitem = reinterpret_cast<int*>(hcost + nh), *hsupp = hitem + nh;
@@ -786,7 +789,7 @@ int pb_count(ParBuild *pb, int s)
   slice_of(pb, s, &a, &b);
   const int *map = pb->map;
   int *cnt = pb->cnt + (size_t)s * (size_t)pb->h;
-  double *cost = pb->cost + (size_t)s * (size_t)pb->h;
+  memset(cnt, 0, (size_t)pb->h * sizeof(int));
   int64_t len = 0;
   int used = 0;
   for (int k = a; k < b; k++) {
@@ -794,10 +797,9 @@ int pb_count(ParBuild *pb, int s)
     const Transaction *t = tbg_tract(pb->bag, k);
     if (ta_wgt(t) <= 0) continue;       /* counts for nothing */
     int c = 0;
-    for (const int *p = ta_items(t); *p != TA_END; p++) c += (*p >= 0) && (map[*p] >= 0);
     for (const int *p = ta_items(t); *p != TA_END; p++) {
       int v = (*p >= 0) ? map[*p] : -1;
-      if (v >= 0) { cnt[v]++; cost[v] += c + 3; }
+      if (v >= 0) { cnt[v]++; c++; }
     }
     len += c + 2; used++;
   }
@@ -810,24 +812,19 @@ void pb_sum(ParBuild *pb)
   ParData *pd = pb->pd;
   int h = pb->h, ns = pb->ns;
   int *toff = const_cast<int*>(pd->toff);
-  double *hcost = const_cast<double*>(pd->hcost);
   int pos = 0;
-  double most = 0;
   for (int i = 0; i < h; i++) {         /* per header its fill position in */
     toff[i] = pos;                      /* every slice, in slice order */
-    double c = 0;
     for (int s = 0; s < ns; s++) {
       int *q = pb->cnt + (size_t)s * (size_t)h + i;
       int n = *q; *q = pos; pos += n;
-      c += pb->cost[(size_t)s * (size_t)h + i];
     }
-    hcost[i] = c; most = std::max(most, c);
   }
   toff[h] = pos;
   int64_t off = 0;
   int m = 0;
   for (int s = 0; s < ns; s++) { int64_t l = pb->len[s]; pb->len[s] = off; off += l; m += pb->used[s]; }
-  pd->n = m; pd->maxpath = (size_t)most;
+  pd->n = m;
 }
 
 const ParData *pb_data(const ParBuild *pb) { return pb->pd; }
@@ -858,10 +855,37 @@ int pb_fill(ParBuild *pb, int s)
   return 0;
 }
 
+/* the headers of cost slice s: [*a, *b) */
+static void hslice_of(const ParBuild *pb, int s, int *a, int *b)
+{
+  int per = (pb->h + pb->ns - 1) / pb->ns;
+  *a = std::min(s * per, pb->h); *b = std::min(*a + per, pb->h);
+}
+
+int pb_cost(ParBuild *pb, int s)
+{
+  int a, b;
+  hslice_of(pb, s, &a, &b);
+  const ParData *pd = pb->pd;
+  double *hcost = const_cast<double*>(pd->hcost);
+  for (int i = a; i < b; i++) {
+    if (sig_aborted()) { pb->aborted.store(1); return -1; }
+    double c = 0;                       /* (the sum of integers: exact) */
+    for (int x = pd->toff[i]; x < pd->toff[i + 1]; x++) c += pd->tx[pd->tids[x] + 1] + 3;
+    hcost[i] = c;
+  }
+  return 0;
+}
+
 ParData *pb_finish(ParBuild *pb)
 {
   ParData *pd = pb->aborted.load() ? nullptr : pb->pd;
-  if (pd) pb->pd = nullptr;
+  if (pd) {
+    double most = 0;
+    for (int i = 0; i < pb->h; i++) most = std::max(most, pd->hcost[i]);
+    pd->maxpath = (size_t)most;
+    pb->pd = nullptr;
+  }
   pb_free(pb);
   return pd;
 }
@@ -869,7 +893,7 @@ ParData *pb_finish(ParBuild *pb)
 void pb_free(ParBuild *pb)
 {
   if (!pb) return;
-  tv_free(pb->pd); tv_free(pb->cnt); tv_free(pb->cost);
+  tv_free(pb->pd); tv_free(pb->cnt);
   tv_free(pb->len); tv_free(pb->used);
   pb->~ParBuild();
   tv_free(pb);
@@ -881,7 +905,7 @@ ParData *par_data(FpGrowthMiner *fpg, int h)
   if (!pb) return nullptr;
   if (pb_count(pb, 0) < 0) { pb_free(pb); return nullptr; }
   pb_sum(pb);
-  if (pb_fill(pb, 0) < 0) { pb_free(pb); return nullptr; }
+  if ((pb_fill(pb, 0) < 0) || (pb_cost(pb, 0) < 0)) { pb_free(pb); return nullptr; }
   return pb_finish(pb);
 }
 
