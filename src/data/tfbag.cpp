@@ -186,12 +186,19 @@ struct Build {
 
 int clamp(long long x) { return x > INT_MAX ? INT_MAX : (int)x; }
 
+/* Counters are cleared by the thread that uses them (zero_counts), not
+   by calloc: fresh pages of zeros that are read before they are written
+   are copied on the first write, and with several threads each such
+   fault flushes the page from every processor running one of them (on 8
+   threads those faults took longer than the counting). */
 bool alloc_counts(Counts &c, size_t n)
 {
-  c.cs = (Cnt*)tv_calloc(n + 1, sizeof(Cnt));
+  c.cs = (Cnt*)tv_malloc((n + 1) * sizeof(Cnt));
   c.n = n + 1;
   return c.cs != nullptr;
 }
+
+void zero_counts(Counts &c) { memset(c.cs, 0, c.n * sizeof(Cnt)); }
 
 void free_counts(Counts &c) { tv_free(c.cs); c = Counts{}; }
 
@@ -210,8 +217,9 @@ bool parallel_codes(Build &b, int nt, int *bounds)
                    + tf_size(f, bounds[i + 1] - 1);
     size_t most = (size_t)room < b.range ? (size_t)room : b.range;
     r.vals = (int*)tv_malloc((most + 1) * sizeof(int));
-    r.seen = (unsigned char*)tv_calloc(b.range, 1);
+    r.seen = (unsigned char*)tv_malloc(b.range);   /* (cleared here: zero_counts) */
     if (!r.vals || !r.seen) { ok = false; return; }
+    memset(r.seen, 0, b.range);
     for (int t = bounds[i]; t < bounds[i + 1]; t++) {
       if ((t & POLL) == 0 && (!ok.load(std::memory_order_relaxed) || sig_aborted())) {
         ok = false; return; }
@@ -302,9 +310,10 @@ TransactionBag *build(Build &b, int threads)
   ok = ok && cs;
   for (int i = 0; ok && i < nt; i++) ok = alloc_counts(cs[i], n);
   if (ok) {
-    if (nt <= 1) ok = b.fill(0, cnt, cs[0], true);
+    if (nt <= 1) { zero_counts(cs[0]); ok = b.fill(0, cnt, cs[0], true); }
     else {
       tarvo::fork_join(nt, [&](int i) {
+        zero_counts(cs[i]);
         if (!b.fill(bounds[i], bounds[i + 1], cs[i], false)) b.stop = true;
       });
       ok = !b.stop;

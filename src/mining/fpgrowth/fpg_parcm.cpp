@@ -918,8 +918,12 @@ ChkState *chk_create(const ParData *pd)
   if (!cs) return nullptr;
   cs->tree  = (Tree*)tv_malloc(ctree_size(h));
   cs->chk   = (int*)tv_malloc(2 * (h + 1) * sizeof(int));
-  cs->seen  = (uint64_t*)tv_calloc((h + 63) / 64, sizeof(uint64_t));
-  cs->below = (int*)tv_calloc(h + 1, sizeof(int));
+  /* counters cleared by writing (below), not by calloc: fresh pages of
+     zeros read before their first write are copied then, a flush on every
+     processor of the run each time */
+  size_t nseen = (h + 63) / 64 + 1;
+  cs->seen  = (uint64_t*)tv_malloc(nseen * sizeof(uint64_t));
+  cs->below = (int*)tv_malloc((h + 1) * sizeof(int));
   cs->pbuf  = (int*)tv_malloc((pd->maxpath + 1) * sizeof(int));
   cs->keys  = (PathKey*)tv_malloc(((size_t)pd->n + 1) * sizeof(PathKey));
   cs->chain = (void**)tv_malloc((h + 1) * sizeof(void*));
@@ -928,13 +932,16 @@ ChkState *chk_create(const ParData *pd)
   cs->xtree = (XTree*)tv_malloc(xtree_size(h));
   cs->tmp   = (int*)tv_malloc(2 * (h + 1) * sizeof(int));
   cs->slot  = (int*)tv_malloc(((size_t)pd->n + 1) * sizeof(int));
-  cs->ccnt  = (int*)tv_calloc(3 * (h + 1), sizeof(int));
+  cs->ccnt  = (int*)tv_malloc(3 * (h + 1) * sizeof(int));
   cs->blk   = -1;
   cs->bsize = (int)std::max<size_t>(65536, h + 2);
   if (!cs->tree || !cs->chk || !cs->seen || !cs->below || !cs->pbuf || !cs->keys
   ||  !cs->chain || !cs->mem || !cs->xmem || !cs->xtree || !cs->tmp
   ||  !cs->slot || !cs->ccnt) {
     chk_delete(cs); return nullptr; }
+  memset(cs->seen, 0, nseen * sizeof(uint64_t));
+  memset(cs->below, 0, (h + 1) * sizeof(int));
+  memset(cs->ccnt, 0, 3 * (h + 1) * sizeof(int));
   cs->tmp2 = cs->tmp + h + 1;
   cs->h    = (int)h;
   cs->cgen = cs->ccnt + h + 1;
