@@ -10,6 +10,7 @@
    additionally take those branches in different interleavings. */
 #include "mining/fpgrowth/fpgrowth.h"
 #include "mining/fpgrowth/fpg_par.h"
+#include "mining/fpgrowth/fptree.h"
 
 #include <algorithm>
 #include <atomic>
@@ -60,6 +61,7 @@ struct ParRun {
   bool count_only = false;
   const char *out = nullptr;            /* write the sets as text to this file */
   bool values = false;                  /* item values (ref::make_bag) as names */
+  int later = 0;                        /* threads set after fpg_data (0: none) */
 };
 
 struct Result {
@@ -79,6 +81,7 @@ Result mine(TransactionBag *bag, const ParRun &r)
   fpg_setthreads(fpg, r.threads);
   fpg->split = r.split;
   o.rc = fpg_data(fpg, bag, 0, 2);
+  if (r.later > 0) fpg_setthreads(fpg, r.later);
   if (o.rc == TV_NOFREQ) { o.nofreq = true; o.rc = 0; fpg_delete(fpg, 1); return o; }
   ItemSetReporter *rep = nullptr;
   if (o.rc == 0 && !(rep = isr_createx(tbg_base(bag), 0))) o.rc = -1;
@@ -196,6 +199,84 @@ TEST(ParallelFpGrowth, SparseClosedAndMaximalSetsAgreeWithTheReference) {
       if (o.rc == 0) ASSERT_TRUE(agrees(d, r, "after failing " + std::to_string(n), want));
       else ASSERT_TRUE(failed) << "target " << target;
       if (!failed) break;
+    }
+  }
+}
+
+/* The branch data built in slices, the slices of each step taken in
+   another order, equal the data built in one piece; items that fpg_data
+   left unsorted (it leaves their sorting to the threads) give the same data
+   as sorted ones.  And a miner prepared for threads that is then set to
+   one thread mines the unsorted bag correctly. */
+bool same_data(const tarvo::fpg::ParData *a, const tarvo::fpg::ParData *b, std::string *why)
+{
+  if ((a->h != b->h) || (a->n != b->n) || (a->maxpath != b->maxpath)) {
+    *why = "sizes"; return false; }
+  int h = a->h;
+  for (int i = 0; i < h; i++)
+    if ((a->hcost[i] != b->hcost[i]) || (a->hitem[i] != b->hitem[i]) || (a->hsupp[i] != b->hsupp[i])) {
+      *why = "header " + std::to_string(i); return false; }
+  if (!std::equal(a->toff, a->toff + h + 1, b->toff)) { *why = "toff"; return false; }
+  if (!std::equal(a->tids, a->tids + a->toff[h], b->tids)) { *why = "tids"; return false; }
+  size_t len = 0;
+  for (int k = 0; k < a->n; k++) {
+    for (int x = 3; x < 2 + a->tx[len + 1]; x++)
+      if (a->tx[len + x - 1] >= a->tx[len + x]) { *why = "not ascending"; return false; }
+    len += 2 + (size_t)a->tx[len + 1];
+  }
+  if (!std::equal(a->tx, a->tx + len, b->tx)) { *why = "tx"; return false; }
+  return true;
+}
+
+TEST(ParallelFpGrowth, BranchDataInSlicesEqualsOnePiece) {
+  using namespace tarvo::fpg;
+  for (uint64_t seed = 1; seed <= SEEDS; seed++) {
+    ref::Rng rng(seed);
+    ref::GenParams gp = ref::random_shape(rng, 40, 200);
+    gp.pdup = 0.1;
+    DataSet d = ref::random_data(seed, gp);
+    FpGrowthMiner *fpg = fpg_create(TARGET_CLOSED, -rng.range(1, 3), 100, 100, 0, INT_MAX,
+                                    0, 0, 0, FPG_AUTO, 0);
+    ASSERT_NE(fpg, nullptr);
+    fpg_setthreads(fpg, 4);
+    if (fpg_data(fpg, ref::make_bag(d), 0, 2) != 0) { fpg_delete(fpg, 1); continue; }
+    ASSERT_TRUE(fpg->unsorted) << "seed " << seed;
+    int res, h = begin(fpg, 3, SEL_NOPEX, &res);
+    ASSERT_GE(h, 0);
+    if (h == 0) { fpg_delete(fpg, 1); continue; }
+    ParData *one = par_data(fpg, h);
+    ASSERT_NE(one, nullptr);
+    for (int slices : { 2, 3, 7, 64 }) {
+      ParBuild *pb = pb_create(fpg, h, slices);
+      ASSERT_NE(pb, nullptr);
+      int ns = pb_slices(pb);
+      for (int s = ns; --s >= 0; ) ASSERT_EQ(pb_count(pb, s), 0);
+      pb_sum(pb);
+      for (int s = 1; s < ns; s += 2) ASSERT_EQ(pb_fill(pb, s), 0);   /* odd, then even */
+      for (int s = 0; s < ns; s += 2) ASSERT_EQ(pb_fill(pb, s), 0);
+      for (int s = ns; --s >= 0; ) ASSERT_EQ(pb_cost(pb, s), 0);
+      ParData *many = pb_finish(pb);
+      ASSERT_NE(many, nullptr);
+      std::string why;
+      EXPECT_TRUE(same_data(one, many, &why)) << "seed " << seed << " slices " << ns << ": " << why;
+      par_free(many);
+    }
+    sort_items(fpg->bag);
+    ParData *sorted = par_data(fpg, h);
+    std::string why;
+    EXPECT_TRUE(same_data(one, sorted, &why)) << "seed " << seed << " sorted: " << why;
+    par_free(sorted); par_free(one);
+    finish(fpg);
+    fpg_delete(fpg, 1);
+  }
+  for (uint64_t seed = 1; seed <= SEEDS / 5; seed++) {
+    ref::Rng rng(seed);
+    DataSet d = ref::random_data(seed, ref::random_shape(rng, 14, 24));
+    for (int target : { ref::CLOSED, ref::MAXIMAL }) {
+      ParRun r;
+      r.p = ref::random_params(rng, d, target);
+      r.threads = 4; r.later = 1;
+      ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p) + " one thread after all", ref::mine(d, r.p)));
     }
   }
 }
