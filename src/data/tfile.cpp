@@ -78,6 +78,8 @@ struct Parser {
   long line = 0;
 
   bool part = false;                     /* one piece of a threaded read */
+  bool fixed = false;                    /* its items and marks lie in a region
+                                            of the file's arrays: they cannot grow */
   char body[150] = "";                   /* the message of a format error */
 
   int fail(int code, const char *fmt, const char *a = nullptr, size_t alen = 0) {
@@ -160,7 +162,8 @@ struct Parser {
     size_t start = len;
     /* room for every token the line can hold (one per two bytes) */
     size_t most = len + (size_t)(end - p) / 2 + 1;
-    if (!reserve(&f->items, &icap, most) || !reserve(&marks, &mcap, most)) return nomem();
+    if (fixed ? (most > icap || most > mcap)
+              : (!reserve(&f->items, &icap, most) || !reserve(&marks, &mcap, most))) return nomem();
     bool after_comma = true, comma = false;
     /* the arrays and the count in locals: a store into the marks (bytes)
        would otherwise make every member be read again */
@@ -323,12 +326,17 @@ int slurp_threads(int fd, int threads, unsigned char **out, size_t *len)
 
 /* Parsing on several threads.  The text is cut into pieces at line ends;
    each piece is parsed on its own (its names numbered in the order the
-   piece meets them, no check of the running totals), then the pieces are
-   taken in file order: the first error of the first failing piece, the
-   total weight and the transaction count checked line by line, the
-   pieces' names entered into one table in that order (so every name gets
-   the value the one-pass reader gives it), and finally the pieces are
-   copied into the file's arrays, their name numbers replaced. */
+   piece meets them, no check of the running totals) straight into its
+   region of one array of items (and one of name marks), sized for every
+   item its bytes can hold; then the pieces are taken in file order: the
+   first error of the first failing piece, the total weight and the
+   transaction count checked line by line, the pieces' names entered into
+   one table in that order (so every name gets the value the one-pass
+   reader gives it); finally the pieces' name numbers are replaced in place
+   and their transactions copied into the file's offsets and weights (on the
+   threads), and the items moved down to close the gaps between the regions
+   (in file order, one move per piece).  Copying the items into a new array
+   instead took as long as parsing them on 8 threads. */
 std::atomic<size_t> piece_bytes{0};      /* forced piece size (tests), 0: by size */
 
 struct Piece {
@@ -336,6 +344,7 @@ struct Piece {
   TfError err;
   Parser p;
   int *nmap;                             /* local name -> name index */
+  size_t at;                             /* its region in the items and marks */
 };
 
 int nomem_err(TfError *err)
@@ -401,24 +410,24 @@ int merge(Piece *ps, size_t k, int wgtcol, TaFile *f, Parser &g, TfError *err)
   if (f->names > 0 && maxint + f->names > INT_MAX)
     return g.fail(TF_EFORMAT, "too many distinct item names");
   f->first = (int)(maxint + 1 > INT_MAX ? INT_MAX : maxint + 1);
-  f->items = (int *)tv_malloc((len + 1) * sizeof(int));
   f->offs = (size_t *)tv_malloc((size_t)(cnt + 1) * sizeof(size_t));
   f->wgts = (int *)tv_malloc((size_t)(cnt + 1) * sizeof(int));
-  if (!f->items || !f->offs || !f->wgts) return g.nomem();
+  if (!f->offs || !f->wgts) return g.nomem();
   f->cnt = (int)cnt;
   f->offs[0] = 0;
   return 0;
 }
 
-/* piece q's transactions into f from transaction c and item l on */
+/* piece q's name numbers replaced in its region, its transactions into
+   f's offsets and weights from transaction c and item l on */
 void copy_piece(const Piece &q, TaFile *f, size_t c, size_t l)
 {
   const TaFile &t = q.part;
   size_t m = q.p.len;
   const unsigned char *marks = q.p.marks;
-  int *dst = f->items + l;
-  for (size_t i = 0; i < m; i++)
-    dst[i] = marks[i] ? q.nmap[t.items[i]] + f->first : t.items[i];
+  if (t.names > 0)
+    for (size_t i = 0; i < m; i++)
+      if (marks[i]) t.items[i] = q.nmap[t.items[i]] + f->first;
   for (int j = 0; j < t.cnt; j++) {
     f->offs[c + j + 1] = l + t.offs[j + 1];
     f->wgts[c + j] = t.wgts[j];
@@ -441,6 +450,7 @@ int parse_threads(const unsigned char *s, size_t n, int wgtcol, int threads, TaF
   }
   Piece *ps = (Piece *)tv_calloc(k ? k : 1, sizeof(Piece));
   if (!ps) return nomem_err(err);
+  size_t room = 0;                       /* the pieces' regions, one after the other */
   for (size_t i = 0, pos = 0; i < k; i++) {
     size_t end = n - pos > piece ? pos + piece : n;
     const void *e = end < n ? std::memchr(s + end - 1, '\n', n - end + 1) : nullptr;
@@ -448,7 +458,17 @@ int parse_threads(const unsigned char *s, size_t n, int wgtcol, int threads, TaF
     Piece &q = ps[i];
     new (&q.p) Parser{s + pos, b - pos, wgtcol, &q.err, &q.part};
     q.p.part = true;
+    /* room for every item a piece can hold (one per two bytes and one) */
+    q.p.icap = q.p.mcap = (b - pos) / 2 + 2;
+    q.at = room;
+    room += q.p.icap;
     pos = b;
+  }
+  int *items = (int *)tv_malloc((room + 1) * sizeof(int));
+  unsigned char *marks = (unsigned char *)tv_malloc(room + 1);
+  if (!items || !marks) {
+    tv_free(items); tv_free(marks); tv_free(ps);
+    return nomem_err(err);
   }
   std::atomic<size_t> next{0}, stop{k};  /* stop: the first piece that failed */
   int nt = (size_t)threads < k ? threads : (int)k;
@@ -456,12 +476,9 @@ int parse_threads(const unsigned char *s, size_t n, int wgtcol, int threads, TaF
     for (size_t i; (i = next.fetch_add(1)) < k; ) {
       if (i > stop.load()) continue;     /* an earlier piece failed */
       Piece &q = ps[i];
-      /* room for every item a piece can hold, so that it never grows
-         (pages are taken only where written) */
-      size_t most = q.p.n / 2 + 2;
-      bool room = reserve(&q.part.items, &q.p.icap, most) && reserve(&q.p.marks, &q.p.mcap, most);
-      if (!room || q.p.scan() != 0) {
-        if (!room) q.p.nomem();
+      q.part.items = items + q.at; q.p.marks = marks + q.at;
+      q.p.fixed = true;
+      if (q.p.scan() != 0) {
         size_t x = stop.load();
         while (i < x && !stop.compare_exchange_weak(x, i)) {}
       }
@@ -481,15 +498,23 @@ int parse_threads(const unsigned char *s, size_t n, int wgtcol, int threads, TaF
       }
       next = 0;
       tarvo::fork_join(nt, [&](int) {
-        for (size_t i; (i = next.fetch_add(1)) < k; ) {
-          copy_piece(ps[i], f, cs[2 * i], cs[2 * i + 1]);
-          free_piece(ps[i]);
-        }
+        for (size_t i; (i = next.fetch_add(1)) < k; ) copy_piece(ps[i], f, cs[2 * i], cs[2 * i + 1]);
       });
+      for (size_t i = 0; i < k; i++)     /* down to their places, in order */
+        if (cs[2 * i + 1] != ps[i].at)
+          std::memmove(items + cs[2 * i + 1], items + ps[i].at, ps[i].p.len * sizeof(int));
+      size_t len = cs[2 * k + 1];
+      int *fit = (int *)tv_realloc(items, (len + 1) * sizeof(int));
+      f->items = fit ? fit : items;      /* (a failed shrink keeps the block) */
+      items = nullptr;
       tv_free(cs);
     }
   }
-  for (size_t i = 0; i < k; i++) free_piece(ps[i]);
+  for (size_t i = 0; i < k; i++) {       /* the regions are not the pieces' */
+    ps[i].part.items = nullptr; ps[i].p.marks = nullptr;
+    free_piece(ps[i]);
+  }
+  tv_free(items); tv_free(marks);
   tv_free(ps);
   return rc;
 }
