@@ -594,8 +594,14 @@ int rec_x(FpGrowthMiner *fpg, ChkState *cs, XTree *tree)
 /* The branch's tree from the transactions in cs->pbuf (raw: header
    indices, those before i first) and mines it: the extendable items
    mapped (m headers laid out in xtree), behind them the check-only items
-   as the transaction's list; for maximal sets the bit sets. */
-int mine_x(FpGrowthMiner *fpg, ChkState *cs, int i, int nt, int m)
+   as the transaction's list; for maximal sets the bit sets, and only the
+   check-only items frequent in the branch (counted in cs->ccnt under
+   stamp g; g = 0: all): one frequent among the transactions of a set is
+   frequent in the branch, and on sparse data the others are most of the
+   lists that each candidate counts (retail: a tenth of the cycles).
+   (Closed sets would keep only those as well, but the lists they
+   intersect empty fast, and counting cost more than it saved.) */
+int mine_x(FpGrowthMiner *fpg, ChkState *cs, int i, int nt, int m, int g)
 {
   int *buf = cs->pbuf, *map = work_area(fpg).map, *t = cs->tmp;
   bool bits = isr_target(fpg->report) == TARGET_MAXIMAL;
@@ -614,7 +620,8 @@ int mine_x(FpGrowthMiner *fpg, ChkState *cs, int i, int nt, int m)
     int *b = buf + o + 3, *e = b + buf[o + 1], np = 0, nc = 0;
     const int *p = b;
     for ( ; (p < e) && (*p < i); p++) if (map[*p] >= 0) b[np++] = map[*p];
-    for ( ; p < e; p++) t[nc++] = *p;
+    if (g == 0) for ( ; p < e; p++) t[nc++] = *p;
+    else for ( ; p < e; p++) if ((cs->cgen[*p] == g) && (cs->ccnt[*p] >= fpg->supp)) t[nc++] = *p;
     if (np > 0) { b[np] = nc; memcpy(b + np + 1, t, (size_t)nc * sizeof(int)); }
     buf[o + 1] = np;
     if (bits) {
@@ -632,22 +639,6 @@ int mine_x(FpGrowthMiner *fpg, ChkState *cs, int i, int nt, int m)
   return rec_x(fpg, cs, tree);
 }
 
-/* whether a check-only item (after i) is frequent in the raw transactions
-   of the branch in cs->pbuf */
-bool frequent_after(const FpGrowthMiner *fpg, ChkState *cs, int i, int nt)
-{
-  const int *buf = cs->pbuf;
-  int g = next_gen(cs);
-  for (int x = 0, o = 0; x < nt; x++, o += 3 + buf[o + 2])
-    for (const int *p = buf + o + 3, *e = p + buf[o + 1]; p < e; p++) {
-      int j = *p;
-      if (j < i) continue;
-      if (cs->cgen[j] != g) { cs->cgen[j] = g; cs->ccnt[j] = 0; }
-      if ((cs->ccnt[j] += buf[o]) >= fpg->supp) return true;
-    }
-  return false;
-}
-
 /* Branch i with common check-only items (XNode): only the extendable
    items (before i) are counted; the check-only ones are copied, and the
    set of the branch item is refused when they have one in common. */
@@ -659,6 +650,9 @@ int branch_x(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i)
   int supp = pd->hsupp[i];
   const int *tids = pd->tids + pd->toff[i], nt = pd->toff[i + 1] - pd->toff[i];
   int *buf = cs->pbuf, *all = cs->tmp2, na = -1;
+  bool maximal = isr_target(rep) == TARGET_MAXIMAL;
+  int g = maximal ? next_gen(cs) : 0, *cgen = cs->cgen, *ccnt = cs->ccnt;
+  bool frq = false;                     /* a check-only item frequent in the branch */
   for (int x = 0, o = 0; x < nt; x++) {
     if (x + 8 < nt) __builtin_prefetch(pd->tx + tids[x + 8]);
     const int *t = pd->tx + tids[x];
@@ -671,8 +665,14 @@ int branch_x(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i)
       if (cnts[j] == 0) { cnts[j] = INT_MIN; mark_seen(cs, j); }
       cnts[j] += wgt;
     }
-    const int *c = ++p;                 /* after i: copied, intersected */
-    for ( ; p < e; p++) q[k++] = *p;
+    const int *c = ++p;                 /* after i: copied, (counted,) intersected */
+    if (!maximal) for ( ; p < e; p++) q[k++] = *p;
+    else for ( ; p < e; p++) {
+      int j = *p;
+      q[k++] = j;
+      if (cgen[j] != g) { cgen[j] = g; ccnt[j] = 0; }
+      frq |= (ccnt[j] += wgt) >= fpg->supp;
+    }
     if (na < 0) { na = (int)(e - c); memcpy(all, c, (size_t)na * sizeof(int)); }
     else if (na > 0) {
       int m = 0;
@@ -695,8 +695,7 @@ int branch_x(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i)
   auto no_chk  = [](int) { return false; };
   auto item_of = [pd](int j) { return pd->hitem[j]; };
   Selection s = classify(fpg, cs, cnts, map, list, n, supp, no_chk, item_of);
-  bool maximal = isr_target(rep) == TARGET_MAXIMAL;
-  bool frq = maximal && frequent_after(fpg, cs, i, nt);
+
   if ((s.m > 0) && can_extend(rep)) {
     XTree *xt = cs->xtree;
     xt->cnt = s.m;
@@ -706,7 +705,7 @@ int branch_x(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i)
       xt->hdrs[q] = XHeader{ pd->hitem[j], cnts[j], nullptr, q };
       cnts[j] = 0;
     }
-    if (mine_x(fpg, cs, i, nt, s.m) < 0) return -1;
+    if (mine_x(fpg, cs, i, nt, s.m, g) < 0) return -1;
   }
   else clear_counts(cnts, list, s.m);
   /* a frequent check-only item: a frequent superset outside the branch */
