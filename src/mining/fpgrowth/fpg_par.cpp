@@ -70,7 +70,7 @@ struct Worker {
 };
 
 /* What the threads do in a stage of the preparation: slices of it */
-enum Task { T_COUNT, T_FILL, T_COST, T_SORT, T_MINE };
+enum Task { T_NONE, T_COUNT, T_FILL, T_COST, T_SORT, T_MINE };
 
 struct Shared {
   FpGrowthMiner   *fpg;               /* the caller's miner */
@@ -83,6 +83,7 @@ struct Shared {
   int             *order;             /* branches in the order taken */
   const int       *pex0;              /* perfect extensions of the empty */
   int              npex0;             /* set, most recent first */
+  bool             sorted;            /* the items sorted on the threads */
   Task             task;              /* the task of the open stage */
   int              nsl;               /* its number of slices */
   std::atomic<int> slice{0};          /* the next slice to take */
@@ -285,8 +286,8 @@ int prepare(FpGrowthMiner *fpg, Shared *sh, int *stg)
       if (tbg_mode(bag) & IB_WEIGHTS) sort_items(bag);
       else if (!stage(sh, (*stg)++, T_SORT, (tbg_cnt(bag) + SORT_SLICE - 1) / SORT_SLICE))
         r = -1;
-      fpg->unsorted = 0;
-    }
+      sh->sorted = r >= 0;              /* (fpg is set after the run: the */
+    }                                   /* workers copy it) */
     size_t *nodes = (r >= 0) ? (size_t*)tv_calloc((size_t)h, sizeof(size_t)) : nullptr;
     sh->tree = nodes ? cmplx_tree(fpg, h, nodes) : nullptr;
     if (sh->tree && (fpg->dir > 0))
@@ -314,7 +315,7 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
   sh.fpg = fpg; sh.h = h; sh.n = tbg_itemcnt(fpg->bag);
   sh.pex0 = isr_pexs(rep); sh.npex0 = isr_pexcnt(rep);
   sh.tree = nullptr; sh.pd = nullptr; sh.pb = nullptr;
-  sh.order = nullptr; sh.counting = false;
+  sh.order = nullptr; sh.counting = false; sh.sorted = false;
   sh.task = T_COUNT; sh.nsl = 0;
   Worker *ws = nullptr;
   pool_clear(&sh.pool);
@@ -327,6 +328,9 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
   }
   int stg = 1;
   if (r >= 0) r = prepare(fpg, &sh, &stg);
+  /* every worker set up before the caller's reporter changes (the
+     workers read it while they set themselves up) */
+  if ((r >= 0) && (stg == 1) && !stage(&sh, stg++, T_NONE, 0)) r = -1;
   bool decided = sh.pd != nullptr;      /* closed/maximal: branch-local */
   if (decided) isr_decided(rep, 1);
   /* the workers count for themselves when nothing but counters is wanted
@@ -342,6 +346,7 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
   }
   if ((r < 0) && ws) { sh.pool.failed.store(1); pool_wake(&sh.pool); }
   pool_join(&sh.pool);
+  if (sh.sorted) fpg->unsorted = 0;
   if (sh.counting && (r >= 0)) {
     if (!pool_ok(&sh.pool)) r = -1;
     else for (int k = 0; k < nt; k++) if (ws[k].rep) isr_addcounts(rep, ws[k].rep);
