@@ -251,6 +251,10 @@ TARVO_API const int* tbg_ifrqs (TransactionBag *bag, int recount);
 /* items left, 0 if none, -1 out of memory; dir as for ib_recode */
 TARVO_API int     tbg_recode  (TransactionBag *bag, int smin, int smax,
                                int cnt, int dir);
+/* the same with the transactions recoded on up to threads threads
+   (internal, not exported) */
+int               tbg_recodex (TransactionBag *bag, int smin, int smax,
+                               int cnt, int dir, int threads);
 TARVO_API void    tbg_filter  (TransactionBag *bag, int min,
                                const int *marks, double wgt);
 TARVO_API void    tbg_trim    (TransactionBag *bag, int min,

@@ -1,5 +1,6 @@
 /* tract_bag.cpp: the transaction bag and its preparation operations
    (transaction sorting is in tract_sort.cpp). */
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <type_traits>
@@ -8,6 +9,7 @@
 #include "data/tract_layout.h"
 #include "util/alloc.h"
 #include "util/arrays.h"
+#include "util/forkjoin.h"
 
 using namespace tract_layout;
 
@@ -375,26 +377,44 @@ const int *tbg_ifrqs(TransactionBag *bag, int recount)
 { return count(bag, recount) ? bag->ifrqs : nullptr; }
 
 int tbg_recode(TransactionBag *bag, int smin, int smax, int cnt, int dir)
+{ return tbg_recodex(bag, smin, smax, cnt, dir, 1); }
+
+int tbg_recodex(TransactionBag *bag, int smin, int smax, int cnt, int dir, int threads)
 {
+  constexpr int RANGE = 8192;           /* transactions worth a thread */
   int *map = (int*)tv_malloc((size_t)(ib_cnt(bag->base) + 1) * sizeof(int));
   if (!map) return -1;
   int n = ib_recode(bag->base, smin, smax, cnt, dir, map);
-  on_layout(bag->mode, [&](auto l) {
-    using L = decltype(l);
-    for (int k = 0; k < bag->cnt; k++) {
-      auto *t = tract<L>(bag, k);
-      int d = 0;
-      for (auto *e = t->items; !L::end(*e); e++) {
-        int i = L::item(*e);            /* (a packed element is dropped) */
-        if (i < 0 || (i = map[i]) < 0) continue;
-        t->items[d] = *e; L::setitem(t->items[d++], i);
+  int nt = std::min(threads, bag->cnt / RANGE);
+  if (nt < 1) nt = 1;
+  /* per range of transactions its extent and largest size */
+  struct Range { long long extent; int max; } rs[64] = {};
+  if (nt > 64) nt = 64;
+  tarvo::fork_join(nt, [&](int r) {
+    int a = (int)((long long)bag->cnt * r / nt), b = (int)((long long)bag->cnt * (r + 1) / nt);
+    on_layout(bag->mode, [&](auto l) {
+      using L = decltype(l);
+      for (int k = a; k < b; k++) {
+        auto *t = tract<L>(bag, k);
+        int d = 0;
+        for (auto *e = t->items; !L::end(*e); e++) {
+          int i = L::item(*e);          /* (a packed element is dropped) */
+          if (i < 0 || (i = map[i]) < 0) continue;
+          t->items[d] = *e; L::setitem(t->items[d++], i);
+        }
+        t->size = d; t->items[d] = L::endmark();
+        rs[r].extent += d;
+        if (d > rs[r].max) rs[r].max = d;
       }
-      t->size = d; t->items[d] = L::endmark();
-    }
+    });
   });
   tv_free(map);
   dropcounts(bag);
-  measure(bag);
+  bag->extent = 0; bag->max = 0;        /* (as measure() gives them) */
+  for (int r = 0; r < nt; r++) {
+    bag->extent += rs[r].extent;
+    bag->max = std::max(bag->max, rs[r].max);
+  }
   return n;
 }
 

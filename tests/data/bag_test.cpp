@@ -118,6 +118,23 @@ TEST(Bag, RecodeKeepsTheKeptItemsInTheirOrder) {
   EXPECT_EQ(tbg_wgt(bag), 4);
 }
 
+/* Recoding on threads (ranges of transactions) gives the bag of one thread:
+   the same transactions, extent and largest size. */
+TEST(Bag, RecodeOnThreadsEqualsOneThread) {
+  std::mt19937 rng(9);
+  int nitems = 50;
+  auto tas = randtas(rng, 40000, nitems, 9);
+  BagPtr a = makebag(tas, {}, nitems), b = makebag(tas, {}, nitems);
+  for (int threads : { 1, 3, 8 }) {
+    int dir = (threads == 8) ? +1 : -2;
+    int n = tbg_recode(a.get(), 900, -1, -1, dir);
+    ASSERT_EQ(tbg_recodex(b.get(), 900, -1, -1, dir, threads), n);
+    EXPECT_EQ(contents(a.get()), contents(b.get())) << threads << " threads";
+    EXPECT_EQ(tbg_extent(a.get()), tbg_extent(b.get()));
+    EXPECT_EQ(tbg_max(a.get()), tbg_max(b.get()));
+  }
+}
+
 TEST(Bag, RecodeByExtendedFrequencyAgreesWithABruteForceCount) {
   std::mt19937 rng(5);
   for (int rep = 0; rep < 20; rep++) {

@@ -62,6 +62,7 @@ struct ParRun {
   const char *out = nullptr;            /* write the sets as text to this file */
   bool values = false;                  /* item values (ref::make_bag) as names */
   int later = 0;                        /* threads set after fpg_data (0: none) */
+  bool aborted = false;                 /* the abort flag raised before fpg_mine */
 };
 
 struct Result {
@@ -98,7 +99,9 @@ Result mine(TransactionBag *bag, const ParRun &r)
   if (o.rc == 0 && r.out) o.rc = isr_open(rep, nullptr, r.out);
   else if (o.rc == 0 && !r.count_only) o.got.attach(rep);
   if (o.rc == 0) o.rc = isr_setup(rep);
+  if (o.rc == 0 && r.aborted) sig_abort(1);
   if (o.rc == 0) o.rc = fpg_mine(fpg, INT_MIN, 0);
+  if (r.aborted) sig_abort(0);
   if (rep) o.count = isr_repcnt(rep);
   if (rep && fpg_reporter(fpg) != rep && (isr_delete(rep, 0) != 0)) o.rc = -1;
   fpg_delete(fpg, 1);
@@ -422,6 +425,27 @@ TEST(ParallelFpGrowth, AbortStopsEveryWorker) {
     EXPECT_LT(ms, 3000) << "target " << target;
     EXPECT_EQ(tv_alloc_live(), live);
   }
+}
+
+/* An abort before the run stops the workers in the preparation they share
+   (the branch data in slices, the items sorted for the shared tree) and in
+   their set-up: the call fails and frees everything. */
+TEST(ParallelFpGrowth, AbortStopsThePreparation) {
+  ref::GenParams gp;
+  gp.nitems = 30; gp.ntracts = 3000;
+  DataSet d = ref::random_data(5, gp);
+  const int runs[][3] = { { ref::CLOSED, PAR_LOCAL, 0 }, { ref::MAXIMAL, PAR_JOURNAL, 0 },
+                          { ref::FREQUENT, PAR_AUTO, 0 }, { ref::CLOSED, PAR_LOCAL, 1 } };
+  for (auto [target, split, count] : runs)
+    for (int threads : { 2, 8 }) {
+      long live = tv_alloc_live();
+      ParRun r;
+      r.p.target = target; r.p.supp = -3; r.p.zmin = 1;
+      r.threads = threads; r.split = split; r.count_only = count; r.aborted = true;
+      Result o = mine(ref::make_bag(d), r);
+      EXPECT_EQ(o.rc, -1) << "target " << target << " threads " << threads;
+      EXPECT_EQ(tv_alloc_live(), live) << "target " << target << " threads " << threads;
+    }
 }
 
 TEST(ParallelFpGrowth, AllocationFailuresWithFourThreadsFailCleanly) {

@@ -12,6 +12,7 @@
 #include "mining/minerutil.h"
 #include "util/arrays.h"
 #include "util/alloc.h"
+#include "util/forkjoin.h"
 
 using namespace tarvo::mining;
 using tarvo::fpg::sort_items;
@@ -24,19 +25,41 @@ int measure(const FpGrowthMiner *fpg) { return fpg->eval & FPG_EVAL_MASK; }
 bool tree_path(const FpGrowthMiner *fpg)
 { return (fpg->target == TARGET_RULES) || tree_measure(fpg->eval); }
 
-/* The item frequencies of a plain bag (a packed element counts for item
-   0), with the transactions fetched a few ahead; null when memory runs
-   out. */
-int *count_frqs(const TransactionBag *bag)
+/* Adds the item frequencies of the transactions a .. b-1 of a plain bag
+   (a packed element counts for item 0) to f, with the transactions
+   fetched a few ahead. */
+void add_frqs(const TransactionBag *bag, int a, int b, int *f)
 {
   constexpr int AHEAD = 8;
-  int *f = (int*)tv_calloc((size_t)tbg_itemcnt(bag) + 1, sizeof(int));
-  if (!f) return nullptr;
-  for (int k = 0, n = tbg_cnt(bag); k < n; k++) {
-    if (k + AHEAD < n) __builtin_prefetch(tbg_tract(bag, k + AHEAD));
+  for (int k = a; k < b; k++) {
+    if (k + AHEAD < b) __builtin_prefetch(tbg_tract(bag, k + AHEAD));
     const Transaction *t = tbg_tract(bag, k);
     int w = ta_wgt(t);
     for (const int *s = ta_items(t); *s != TA_END; s++) f[(*s < 0) ? 0 : *s] += w;
+  }
+}
+
+/* The item frequencies of a plain bag, on up to threads threads (each
+   range of transactions into counters of its own, cleared by its thread,
+   then added up); null when memory runs out. */
+int *count_frqs(const TransactionBag *bag, int threads)
+{
+  constexpr int RANGE = 8192;           /* transactions worth a thread */
+  size_t n = (size_t)tbg_itemcnt(bag) + 1;
+  int cnt = tbg_cnt(bag);
+  int nt = std::clamp(std::min(threads, cnt / RANGE), 1, 64);
+  int *f = (int*)tv_malloc((size_t)nt * n * sizeof(int));
+  if (!f) return nullptr;
+  tarvo::fork_join(nt, [&](int r) {
+    int *g = f + (size_t)r * n;
+    memset(g, 0, n * sizeof(int));
+    add_frqs(bag, (int)((long long)cnt * r / nt), (int)((long long)cnt * (r + 1) / nt), g);
+  });
+  for (int r = 1; r < nt; r++)
+    for (size_t i = 0; i < n; i++) f[i] += f[(size_t)r * n + i];
+  if (nt > 1) {                         /* (keep only the sums) */
+    int *s = (int*)tv_realloc(f, n * sizeof(int));
+    if (s) f = s;
   }
   return f;
 }
@@ -118,7 +141,7 @@ int fpg_data(FpGrowthMiner *fpg, TransactionBag *bag, int prep, int sort)
   if (!(prep & FPG_NORECODE)) {
     int dir = -sort;
     if (fpg->mode & FPG_REORDER) dir = (sort > 0) ? -1 : (sort < 0) ? +1 : 0;
-    int n = tbg_recode(bag, fpg->supp, -1, -1, dir);
+    int n = tbg_recodex(bag, fpg->supp, -1, -1, dir, fpg->threads);
     if (n < 0)  return TV_NOMEM;
     if (n == 0) return TV_NOFREQ;
   }
@@ -148,7 +171,8 @@ int fpg_data(FpGrowthMiner *fpg, TransactionBag *bag, int prep, int sort)
     if (!(prep & FPG_NOREDUCE)) tbg_reduce(bag, 0);
   }
   if (k > 0) tbg_pack(bag, k);
-  if (order && !(tbg_mode(bag) & IB_WEIGHTS) && !(fpg->frqs = count_frqs(bag))) return TV_NOMEM;
+  if ((order || par) && !(tbg_mode(bag) & IB_WEIGHTS)
+  &&  !(fpg->frqs = count_frqs(bag, par ? fpg->threads : 1))) return TV_NOMEM;
   return 0;
 }
 
