@@ -6,9 +6,15 @@
    area, 16-items machine), its own trees and memory system and its own
    reporter with the caller's configuration.  There are two ways to split:
 
-   Branch-local (closed sets, maximal sets on sparse data, fpg_par.h): the
-   calling thread keeps every transaction once as a header index list; a
-   worker builds the tree of its branch from the transactions of the branch
+   Start: the calling thread starts the workers before anything else; each
+   sets itself up on its own thread, then they and the calling thread do
+   the shared preparation in stages (parpool.h), each stage a queue of
+   slices: the branch data in slices of the transactions, or the items of
+   the transactions sorted for the shared tree.  Only after every worker
+   is set up does the calling thread change its reporter or miner.
+
+   Branch-local (closed sets, maximal sets on sparse data, fpg_par.h):
+   every transaction is kept once as a header index list; a worker builds the tree of its branch from the transactions of the branch
    item, with the items of the other branches as check-only items, and its
    reporter, whose filter is emptied per branch, decides finally.  The
    caller's reporter does not filter again (isr_decided).
