@@ -166,10 +166,6 @@ int init_worker(Worker *w)
   isr_setsupp(w->rep, isr_smin(main), isr_smax(main));
   isr_setsize(w->rep, isr_zmin(main), isr_zmax(main));
   w->fpg.report = w->rep;
-  if (fpg->mode & FPG_FIM16) {
-    w->fpg.machine = m16_create(fpg->dir, fpg->supp, w->rep);
-    if (!w->fpg.machine) return -1;
-  }
   int mode = (isr_mode(main) & ~REPORT_DECIDED)
            | ((isr_target(main) == TARGET_GENERATORS)
                                ? REPORT_GENLOCAL : 0);
@@ -185,6 +181,13 @@ int init_branches(Worker *w)
   Shared *sh = w->sh;
   if (!sh->pd) w->fpg.mode &= ~FPG_TAIL;  /* its filter knows only a part */
   if (!sh->counting) isr_setjourn(w->rep, jw_journal, &w->jw);
+  /* the 16-items machine only where a branch can use it (closed sets
+     decided in the branches never do): its tables, made on every worker,
+     took heap growth and page faults that all threads wait for */
+  if ((w->fpg.mode & FPG_FIM16) && (!sh->pd || chk_levels(&w->fpg, sh->pd))) {
+    w->fpg.machine = m16_create(w->fpg.dir, w->fpg.supp, w->rep);
+    if (!w->fpg.machine) return -1;
+  }
   if (sh->pd) return (w->cs = chk_create(sh->pd)) ? 0 : -1;
   if ((sh->h >= 2) && can_extend(w->rep)) {
     w->cond = (FpComplexTree*)tv_malloc(ctree_size((size_t)sh->h - 1));

@@ -97,6 +97,10 @@ struct ChkState;
 /* new state for the branches of pd; null when memory runs out */
 ChkState *chk_create(const ParData *pd);
 void      chk_delete(ChkState *cs);
+/* whether a branch of pd is mined with the check-only items as tree
+   levels (the only way that hands conditional databases to the 16-items
+   machine); fpg: a worker's miner */
+bool      chk_levels(const FpGrowthMiner *fpg, const ParData *pd);
 /* Mines branch i with fpg's reporter (whose filter is emptied first): 0,
    or -1 on failure or abort. */
 int       chk_branch(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i);

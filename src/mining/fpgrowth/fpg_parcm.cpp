@@ -971,6 +971,21 @@ void chk_delete(ChkState *cs)
   tv_free(cs);
 }
 
+/* whether branch i is mined with common check-only items (XNode), not
+   with the check-only items as tree levels */
+static bool common_way(const FpGrowthMiner *fpg, const ParData *pd, int i)
+{
+  int nt = pd->toff[i + 1] - pd->toff[i];
+  return (fpg->split != PAR_LEVELS)     /* the bit sets fit: s.m <= i */
+      && ((isr_target(fpg->report) == TARGET_CLOSED) || ((double)i * (double)nt < BITS_MAX));
+}
+
+bool chk_levels(const FpGrowthMiner *fpg, const ParData *pd)
+{
+  for (int i = 0; i < pd->h; i++) if (!common_way(fpg, pd, i)) return true;
+  return false;
+}
+
 int chk_branch(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i)
 {
   ItemSetReporter *rep = fpg->report;
@@ -979,9 +994,7 @@ int chk_branch(FpGrowthMiner *fpg, const ParData *pd, ChkState *cs, int i)
   int *cnts = w.cnts, *map = w.map, *list = w.items;
   int supp = pd->hsupp[i];
   const int *tids = pd->tids + pd->toff[i], nt = pd->toff[i + 1] - pd->toff[i];
-  if ((fpg->split != PAR_LEVELS)        /* the bit sets fit: s.m <= i */
-  &&  ((isr_target(rep) == TARGET_CLOSED) || ((double)i * (double)nt < BITS_MAX)))
-    return branch_x(fpg, pd, cs, i);
+  if (common_way(fpg, pd, i)) return branch_x(fpg, pd, cs, i);
   int *buf = cs->pbuf;
   for (int x = 0, o = 0; x < nt; x++) { /* count the items with header i, */
     if (x + 8 < nt) __builtin_prefetch(pd->tx + tids[x + 8]);  /* copy */
