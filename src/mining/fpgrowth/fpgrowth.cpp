@@ -47,7 +47,9 @@ int *count_frqs(const TransactionBag *bag, int threads)
   constexpr int RANGE = 8192;           /* transactions worth a thread */
   size_t n = (size_t)tbg_itemcnt(bag) + 1;
   int cnt = tbg_cnt(bag);
-  int nt = std::clamp(std::min(threads, cnt / RANGE), 1, 64);
+  /* (and the counters of all ranges take no more room than the data) */
+  int64_t most = tbg_extent(bag) / (int64_t)n;
+  int nt = (int)std::clamp<int64_t>(std::min<int64_t>({ threads, cnt / RANGE, most }), 1, 64);
   int *f = (int*)tv_malloc((size_t)nt * n * sizeof(int));
   if (!f) return nullptr;
   tarvo::fork_join(nt, [&](int r) {
