@@ -63,6 +63,8 @@ struct ParRun {
   bool values = false;                  /* item values (ref::make_bag) as names */
   int later = 0;                        /* threads set after fpg_data (0: none) */
   bool aborted = false;                 /* the abort flag raised before fpg_mine */
+  bool solo = false;                    /* small data prepared by the caller alone
+                                           (else in stages on every thread) */
 };
 
 struct Result {
@@ -81,6 +83,8 @@ Result mine(TransactionBag *bag, const ParRun &r)
   if (!fpg) { tbg_delete(bag, 1); o.rc = -1; return o; }
   fpg_setthreads(fpg, r.threads);
   fpg->split = r.split;
+  tarvo::fpg::par_setsolo(r.solo ? -1 : 0);
+  struct Restore { ~Restore() { tarvo::fpg::par_setsolo(-1); } } restore;
   o.rc = fpg_data(fpg, bag, 0, 2);
   if (r.later > 0) fpg_setthreads(fpg, r.later);
   if (o.rc == TV_NOFREQ) { o.nofreq = true; o.rc = 0; fpg_delete(fpg, 1); return o; }
@@ -150,6 +154,9 @@ TEST(ParallelFpGrowth, AgreesWithReferenceForEveryThreadCount) {
         ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p) + " levels", want));
       }
       r.split = PAR_LOCAL;
+      r.solo = true;                    /* the caller prepares alone */
+      ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p) + " solo", want));
+      r.solo = false;
       r.count_only = true;
       ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p) + " count only", want));
     }
@@ -233,6 +240,8 @@ bool same_data(const tarvo::fpg::ParData *a, const tarvo::fpg::ParData *b, std::
 
 TEST(ParallelFpGrowth, BranchDataInSlicesEqualsOnePiece) {
   using namespace tarvo::fpg;
+  par_setsolo(0);                       /* the items left to the threads */
+  struct Restore { ~Restore() { par_setsolo(-1); } } restore;
   for (uint64_t seed = 1; seed <= SEEDS; seed++) {
     ref::Rng rng(seed);
     ref::GenParams gp = ref::random_shape(rng, 40, 200);
@@ -442,6 +451,7 @@ TEST(ParallelFpGrowth, AbortStopsThePreparation) {
       ParRun r;
       r.p.target = target; r.p.supp = -3; r.p.zmin = 1;
       r.threads = threads; r.split = split; r.count_only = count; r.aborted = true;
+      r.solo = (threads == 2) && count;
       Result o = mine(ref::make_bag(d), r);
       EXPECT_EQ(o.rc, -1) << "target " << target << " threads " << threads;
       EXPECT_EQ(tv_alloc_live(), live) << "target " << target << " threads " << threads;

@@ -49,6 +49,7 @@
    others stop at their next branch; the abort flag stops every worker
    within its recursion.  Everything is freed on every path. */
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <unistd.h>
@@ -90,6 +91,7 @@ struct Shared {
   const int       *pex0;              /* perfect extensions of the empty */
   int              npex0;             /* set, most recent first */
   bool             sorted;            /* the items sorted on the threads */
+  bool             solo;              /* the calling thread prepares alone */
   Task             task;              /* the task of the open stage */
   int              nsl;               /* its number of slices */
   std::atomic<int> slice{0};          /* the next slice to take */
@@ -121,13 +123,22 @@ bool run_slices(Shared *sh)
   return true;
 }
 
-/* Opens stage s with task t in nsl slices, takes slices itself and waits
-   for the workers; false on failure or abort. */
-bool stage(Shared *sh, int s, Task t, int nsl)
+/* Below this many item occurrences the calling thread prepares alone: a
+   stage's gather waits for the slowest thread, which on a busy machine is
+   one the scheduler has just taken off its core, and that cost more than
+   the slices of a small data set (chess, mushroom) took. */
+constexpr int64_t SOLO = 1 << 18;
+std::atomic<int64_t> solo_below{SOLO};  /* (tests: par_setsolo) */
+
+/* Opens the next stage (*stg) with task t in nsl slices, takes slices
+   itself and waits for the workers (for small data, sh->solo, it takes
+   them all alone); false on failure or abort. */
+bool stage(Shared *sh, int *stg, Task t, int nsl)
 {
   sh->task = t; sh->nsl = nsl;
   sh->slice.store(0, std::memory_order_relaxed);
-  pool_open(&sh->pool, s);
+  if (sh->solo && (t != T_NONE)) return run_slices(sh) && !sig_aborted();
+  pool_open(&sh->pool, (*stg)++);
   bool ok = run_slices(sh);
   return pool_gather(&sh->pool) && ok && !sig_aborted();
 }
@@ -267,8 +278,8 @@ int prepare(FpGrowthMiner *fpg, Shared *sh, int *stg)
   if (fpg->dir < 0) {
     bool local = (fpg->split != PAR_JOURNAL) && par_fits(bag);
     /* slices: a few per thread, so that they balance */
-    if (local && !(sh->pb = pb_create(fpg, h, 4 * (sh->pool.nt + 1)))) r = -1;
-    if (sh->pb && !stage(sh, (*stg)++, T_COUNT, pb_slices(sh->pb))) r = -1;
+    if (local && !(sh->pb = pb_create(fpg, h, sh->solo ? 1 : 4 * (sh->pool.nt + 1)))) r = -1;
+    if (sh->pb && !stage(sh, stg, T_COUNT, pb_slices(sh->pb))) r = -1;
     bool dense = !local;
     if (sh->pb && (r >= 0)) {
       pb_sum(sh->pb);
@@ -282,8 +293,8 @@ int prepare(FpGrowthMiner *fpg, Shared *sh, int *stg)
       pb_free(sh->pb); sh->pb = nullptr;
       for (int i = 0; i < h; i++) cost[i] = (double)i;
     }
-    else if (!stage(sh, (*stg)++, T_FILL, pb_slices(sh->pb))
-         ||  !stage(sh, (*stg)++, T_COST, pb_slices(sh->pb))) r = -1;
+    else if (!stage(sh, stg, T_FILL, pb_slices(sh->pb))
+         ||  !stage(sh, stg, T_COST, pb_slices(sh->pb))) r = -1;
     else {
       sh->pd = pb_finish(sh->pb); sh->pb = nullptr;
       if (!sh->pd) r = -1;
@@ -293,7 +304,7 @@ int prepare(FpGrowthMiner *fpg, Shared *sh, int *stg)
   if ((r >= 0) && !sh->pd) {
     if (fpg->unsorted) {                /* the tree needs sorted items */
       if (tbg_mode(bag) & IB_WEIGHTS) sort_items(bag);
-      else if (!stage(sh, (*stg)++, T_SORT, (tbg_cnt(bag) + SORT_SLICE - 1) / SORT_SLICE))
+      else if (!stage(sh, stg, T_SORT, (tbg_cnt(bag) + SORT_SLICE - 1) / SORT_SLICE))
         r = -1;
       sh->sorted = r >= 0;              /* (fpg is set after the run: the */
     }                                   /* workers copy it) */
@@ -325,6 +336,7 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
   sh.pex0 = isr_pexs(rep); sh.npex0 = isr_pexcnt(rep);
   sh.tree = nullptr; sh.pd = nullptr; sh.pb = nullptr;
   sh.order = nullptr; sh.counting = false; sh.sorted = false;
+  sh.solo = par_alone(fpg->bag);
   sh.task = T_COUNT; sh.nsl = 0;
   Worker *ws = nullptr;
   pool_clear(&sh.pool);
@@ -339,7 +351,7 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
   if (r >= 0) r = prepare(fpg, &sh, &stg);
   /* every worker set up before the caller's reporter changes (the
      workers read it while they set themselves up) */
-  if ((r >= 0) && (stg == 1) && !stage(&sh, stg++, T_NONE, 0)) r = -1;
+  if ((r >= 0) && (stg == 1) && !stage(&sh, &stg, T_NONE, 0)) r = -1;
   bool decided = sh.pd != nullptr;      /* closed/maximal: branch-local */
   if (decided) isr_decided(rep, 1);
   /* the workers count for themselves when nothing but counters is wanted
@@ -379,6 +391,12 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
   finish(fpg);
   return (r < 0) ? -1 : 0;
 }
+
+bool tarvo::fpg::par_alone(const TransactionBag *bag)
+{ return tbg_extent(bag) < solo_below.load(std::memory_order_relaxed); }
+
+void tarvo::fpg::par_setsolo(int64_t items)
+{ solo_below.store((items < 0) ? SOLO : items, std::memory_order_relaxed); }
 
 extern "C" {
 

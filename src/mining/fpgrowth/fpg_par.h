@@ -91,6 +91,13 @@ void      pb_free  (ParBuild *pb);
 bool      par_fits(const TransactionBag *bag);
 void      par_free(ParData *pd);
 
+/* internal, for tests: below this many item occurrences the calling
+   thread prepares the data of a parallel run alone, without stages (< 0:
+   the default, 2^18; 0: always in stages) */
+void      par_setsolo(int64_t items);
+/* whether the calling thread prepares a parallel run on bag alone */
+bool      par_alone(const TransactionBag *bag);
+
 /* The per-worker state of the branch search (memory system, scratch). */
 struct ChkState;
 

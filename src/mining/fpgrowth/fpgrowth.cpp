@@ -8,6 +8,7 @@
 
 #include "mining/fpgrowth/fpgrowth.h"
 #include "mining/fpgrowth/fpg_cmplx.h"
+#include "mining/fpgrowth/fpg_par.h"
 #include "mining/fpgrowth/fptree.h"
 #include "mining/minerutil.h"
 #include "util/arrays.h"
@@ -162,8 +163,11 @@ int fpg_data(FpGrowthMiner *fpg, TransactionBag *bag, int prep, int sort)
   bool par = (fpg->threads > 1) && (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL))
           && !tree_path(fpg);
   bool order = !(prep & FPG_NOSORT) && !par;
-  fpg->unsorted = !(prep & FPG_NOSORT) && par;
-  if (order) sort_items(bag);
+  /* (small data are sorted here: the parallel run prepares them on the
+     calling thread, and one pass with a bit per code beats sorting each
+     mapped transaction there) */
+  fpg->unsorted = !(prep & FPG_NOSORT) && par && !tarvo::fpg::par_alone(bag);
+  if (!(prep & FPG_NOSORT) && !fpg->unsorted) sort_items(bag);
   /* After sorting, the transactions are read in an order unrelated to
      where they lie: the variants' counts (which the merging of equal
      transactions drops from the bag) are taken here, with the
