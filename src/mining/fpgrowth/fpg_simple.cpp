@@ -11,7 +11,26 @@
    stands for the packed items, which the 16-items machine mines: with
    direction +1 it is fed while a conditional tree is built and mined first,
    so that the packed items it finds infrequent or perfect are cut from all
-   deeper paths; with direction -1 it is fed from header 0 and mined last. */
+   deeper paths; with direction -1 it is fed from header 0 and mined last.
+
+   Closed sets on dense data of few items (FpGrowthMiner.decide) are
+   decided here, without the reporter's filter, which on such data (long
+   sets, nearly every one closed) cost three quarters of a run keeping
+   its trees of the sets reported.  A set with its perfect extensions is
+   closed unless an item outside its conditional database lies in every
+   transaction of it: an item infrequent there cannot (the set is
+   frequent), so the items in question are those of the headers
+   processed before it in the trees on the way, which in a tree are the
+   items below a header's nodes (header indices ascend towards the
+   leaves).  So every node of every tree carries, as bits of item codes,
+   the outside items common to all transactions through it (Common
+   below): the items below it that every one of them holds, and what the
+   transactions carried in from the trees above (a conditional tree's path
+   takes the bits of the node it comes from; the full tree's transactions
+   carry nothing).  A header whose nodes share a bit is skipped with its
+   whole branch (no superset in it is closed either); every set reported
+   is closed.  The search and its order are those of the filter's run,
+   without the 16-items machine (a set it reports could not be checked). */
 #include <bit>
 #include <climits>
 #include <cstring>
@@ -22,11 +41,112 @@
 
 using namespace tarvo::fpg;
 
+namespace tarvo::fpg {
+
+/* The bits of the closed-set decision: per node of the pool (by index)
+   `words` words, the items outside the node's tree common to every
+   transaction through it; all bits for a node no transaction ends in or
+   passes through yet. */
+struct Common {
+  uint64_t *down;                       /* cap x words words */
+  uint32_t  cap;                        /* nodes with room */
+  uint32_t  init;                       /* nodes below this index are set up */
+  int       words;                      /* 1 to 4 */
+};
+
+} // namespace tarvo::fpg
+
 namespace {
 
 /* ends a transaction in the flat first level (no header index, and no
    packed mask: that would be every bit) */
 constexpr int FLAT_END = -1;
+
+inline uint64_t *com_at(const Common *c, uint32_t x)
+{ return c->down + (size_t)x * (size_t)c->words; }
+
+/* Sets up the nodes handed out since the last call (all bits); false when
+   memory runs out. */
+bool com_new(Common *c, const NodePool *pool)
+{
+  uint32_t n = pool->next;
+  if (n > c->cap) {
+    uint64_t cap = c->cap ? c->cap : 4096;
+    while (cap < n) cap *= 2;
+    uint64_t *d = (uint64_t*)tv_realloc(c->down, (size_t)cap * (size_t)c->words * sizeof(uint64_t));
+    if (!d) return false;
+    c->down = d; c->cap = (uint32_t)((cap < UINT32_MAX) ? cap : UINT32_MAX);
+  }
+  if (n > c->init)
+    memset(com_at(c, c->init), 0xff, (size_t)(n - c->init) * (size_t)c->words * sizeof(uint64_t));
+  c->init = n;
+  return true;
+}
+
+/* Hands the bits of the nodes from `from` on to their parents, children
+   first (a child is handed out after its parent): a parent keeps what
+   every supported child shares, the child's item included. */
+void com_up(const Common *c, const FpTree *tree, uint32_t from)
+{
+  const NodePool *pool = tree->pool;
+  const int W = c->words;
+  for (uint32_t x = pool->next; x-- > from; ) {
+    const FpNode *nd = node_at(pool, x);
+    if ((nd->supp <= 0) || !nd->parent) continue;
+    const uint64_t *d = com_at(c, x);
+    uint64_t *p = com_at(c, nd->parent);
+    int item = tree->hdrs[nd->item].item;
+    for (int w = 0; w < W; w++)
+      p[w] &= d[w] | ((w == (item >> 6)) ? (uint64_t)1 << (item & 63) : 0);
+  }
+}
+
+/* The bits of the full tree: a transaction that ends in a node (its
+   support exceeds its children's) carries no outside item.  False when
+   memory runs out. */
+bool com_top(Common *c, const FpTree *tree)
+{
+  const NodePool *pool = tree->pool;
+  uint32_t n = pool->next;
+  int *below = (int*)tv_calloc((size_t)n, sizeof(int));
+  if (!below) return false;
+  c->init = 1;
+  bool ok = com_new(c, pool);
+  for (uint32_t x = n; ok && x-- > 1; ) {
+    const FpNode *nd = node_at(pool, x);
+    if (nd->supp > below[x]) memset(com_at(c, x), 0, (size_t)c->words * sizeof(uint64_t));
+    if (nd->parent) below[nd->parent] += nd->supp;
+  }
+  tv_free(below);
+  if (ok) com_up(c, tree, 1);
+  return ok;
+}
+
+/* whether an outside item lies in every transaction of header i */
+bool covered(const Common *c, const FpTree *tree, int i)
+{
+  const PathBuf *pb = tree->paths;
+  const NodePool *pool = tree->pool;
+  const int W = c->words;
+  uint64_t acc[4] = { ~0ull, ~0ull, ~0ull, ~0ull };
+  auto meet = [&](uint32_t x) {
+    if (node_at(pool, x)->supp <= 0) return true;
+    const uint64_t *d = com_at(c, x);
+    uint64_t any = 0;
+    for (int w = 0; w < W; w++) any |= (acc[w] &= d[w]);
+    return any != 0;
+  };
+  if (pb->top == tree) {
+    for (uint32_t j = pb->first[i], e = pb->first[i + 1]; j < e; j++)
+      if (!meet(node_at(pool, j)->succ)) return false;
+  }
+  else
+    for (uint32_t x = tree->hdrs[i].list; x; x = node_at(pool, x)->succ)
+      if (!meet(x)) return false;
+  uint64_t any = 0;
+  for (int w = 0; w < W; w++) any |= acc[w];
+  return any != 0;
+}
 
 /* Makes room for n more ints in the path buffer; false when memory runs
    out. */
@@ -103,9 +223,11 @@ ptrdiff_t count_paths(const FpTree *tree, int i, int *cnts, int *low)
   size_t used = 0;
   int lo = i;
   bool ok = true;
-  auto walk = [&](const FpNode *node) {
-    if (!ok || !(ok = reserve(pb, used, (size_t)i + 2))) return;
-    int *rec = pb->data + used, *p = rec + 2, s = node->supp, last = i;
+  const int head = pb->com ? 3 : 2;     /* support, length (, node) */
+  auto walk = [&](uint32_t x, const FpNode *node) {
+    if (!ok || !(ok = reserve(pb, used, (size_t)i + 3))) return;
+    int *rec = pb->data + used, *p = rec + head, s = node->supp, last = i;
+    rec[2] = (int)x;                    /* (overwritten without com) */
     for (uint32_t y = node->parent; y; ) {
       const FpNode *anc = node_at(pool, y);
       int a = anc->item;
@@ -117,24 +239,24 @@ ptrdiff_t count_paths(const FpTree *tree, int i, int *cnts, int *low)
       y = anc->parent;
     }
     if (last < lo) lo = last;           /* (the path ascends to the leaf) */
-    rec[0] = s; rec[1] = (int)(p - rec - 2);
+    rec[0] = s; rec[1] = (int)(p - rec - head);
     used = (size_t)(p - pb->data);
   };
   if (pb->flat && pb->top == tree) {    /* the first level from the array: */
     const int *A = pb->flat;            /* the items behind each place of */
     for (uint32_t j = pb->first[i], e = pb->first[i + 1]; j < e; j++) {   /* i */
       if (j + 8 < e) __builtin_prefetch(A + pb->occ[j + 8]);
-      if (!(ok = reserve(pb, used, (size_t)i + 2))) break;
-      int *rec = pb->data + used, *p = rec + 2, last = i;
+      if (!(ok = reserve(pb, used, (size_t)i + 3))) break;
+      int *rec = pb->data + used, *p = rec + head, last = i;
       const int *a = A + pb->occ[j] + 1;
       for (; *a != FLAT_END; a++) *p++ = *a;
       int s = a[1];                     /* (the weight follows the end) */
-      for (int *q = rec + 2; q < p; q++) {
+      for (int *q = rec + head; q < p; q++) {
         int x = *q;
         if (x >= 0) { cnts[x] += s; last = x; seen[(unsigned)x >> 6] |= (uint64_t)1 << (x & 63); }
       }
       if (last < lo) lo = last;
-      rec[0] = s; rec[1] = (int)(p - rec - 2);
+      rec[0] = s; rec[1] = (int)(p - rec - head);
       used = (size_t)(p - pb->data);
     }
   }
@@ -161,19 +283,20 @@ ptrdiff_t count_paths(const FpTree *tree, int i, int *cnts, int *low)
         if (a && (a = node_at(pool, a)->parent) != 0) __builtin_prefetch(node_at(pool, a));
         up[k % RING] = a;
       }
-      walk(node_at(pool, node[j % RING]));
+      walk(node[j % RING], node_at(pool, node[j % RING]));
     }
   }
   else {
     for (uint32_t x = tree->hdrs[i].list; x; ) {
       const FpNode *node = node_at(pool, x);
+      uint32_t at = x;
       x = node->succ;
       if (x) {                          /* fetch the next ones while this */
         const FpNode *n1 = node_at(pool, x);      /* path is walked */
         if (n1->succ) __builtin_prefetch(node_at(pool, n1->succ));
         if (n1->parent) __builtin_prefetch(node_at(pool, n1->parent));
       }
-      walk(node);
+      walk(at, node);
     }
   }
   if (!ok) return -1;
@@ -217,18 +340,31 @@ int build_cond(FpGrowthMiner *fpg, const FpTree *tree, int i, FpTree *cond,
   }
   if (m <= 0) return 0;                 /* (a packed tree always has one) */
   cond->cnt  = m;
+  Common *com = tree->paths->com;
+  const int head = com ? 3 : 2;         /* (count_paths) */
+  uint32_t start = cond->pool->next;    /* the conditional tree's nodes */
+  if (com) com->init = start;
   for (const int *rec = tree->paths->data, *end = rec + used; rec < end; ) {
     int s = rec[0], n = rec[1];
     int *p = map;                       /* map the path below map, so that */
-    for (const int *a = rec + 2, *e = a + n; a < e; a++) {
+    for (const int *a = rec + head, *e = a + n; a < e; a++) {
       if (is_packed(*a)) {              /* it reads root to leaf */
         int bits = *a & allowed & 0xffff;
         if (bits) *--p = packed_mask(static_cast<unsigned>(bits)); }
       else if (map[*a] >= 0) *--p = map[*a];
     }
     if (add_smp16(cond, p, (int)(map - p), s) < 0) return -1;
-    rec += 2 + n;
+    if (com) {                          /* the path's transactions end in */
+      if (!com_new(com, cond->pool)) return -1;   /* its last node, with */
+      if ((s > 0) && (p < map)) {       /* the bits of the node they come */
+        uint64_t *d = com_at(com, cond->hdrs[map[-1]].list);   /* from */
+        const uint64_t *f = com_at(com, (uint32_t)rec[2]);
+        for (int w = 0; w < com->words; w++) d[w] &= f[w];
+      }
+    }
+    rec += head + n;
   }
+  if (com) com_up(com, cond, start);
   return 1;
 }
 
@@ -276,11 +412,12 @@ int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
       if (r < 0) break;
       allowed = r; continue;
     }
+    const PathBuf *pb = tree->paths;
+    if (pb && pb->com && covered(pb->com, tree, i)) continue;   /* not closed */
     r = isr_add(rep, h->item, h->supp);
     if (r < 0) break;
     if (r == 0) continue;               /* refused by the filter */
     if (one_node(tree, i)) {            /* one node: its path is perfect */
-      const PathBuf *pb = tree->paths;
       if (pb && pb->flat && pb->top == tree) flat_pex(rep, tree, pb->occ[pb->first[i]]);
       else add_path_pex(rep, tree, h->list);
     }
@@ -302,15 +439,19 @@ int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
 /* rec_simple on the full tree, with the path buffer of the run */
 int mine_simple(FpGrowthMiner *fpg, FpTree *tree)
 {
-  PathBuf pb = { nullptr, 0, nullptr, nullptr, nullptr };
+  PathBuf pb = { nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr };
+  Common com = { nullptr, 0, 0, (tbg_itemcnt(fpg->bag) + 63) / 64 };
+  if (com.words < 1) com.words = 1;
   pb.seen = (uint64_t*)tv_calloc(((size_t)tree->cnt + 63) / 64, sizeof(uint64_t));
   int r = -1;
-  if (pb.seen && index_nodes(tree, &pb)) {
+  if (fpg->decide) pb.com = &com;
+  if (pb.seen && index_nodes(tree, &pb) && (!pb.com || com_top(&com, tree))) {
     tree->paths = &pb;
     memset(work_area(fpg).cnts, 0, (size_t)tree->cnt * sizeof(int));  /* see build_cond */
     r = rec_simple(fpg, tree);
     tree->paths = nullptr;
   }
+  tv_free(com.down);
   tv_free(pb.first);
   tv_free(pb.seen);
   tv_free(pb.data);
@@ -344,7 +485,7 @@ int run_flat(FpGrowthMiner *fpg, int dir)
   fpg->dir = dir;
   SixteenItemsMachine *fim = nullptr;
   FpTree *tree = nullptr;
-  PathBuf pb = { nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr };
+  PathBuf pb = { nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr };
   int *arena = nullptr;
   r = -1;
   size_t cap = (size_t)tbg_extent(bag) + 2 * (size_t)tbg_cnt(bag) + 1, at = 0, occs = 0;
@@ -409,14 +550,16 @@ done:
 extern "C" int fpg_simple(FpGrowthMiner *fpg)
 {
   int dir = (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL)) ? -1 : +1;
-  /* the array on sparse data: item occurrences below 5 % of transactions
-     x items (T10I4D100K 1 %, retail 0.06 %; mushroom 20 %, chess 50 %),
-     and places that fit the index */
+  if (fpg->decide) {                    /* closed sets decided here */
+    isr_decided(fpg->report, 1);
+    int r = run_tree(fpg, 3, dir, mine_simple);
+    isr_decided(fpg->report, 0);
+    return r;
+  }
+  /* the array on sparse data, and places that fit the index */
   const TransactionBag *bag = fpg->bag;
-  double cells = (double)tbg_cnt(bag) * (double)tbg_itemcnt(bag);
   double size  = (double)tbg_extent(bag) + 2.0 * tbg_cnt(bag);
-  bool flat = (fpg->flat > 0)
-           || ((fpg->flat == 0) && ((double)tbg_extent(bag) < 0.05 * cells));
+  bool flat = (fpg->flat > 0) || ((fpg->flat == 0) && sparse_bag(bag));
   if (flat && (size < (double)UINT32_MAX)) return run_flat(fpg, dir);
   return run_tree(fpg, 3, dir, mine_simple);
 }

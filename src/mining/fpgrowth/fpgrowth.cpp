@@ -178,6 +178,14 @@ int fpg_data(FpGrowthMiner *fpg, TransactionBag *bag, int prep, int sort)
     tbg_sort(bag, +1, 0);
     if (!(prep & FPG_NOREDUCE)) tbg_reduce(bag, 0);
   }
+  /* closed sets on dense data of few items, on one thread: the simple
+     variant decides them itself (fpg_simple.cpp), on a tree without
+     packed items */
+  fpg->decide = (fpg->target == TARGET_CLOSED) && (fpg->variant == FPG_SIMPLE)
+             && (fpg->mode & FPG_PERFECT) && !(prep & (FPG_CMFILTER | FPG_FLAT))
+             && (fpg->threads <= 1) && !tree_path(fpg)
+             && (tbg_itemcnt(bag) <= FPG_DECIDE_MAX) && !tarvo::fpg::sparse_bag(bag);
+  if (fpg->decide) k = 0;
   if (k > 0) tbg_pack(bag, k);
   if (order && !(tbg_mode(bag) & IB_WEIGHTS) && !(fpg->frqs = count_frqs(bag))) return TV_NOMEM;
   return 0;

@@ -85,6 +85,13 @@
                                    array, not from a tree (chosen by itself
                                    on sparse data otherwise) */
 #define FPG_NOFLAT     0x80     /* ... never from the array */
+#define FPG_CMFILTER   0x100    /* closed sets: always through the reporter's
+                                   closed/maximal filter, also where the
+                                   simple variant would decide them itself
+                                   (dense data, few items, one thread) */
+
+/* the most items for which the simple variant decides closed sets */
+#define FPG_DECIDE_MAX 256
 
 /* evaluation measure: bit 31 is passed on to the item set tree */
 #define FPG_EVAL_MASK  0x7fffffff
@@ -106,6 +113,10 @@ typedef struct {
   int    mode;        /* mode bits FPG_* */
   TransactionBag  *bag;      /* the prepared bag (owned after fpg_data) */
   int    discard;     /* FPG_DISCARD given to fpg_data */
+  int    decide;      /* the simple variant decides closed sets
+                         itself (fpg_data: dense data of at most
+                         FPG_DECIDE_MAX items, one thread, perfect
+                         extensions; no packed items) */
   int    flat;        /* first level of the simple variant from an array:
                          +1 always, -1 never, 0 on sparse data */
   int   *frqs;        /* item frequencies of the prepared bag, counted by
