@@ -46,7 +46,10 @@ namespace tarvo::fpg {
 /* The bits of the closed-set decision: per node of the pool (by index)
    `words` words, the items outside the node's tree common to every
    transaction through it; all bits for a node no transaction ends in or
-   passes through yet. */
+   passes through yet.  Transactions of weight 0 count for nothing: a node
+   only they reach keeps all bits (the full tree finds ends by support, a
+   conditional path of weight 0 comes from such a node), so it constrains
+   neither its parent nor a header. */
 struct Common {
   uint64_t *down;                       /* cap x words words */
   uint32_t  cap;                        /* nodes with room */
@@ -85,14 +88,14 @@ bool com_new(Common *c, const NodePool *pool)
 
 /* Hands the bits of the nodes from `from` on to their parents, children
    first (a child is handed out after its parent): a parent keeps what
-   every supported child shares, the child's item included. */
+   every child shares, the child's item included. */
 void com_up(const Common *c, const FpTree *tree, uint32_t from)
 {
   const NodePool *pool = tree->pool;
   const int W = c->words;
   for (uint32_t x = pool->next; x-- > from; ) {
     const FpNode *nd = node_at(pool, x);
-    if ((nd->supp <= 0) || !nd->parent) continue;
+    if (!nd->parent) continue;
     const uint64_t *d = com_at(c, x);
     uint64_t *p = com_at(c, nd->parent);
     int item = tree->hdrs[nd->item].item;
@@ -130,7 +133,6 @@ bool covered(const Common *c, const FpTree *tree, int i)
   const int W = c->words;
   uint64_t acc[4] = { ~0ull, ~0ull, ~0ull, ~0ull };
   auto meet = [&](uint32_t x) {
-    if (node_at(pool, x)->supp <= 0) return true;
     const uint64_t *d = com_at(c, x);
     uint64_t any = 0;
     for (int w = 0; w < W; w++) any |= (acc[w] &= d[w]);
@@ -356,7 +358,7 @@ int build_cond(FpGrowthMiner *fpg, const FpTree *tree, int i, FpTree *cond,
     if (add_smp16(cond, p, (int)(map - p), s) < 0) return -1;
     if (com) {                          /* the path's transactions end in */
       if (!com_new(com, cond->pool)) return -1;   /* its last node, with */
-      if ((s > 0) && (p < map)) {       /* the bits of the node they come */
+      if (p < map) {                    /* the bits of the node they come */
         uint64_t *d = com_at(com, cond->hdrs[map[-1]].list);   /* from */
         const uint64_t *f = com_at(com, (uint32_t)rec[2]);
         for (int w = 0; w < com->words; w++) d[w] &= f[w];

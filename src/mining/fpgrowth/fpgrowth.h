@@ -37,6 +37,13 @@
    adds FPG_PERFECT for generators); fpg_variant and fpg_mode return what
    it made of them.
 
+   Closed sets with the simple variant on dense data of at most
+   FPG_DECIDE_MAX items, on one thread and with FPG_PERFECT, are decided by
+   the variant itself instead of the reporter's closed/maximal filter
+   (fpg_data sets `decide`; no packed items then, FPG_CMFILTER keeps the
+   filter): the same sets in the same order, the items of a set's perfect
+   extensions possibly in another order within it.
+
    Generators: fpg_data keeps the transactions shorter than zmin (their
    weight counts in the supports of the subsets that the generator check
    compares with); for the other targets they are dropped.
