@@ -214,9 +214,11 @@ bool one_node(const FpTree *tree, int i)
 /* Walks the ancestors of every node of header i once: adds the node's
    support to the counter of each ancestor's header, marks the header in
    the path buffer's bits and records the path in the buffer (support,
-   length, items leaf to root), so that the tree is built from the buffer
+   length, with the closed-set decision the node's index, items leaf to
+   root), so that the tree is built from the buffer
    without chasing the pointers again.  The number of ints recorded, or -1
    when memory runs out; *low becomes the smallest header met (i if none). */
+template <bool Com>
 ptrdiff_t count_paths(const FpTree *tree, int i, int *cnts, int *low)
 {
   PathBuf *pb = tree->paths;
@@ -225,11 +227,11 @@ ptrdiff_t count_paths(const FpTree *tree, int i, int *cnts, int *low)
   size_t used = 0;
   int lo = i;
   bool ok = true;
-  const int head = pb->com ? 3 : 2;     /* support, length (, node) */
+  constexpr int head = Com ? 3 : 2;     /* support, length (, node) */
   auto walk = [&](uint32_t x, const FpNode *node) {
-    if (!ok || !(ok = reserve(pb, used, (size_t)i + 3))) return;
+    if (!ok || !(ok = reserve(pb, used, (size_t)i + head))) return;
     int *rec = pb->data + used, *p = rec + head, s = node->supp, last = i;
-    rec[2] = (int)x;                    /* (overwritten without com) */
+    if (Com) rec[2] = (int)x;
     for (uint32_t y = node->parent; y; ) {
       const FpNode *anc = node_at(pool, y);
       int a = anc->item;
@@ -244,21 +246,22 @@ ptrdiff_t count_paths(const FpTree *tree, int i, int *cnts, int *low)
     rec[0] = s; rec[1] = (int)(p - rec - head);
     used = (size_t)(p - pb->data);
   };
-  if (pb->flat && pb->top == tree) {    /* the first level from the array: */
+  if (pb->flat && pb->top == tree) {    /* the first level from the array */
+    /* (never with com: closed sets are decided on dense data only): */
     const int *A = pb->flat;            /* the items behind each place of */
     for (uint32_t j = pb->first[i], e = pb->first[i + 1]; j < e; j++) {   /* i */
       if (j + 8 < e) __builtin_prefetch(A + pb->occ[j + 8]);
-      if (!(ok = reserve(pb, used, (size_t)i + 3))) break;
-      int *rec = pb->data + used, *p = rec + head, last = i;
+      if (!(ok = reserve(pb, used, (size_t)i + 2))) break;
+      int *rec = pb->data + used, *p = rec + 2, last = i;
       const int *a = A + pb->occ[j] + 1;
       for (; *a != FLAT_END; a++) *p++ = *a;
       int s = a[1];                     /* (the weight follows the end) */
-      for (int *q = rec + head; q < p; q++) {
+      for (int *q = rec + 2; q < p; q++) {
         int x = *q;
         if (x >= 0) { cnts[x] += s; last = x; seen[(unsigned)x >> 6] |= (uint64_t)1 << (x & 63); }
       }
       if (last < lo) lo = last;
-      rec[0] = s; rec[1] = (int)(p - rec - head);
+      rec[0] = s; rec[1] = (int)(p - rec - 2);
       used = (size_t)(p - pb->data);
     }
   }
@@ -319,7 +322,8 @@ int build_cond(FpGrowthMiner *fpg, const FpTree *tree, int i, FpTree *cond,
   int *cnts = w.cnts, *map = w.map;
   int first = tree->fim ? 1 : 0;        /* header 0: the packed items */
   int lo;                               /* cnts and bits are 0 on entry */
-  ptrdiff_t used = count_paths(tree, i, cnts, &lo);
+  ptrdiff_t used = tree->paths->com ? count_paths<true>(tree, i, cnts, &lo)
+                                     : count_paths<false>(tree, i, cnts, &lo);
   if (used < 0) return -1;
   /* Only the headers on the paths are looked at, in ascending order, by
      the words of the bits from the lowest header met to i (a scan of all
