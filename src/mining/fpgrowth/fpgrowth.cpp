@@ -183,7 +183,7 @@ int fpg_data(FpGrowthMiner *fpg, TransactionBag *bag, int prep, int sort)
      packed items */
   fpg->decide = (fpg->target == TARGET_CLOSED) && (fpg->variant == FPG_SIMPLE)
              && (fpg->mode & FPG_PERFECT) && !(prep & (FPG_CMFILTER | FPG_FLAT))
-             && (fpg->threads <= 1) && !tree_path(fpg)
+             && (fpg->threads <= 1) && !tree_path(fpg) && !tbg_packed(bag)
              && (tbg_itemcnt(bag) <= FPG_DECIDE_MAX) && !tarvo::fpg::sparse_bag(bag);
   if (fpg->decide) k = 0;
   if (k > 0) tbg_pack(bag, k);
