@@ -556,12 +556,8 @@ done:
 extern "C" int fpg_simple(FpGrowthMiner *fpg)
 {
   int dir = (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL)) ? -1 : +1;
-  if (fpg->decide) {                    /* closed sets decided here */
-    isr_decided(fpg->report, 1);
-    int r = run_tree(fpg, 3, dir, mine_simple);
-    isr_decided(fpg->report, 0);
-    return r;
-  }
+  if (fpg->decide)                      /* closed sets decided here (the */
+    return run_tree(fpg, 3, dir, mine_simple);   /* reporter has no filter) */
   /* the array on sparse data, and places that fit the index */
   const TransactionBag *bag = fpg->bag;
   double size  = (double)tbg_extent(bag) + 2.0 * tbg_cnt(bag);

@@ -196,7 +196,9 @@ int fpg_report(FpGrowthMiner *fpg, ItemSetReporter *report)
   fpg->report = report;
   int mrep = ((fpg->target == TARGET_GENERATORS) && (fpg->mode & FPG_REORDER))
            ? REPORT_SORT : 0;
-  if (tree_path(fpg)) mrep |= REPORT_NO_FILTER;
+  /* (closed sets that the simple variant decides need no filter, and
+     the search then goes only as deep as the sizes need) */
+  if (tree_path(fpg) || fpg->decide) mrep |= REPORT_NO_FILTER;
   int smax = abs_max(fpg->smax, tbg_wgt(fpg->bag));
   isr_setsupp(report, fpg->supp, smax);
   isr_setsize(report, fpg->zmin, fpg->zmax);

@@ -40,8 +40,8 @@
    Closed sets with the simple variant on dense data of at most
    FPG_DECIDE_MAX items, on one thread and with FPG_PERFECT, are decided by
    the variant itself instead of the reporter's closed/maximal filter
-   (fpg_data sets `decide`; no packed items then, FPG_CMFILTER keeps the
-   filter): the same sets in the same order, the items of a set's perfect
+   (fpg_data sets `decide`, fpg_report then sets up the reporter without a
+   filter; no packed items then, FPG_CMFILTER keeps the filter): the same sets in the same order, the items of a set's perfect
    extensions possibly in another order within it.
 
    Generators: fpg_data keeps the transactions shorter than zmin (their
