@@ -165,8 +165,9 @@ TEST(FpGrowth, AgreesWithReferenceOnRandomData) {
 }
 
 /* Closed sets decided by the simple variant over more than 64 items (the
-   bits of a node span several words) on data dense enough for it, against
-   the reference for short transactions and against the filter's run. */
+   bits of a node span two to four words) on data dense enough for it,
+   against the reference for short transactions, and over more than 128
+   items against the filter's run. */
 TEST(FpGrowth, DecidesClosedSetsOverManyItems) {
   int wide = 0;                         /* decided runs over > 64 items */
   for (uint64_t seed = 1; seed <= seeds::count(60); seed++) {
@@ -188,6 +189,31 @@ TEST(FpGrowth, DecidesClosedSetsOverManyItems) {
     }
   }
   EXPECT_GT(wide, 0);
+  /* more items than short transactions can hold densely (every item in
+     about half of the transactions, weight 0 among them): the filter's
+     run, itself held against the reference above, is the measure */
+  int wider = 0;                        /* decided runs over > 128 items */
+  for (uint64_t seed = 1; seed <= seeds::count(40); seed++) {
+    ref::Rng rng(seed);
+    DataSet d;
+    int nitems = 130 + (int)(seed % 4) * 40;
+    for (int k = 0; k < 14; k++) {
+      d.tracts.emplace_back();
+      for (int i = 0; i < nitems; i++) if (rng.chance(0.5)) d.tracts.back().push_back(i);
+      d.wgts.push_back(rng.chance(0.1) ? 0 : rng.range(1, 3));
+    }
+    Job r;
+    r.p.target = ref::CLOSED; r.p.supp = -(d.total() / 3 + 1); r.mode = FPG_DEFAULT;
+    r.prep = FPG_CMFILTER;
+    Outcome f = mine(d, r);
+    r.prep = (seed & 1) ? FPG_NOREDUCE : 0;
+    Outcome o = mine(d, r);
+    std::string c = "seed " + std::to_string(seed) + " items " + std::to_string(o.items);
+    ASSERT_EQ(o.rc, 0) << c;
+    ASSERT_TRUE(ref::same_sets(o.got.sets, f.got.sets, c));
+    if (o.decided && o.items > 128) wider++;
+  }
+  EXPECT_GT(wider, 0);
 }
 
 /* Many items, short transactions: hundreds of headers (the simple
