@@ -213,7 +213,9 @@ int fpg_report(FpGrowthMiner *fpg, ItemSetReporter *report)
 int fpg_mine(FpGrowthMiner *fpg, int prune, int order)
 {
   if (!tree_path(fpg)) {
-    int r = ((fpg->threads > 1) && !tbg_packed(fpg->bag))
+    /* (closed sets decided on one thread stay there: the reporter was
+       set up without a filter for them) */
+    int r = ((fpg->threads > 1) && !tbg_packed(fpg->bag) && !fpg->decide)
           ? tarvo::fpg::mine_par(fpg)
                                : fpgvars[fpg->variant](fpg);
     return (r < 0) ? -1 : 0;
