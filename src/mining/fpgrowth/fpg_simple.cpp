@@ -312,7 +312,9 @@ ptrdiff_t count_paths(const FpTree *tree, int i, int *cnts, int *low)
 /* Builds the conditional tree of header i of tree in cond (header array
    allocated by the caller).  Packed masks on the paths are restricted to
    the allowed packed items.  1 if cond is to be mined, 0 if it got no
-   header, -1 when memory runs out. */
+   header, -1 when memory runs out.  Com: closed sets are decided (the
+   path buffer's com), the conditional tree's bits are set up. */
+template <bool Com>
 int build_cond(FpGrowthMiner *fpg, const FpTree *tree, int i, FpTree *cond,
                int allowed)
 {
@@ -322,8 +324,7 @@ int build_cond(FpGrowthMiner *fpg, const FpTree *tree, int i, FpTree *cond,
   int *cnts = w.cnts, *map = w.map;
   int first = tree->fim ? 1 : 0;        /* header 0: the packed items */
   int lo;                               /* cnts and bits are 0 on entry */
-  ptrdiff_t used = tree->paths->com ? count_paths<true>(tree, i, cnts, &lo)
-                                     : count_paths<false>(tree, i, cnts, &lo);
+  ptrdiff_t used = count_paths<Com>(tree, i, cnts, &lo);
   if (used < 0) return -1;
   /* Only the headers on the paths are looked at, in ascending order, by
      the words of the bits from the lowest header met to i (a scan of all
@@ -347,9 +348,9 @@ int build_cond(FpGrowthMiner *fpg, const FpTree *tree, int i, FpTree *cond,
   if (m <= 0) return 0;                 /* (a packed tree always has one) */
   cond->cnt  = m;
   Common *com = tree->paths->com;
-  const int head = com ? 3 : 2;         /* (count_paths) */
+  constexpr int head = Com ? 3 : 2;     /* (count_paths) */
   uint32_t start = cond->pool->next;    /* the conditional tree's nodes */
-  if (com) com->init = start;
+  if (Com) com->init = start;
   for (const int *rec = tree->paths->data, *end = rec + used; rec < end; ) {
     int s = rec[0], n = rec[1];
     int *p = map;                       /* map the path below map, so that */
@@ -360,7 +361,7 @@ int build_cond(FpGrowthMiner *fpg, const FpTree *tree, int i, FpTree *cond,
       else if (map[*a] >= 0) *--p = map[*a];
     }
     if (add_smp16(cond, p, (int)(map - p), s) < 0) return -1;
-    if (com) {                          /* the path's transactions end in */
+    if (Com) {                          /* the path's transactions end in */
       if (!com_new(com, cond->pool)) return -1;   /* its last node, with */
       if (p < map) {                    /* the bits of the node they come */
         uint64_t *d = com_at(com, cond->hdrs[map[-1]].list);   /* from */
@@ -370,14 +371,16 @@ int build_cond(FpGrowthMiner *fpg, const FpTree *tree, int i, FpTree *cond,
     }
     rec += head + n;
   }
-  if (com) com_up(com, cond, start);
+  if (Com) com_up(com, cond, start);
   return 1;
 }
 
 void flat_pex(ItemSetReporter *rep, const FpTree *tree, uint32_t at);
 
 /* Mines an FpTree (packed or not); the last reporter result, 1 when tail
-   pruning cut the call, -1 on failure or abort. */
+   pruning cut the call, -1 on failure or abort.  Com: closed sets are
+   decided (the path buffer's com). */
+template <bool Com>
 int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
 {
   if (sig_aborted()) return -1;
@@ -419,7 +422,7 @@ int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
       allowed = r; continue;
     }
     const PathBuf *pb = tree->paths;
-    if (pb && pb->com && covered(pb->com, tree, i)) continue;   /* not closed */
+    if (Com && covered(pb->com, tree, i)) continue;   /* not closed */
     r = isr_add(rep, h->item, h->supp);
     if (r < 0) break;
     if (r == 0) continue;               /* refused by the filter */
@@ -428,8 +431,8 @@ int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
       else add_path_pex(rep, tree, h->list);
     }
     else if (cond) {
-      r = build_cond(fpg, tree, i, cond, allowed);
-      if (r > 0) r = rec_simple(fpg, cond);
+      r = build_cond<Com>(fpg, tree, i, cond, allowed);
+      if (r > 0) r = rec_simple<Com>(fpg, cond);
       pool->next = mark;                /* the next header's conditional */
       if (r < 0) break;                 /* tree takes the same nodes */
     }
@@ -454,7 +457,7 @@ int mine_simple(FpGrowthMiner *fpg, FpTree *tree)
   if (pb.seen && index_nodes(tree, &pb) && (!pb.com || com_top(&com, tree))) {
     tree->paths = &pb;
     memset(work_area(fpg).cnts, 0, (size_t)tree->cnt * sizeof(int));  /* see build_cond */
-    r = rec_simple(fpg, tree);
+    r = pb.com ? rec_simple<true>(fpg, tree) : rec_simple<false>(fpg, tree);
     tree->paths = nullptr;
   }
   tv_free(com.down);
@@ -539,7 +542,7 @@ int run_flat(FpGrowthMiner *fpg, int dir)
   pb.top = tree; pb.flat = arena;
   tree->paths = &pb;
   memset(w.cnts, 0, (size_t)h * sizeof(int));
-  r = rec_simple(fpg, tree);
+  r = rec_simple<false>(fpg, tree);
   tree->paths = nullptr;
   if (r >= 0) r = isr_report(rep);
 done:
