@@ -168,8 +168,13 @@ namespace {
    rule line's information, newline included, is fixed by its rule, body
    and head support.  The rules of a run repeat few such triples, so most
    lines copy their information from a slot (one cache line) in one move
-   instead of looking up and writing every field. */
-constexpr int RULE_BITS = 14, RULE_SLOTS = 1 << RULE_BITS;
+   instead of looking up and writing every field.  The table is small
+   (256 KiB): a larger one finds few more texts (on mushroom 99.4 % of the
+   lines with 4096 slots, 99.5 % with 16384) but takes cache from the
+   search, and where the triples hardly repeat (chess: half the lines), no
+   size helps; the numbers of a line not found are then formatted, not
+   looked up in the number cache, which would take as much cache again. */
+constexpr int RULE_BITS = 12, RULE_SLOTS = 1 << RULE_BITS;
 constexpr int RULE_TEXT = 51;           /* longer texts are not kept */
 }  // namespace
 struct ReportRuleInfo {
@@ -852,8 +857,9 @@ inline char* rule_items(const ReportText &t, char *w, int head, int j, int c)
 /* The information of the rule of the current set at w (room for it and
    SLACK bytes more) and its newline, written by the steps the layout chose
    for its fields, the confidence and the lift (computed only when needed)
-   from the number cache when there is one; returns the new end. */
-inline char* rule_steps(ItemSetReporter *rep, char *w, int body, int hsupp, double N)
+   from the number cache nums if not null; returns the new end. */
+inline char* rule_steps(ItemSetReporter *rep, ReportNum *nums, char *w, int body, int hsupp,
+                        double N)
 {
   const ReportText &t = rep->text;
   int c = rep->cnt, supp = rep->supps[c];
@@ -873,8 +879,8 @@ inline char* rule_steps(ItemSetReporter *rep, char *w, int body, int hsupp, doub
       default: {
         int prec = f->prec < 0 ? 6 : f->prec;
         auto x = [&] { return step_value(f->step, conf(), lift()); };
-        if (!t.nums) w += num_text(w, prec, x());
-        else w += keyed_num(t.nums, w, prec, key, extra(f->step),
+        if (!nums) w += num_text(w, prec, x());
+        else w += keyed_num(nums, w, prec, key, extra(f->step),
                             (unsigned)f->step << 8 | (unsigned)prec, x);
       }
     }
@@ -903,7 +909,7 @@ inline void cached_rule(ItemSetReporter *rep, Out o, int head, int j, int body, 
     o.next = w + s->len;
     return;
   }
-  char *e = rule_steps(rep, w, body, hsupp, N);
+  char *e = rule_steps(rep, nullptr, w, body, hsupp, N);
   size_t n = (size_t)(e - w);
   if (n <= (size_t)RULE_TEXT) {
     s->key = key; s->head = (uint32_t)hsupp; s->len = (unsigned char)n;
@@ -926,12 +932,12 @@ void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
   if (t.fields && j >= 0 && room(o, most)) {
     /* the whole line unchecked */
     double N = total_of(rep);
+    if (t.rulecache) { cached_rule(rep, o, head, j, body, hsupp, N); return; }
     if (t.nums && N != t.numtotal) {    /* (the lifts' texts depend on it; */
       if (t.numtotal != 0)              /* a new table holds none) */
         memset(t.nums, 0, NUM_SLOTS * sizeof(ReportNum));
       rep->text.numtotal = N;
     }
-    if (t.rulecache) { cached_rule(rep, o, head, j, body, hsupp, N); return; }
     /* the cache slots of the first two numbers are fetched while the items
        are copied */
     if (t.nums) {
@@ -943,7 +949,7 @@ void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
                                     step << 8 | (unsigned)t.numprecs[k]));
       }
     }
-    o.next = rule_steps(rep, rule_items(t, o.next, head, j, c), body, hsupp, N);
+    o.next = rule_steps(rep, t.nums, rule_items(t, o.next, head, j, c), body, hsupp, N);
     return;
   }
   put_str(o, rep->text.hdr);
