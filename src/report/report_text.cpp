@@ -918,40 +918,10 @@ inline void cached_rule(ItemSetReporter *rep, Out o, int head, int j, int body, 
   o.next = e;
 }
 
-/* header, head, implication sign, the body (current set without the head) */
-void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
+/* The line of a rule checked piece by piece: without parsed fields, for a
+   head outside the current set, or a line longer than the buffer. */
+[[gnu::noinline]] void put_rule(ItemSetReporter *rep, Out o, int head, int body, int hsupp)
 {
-  Out o = out_of(rep);
-  const ReportText &t = rep->text;
-  int c = rep->cnt;
-  size_t most = t.hdrlen + t.implen + (size_t)c * ((size_t)t.namemax + t.seplen)
-              + t.infomax + 1 + SLACK;
-  if (t.pfx < c) extend_line(rep);      /* (done for the set's first rule) */
-  int j = t.places[head];               /* the head's place in the set */
-  if (j >= c || rep->items[j] != head) j = -1;
-  if (t.fields && j >= 0 && room(o, most)) {
-    /* the whole line unchecked */
-    double N = total_of(rep);
-    if (t.rulecache) { cached_rule(rep, o, head, j, body, hsupp, N); return; }
-    if (t.nums && N != t.numtotal) {    /* (the lifts' texts depend on it; */
-      if (t.numtotal != 0)              /* a new table holds none) */
-        memset(t.nums, 0, NUM_SLOTS * sizeof(ReportNum));
-      rep->text.numtotal = N;
-    }
-    /* the cache slots of the first two numbers are fetched while the items
-       are copied */
-    if (t.nums) {
-      int supp = rep->supps[c];
-      uint64_t key = (uint64_t)(uint32_t)supp << 32 | (uint32_t)body;
-      for (int k = 0; k < 2 && t.numsteps[k]; k++) {
-        unsigned step = t.numsteps[k];
-        __builtin_prefetch(num_slot(t.nums, key, step >= STEP_LIFT ? (uint32_t)hsupp : 0u,
-                                    step << 8 | (unsigned)t.numprecs[k]));
-      }
-    }
-    o.next = rule_steps(rep, t.nums, rule_items(t, o.next, head, j, c), body, hsupp, N);
-    return;
-  }
   put_str(o, rep->text.hdr);
   put_name(rep, o, head);
   put_str(o, rep->text.imp);
@@ -962,10 +932,46 @@ void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
     first = false;
     put_name(rep, o, rep->items[i]);
   }
-  int supp = rep->supps[c];
+  int c = rep->cnt, supp = rep->supps[c];
   format(rep, o, rep->text.info, [&](char l) {
     return rule_letter(rep, l, c, supp, body, hsupp, rep->eval); });
   putch(o, '\n');
+}
+
+/* header, head, implication sign, the body (current set without the head) */
+void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
+{
+  Out o = out_of(rep);
+  const ReportText &t = rep->text;
+  int c = rep->cnt;
+  size_t most = t.hdrlen + t.implen + (size_t)c * ((size_t)t.namemax + t.seplen)
+              + t.infomax + 1 + SLACK;
+  if (t.pfx < c) extend_line(rep);      /* (done for the set's first rule) */
+  int j = t.places[head];               /* the head's place in the set */
+  if (j >= c || rep->items[j] != head || !t.fields || !room(o, most)) {
+    put_rule(rep, o, head, body, hsupp);
+    return;
+  }
+  /* the whole line unchecked */
+  double N = total_of(rep);
+  if (t.rulecache) { cached_rule(rep, o, head, j, body, hsupp, N); return; }
+  if (t.nums && N != t.numtotal) {      /* (the lifts' texts depend on it; */
+    if (t.numtotal != 0)                /* a new table holds none) */
+      memset(t.nums, 0, NUM_SLOTS * sizeof(ReportNum));
+    rep->text.numtotal = N;
+  }
+  /* the cache slots of the first two numbers are fetched while the items
+     are copied */
+  if (t.nums) {
+    int supp = rep->supps[c];
+    uint64_t key = (uint64_t)(uint32_t)supp << 32 | (uint32_t)body;
+    for (int k = 0; k < 2 && t.numsteps[k]; k++) {
+      unsigned step = t.numsteps[k];
+      __builtin_prefetch(num_slot(t.nums, key, step >= STEP_LIFT ? (uint32_t)hsupp : 0u,
+                                  step << 8 | (unsigned)t.numprecs[k]));
+    }
+  }
+  o.next = rule_steps(rep, t.nums, rule_items(t, o.next, head, j, c), body, hsupp, N);
 }
 
 void write_iset(ItemSetReporter *rep, const int *items, int n,
