@@ -750,18 +750,26 @@ int text_layout(ItemSetReporter *rep)
     rep->text.nums = static_cast<ReportNum*>(tv_calloc(NUM_SLOTS, sizeof(ReportNum)));
     if (!rep->text.nums) { tv_free(fields); return -1; }
   }
-  /* a rule line's information texts are kept while the format stays */
+  /* a rule line's information texts are kept while the format stays; if
+     the layout fails, the old format stays, and a table made for the new
+     one goes (the old may have letters whose texts must not be kept) */
   bool rules = rep->text.file && rep->target == TARGET_RULES && rule_info_fixed(fields, fcnt);
+  bool made = false;
   if (!rules) { tv_free(rep->text.rulecache); rep->text.rulecache = nullptr; }
   else if (!rep->text.rulecache) {
     rep->text.rulecache = static_cast<ReportRuleInfo*>(tv_calloc(RULE_SLOTS, sizeof(ReportRuleInfo)));
     if (!rep->text.rulecache) { tv_free(fields); return -1; }
+    made = true;
   }
   else if (rep->text.ruletotal != 0)
     memset(rep->text.rulecache, 0, RULE_SLOTS * sizeof(ReportRuleInfo));
   rep->text.ruletotal = 0;
   char *out = static_cast<char*>(tv_realloc(rep->text.out, pos + size));
-  if (!out) { tv_free(fields); return -1; }
+  if (!out) {
+    if (made) { tv_free(rep->text.rulecache); rep->text.rulecache = nullptr; }
+    tv_free(fields);
+    return -1;
+  }
   tv_free(rep->text.fields);
   rep->text.fields = fields; rep->text.fieldcnt = fcnt; rep->text.infomax = fmax;
   rep->text.numsteps[0] = rep->text.numsteps[1] = 0;

@@ -299,6 +299,27 @@ TEST(ReportText, RuleInformationKeptPerSupportsAgreesWithPrintf)
   EXPECT_EQ(w.text(), want);
 }
 
+/* A change of the format that fails for want of memory keeps the old
+   format and its lines; rules with the same supports but another
+   evaluation must then not share a kept text (the old format has %e). */
+TEST(ReportText, FailedFormatChangeKeepsTheRuleLinesRight)
+{
+  for (failmode::Mode m : failmode::MODES)
+  for (long n = 1; ; n++) {
+    Writer w(2, " %a %e", nullptr, nullptr, nullptr, TARGET_RULES);
+    ASSERT_EQ(isr_add(w.rep, 0, 9), 1);
+    ASSERT_EQ(isr_add(w.rep, 1, 4), 1);
+    failmode::arm(m, n);
+    int r = isr_setfmtx(w.rep, 0, "", " ", " <- ", " (%a, %C)", ":%w");
+    tv_alloc_failat(0);
+    ASSERT_EQ(isr_reprule(w.rep, 1, 8, 5, 0.25), 0);
+    ASSERT_EQ(isr_reprule(w.rep, 1, 8, 5, 0.75), 0);
+    if (r == 0) { EXPECT_EQ(w.text(), "11 <- 10 (4, 50)\n11 <- 10 (4, 50)\n"); break; }
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(w.text(), "11 <- 10 4 0.25\n11 <- 10 4 0.75\n") << failmode::at(m, n);
+  }
+}
+
 /* Every letter of a rule line, with zero body and head supports, and a
    head that is not in the current set (whose place in the line buffer is
    stale): the whole set is then the body. */
