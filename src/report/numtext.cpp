@@ -56,6 +56,16 @@ inline void put_digits(char *d, uint64_t u, int n)
   if (n) d[0] = (char)('0' + v);
 }
 
+/* Write u < 10^8 as exactly 8 digits, without a loop. */
+inline void put_8(char *d, uint32_t u)
+{
+  uint32_t hi = u / 10000, lo = u % 10000;
+  memcpy(d,     PAIRS.t + 2 * (hi / 100), 2);
+  memcpy(d + 2, PAIRS.t + 2 * (hi % 100), 2);
+  memcpy(d + 4, PAIRS.t + 2 * (lo / 100), 2);
+  memcpy(d + 6, PAIRS.t + 2 * (lo % 100), 2);
+}
+
 inline int digit_count(uint64_t u)
 {
   int n = 1;
@@ -173,35 +183,46 @@ int num_text(char *dst, int prec, double x)
   int z = p;                            /* digits without trailing zeros */
   if (v % 10 == 0)
     while (z > 1 && v % 10 == 0) { v /= 10; z--; }
-  if (e < -4 || e >= p) {               /* exponential style: d.ddde+XX */
-    put_digits(dst + n + 1, v, z);
-    dst[n] = dst[n + 1];
-    if (z > 1) { dst[n + 1] = '.'; n += z + 1; }
-    else n++;
-    dst[n++] = 'e';
-    dst[n++] = (e < 0) ? '-' : '+';
+  /* the z digits at g, followed by at least 16 readable bytes: below
+     10^16 (every precision but 17) in groups of 8 without a loop */
+  char t[48];
+  const char *g = t;
+  if (v < 100000000) { put_8(t, (uint32_t)v); g = t + 8 - z; }
+  else if (v < 10000000000000000ull) {
+    put_8(t, (uint32_t)(v / 100000000));
+    put_8(t + 8, (uint32_t)(v % 100000000));
+    g = t + 16 - z;
+  }
+  else put_digits(t, v, z);
+  char *d = dst + n;                    /* room for NUM_TEXT - n bytes, */
+  if (e < -4 || e >= p) {               /* z + 6 of them written at most */
+    d[0] = g[0];                        /* exponential style: d.ddde+XX */
+    if (z > 1) { d[1] = '.'; memcpy(d + 2, g + 1, 16); d += z + 1; }
+    else d++;
+    *d++ = 'e';
+    *d++ = (e < 0) ? '-' : '+';
     int a = (e < 0) ? -e : e;
-    if (a >= 100) { dst[n++] = (char)('0' + a / 100); a %= 100; }
-    memcpy(dst + n, PAIRS.t + 2 * a, 2); n += 2;
+    if (a >= 100) { *d++ = (char)('0' + a / 100); a %= 100; }
+    memcpy(d, PAIRS.t + 2 * a, 2);
+    return (int)(d + 2 - dst);
   }
-  else if (z <= e + 1) {                /* an integer */
-    put_digits(dst + n, v * POW10[e + 1 - z], e + 1);
-    n += e + 1;
+  if (z <= e + 1) {                     /* an integer: digits, zeros */
+    memcpy(d, g, 16);
+    if (z > 16) memcpy(d + 16, g + 16, (size_t)z - 16);
+    memset(d + z, '0', (size_t)(e + 1 - z));
+    return n + e + 1;
   }
-  else if (e >= 0) {                    /* integer part, point, fraction */
-    put_digits(dst + n + 1, v, z);
-    if (e == 0) dst[n] = dst[n + 1];    /* (most values: one digit) */
-    else memmove(dst + n, dst + n + 1, (size_t)e + 1);
-    dst[n + e + 1] = '.';
-    n += z + 1;
+  if (e >= 0) {                         /* integer part, point, fraction */
+    memcpy(d, g, 16);                   /* (e + 1 < z <= 17 digits) */
+    d[e + 1] = '.';
+    memcpy(d + e + 2, g + e + 1, 16);
+    return n + z + 1;
   }
-  else {                                /* 0.000ddd */
-    dst[n++] = '0'; dst[n++] = '.';
-    for (int i = -1; i > e; i--) dst[n++] = '0';
-    put_digits(dst + n, v, z);
-    n += z;
-  }
-  return n;
+  d[0] = '0'; d[1] = '.';               /* 0.000ddd (at most 4 zeros) */
+  memcpy(d + 2, "0000", 4);
+  memcpy(d + 1 - e, g, 16);
+  if (z > 16) d[17 - e] = g[16];
+  return n + 1 - e + z;
 }
 
 }  // namespace tarvo::report

@@ -190,6 +190,12 @@ typedef struct {
   signed char  numprecs[2];     /* their precisions */
   double       numtotal;        /* the total the cached lifts were made
                                    with */
+  struct ReportRuleInfo *rulecache; /* cache of rule lines' information
+                                   texts (with a file, rules as the target
+                                   and a format of support letters only),
+                                   or null */
+  double       ruletotal;       /* the total its texts were made with
+                                   (0: none kept yet) */
   long long    lastint;         /* the integer of a field written last */
   int          lastlen;         /* the length of its text, 0: none */
   char         lasttext[24];    /* its text */

@@ -162,6 +162,36 @@ struct ReportNum {
 };
 namespace {
 
+/* The information texts of rule lines met before.  When every letter of
+   the information format is a function of the rule's supports and the
+   total (all rule letters but the size and the evaluation), the text of a
+   rule line's information, newline included, is fixed by its rule, body
+   and head support.  The rules of a run repeat few such triples, so most
+   lines copy their information from a slot (one cache line) in one move
+   instead of looking up and writing every field.  The table is small
+   (256 KiB): a larger one finds few more texts (on mushroom 99.4 % of the
+   lines with 4096 slots, 99.5 % with 16384) but takes cache from the
+   search, and where the triples hardly repeat (chess: half the lines), no
+   size helps; the numbers of a line not found are then formatted, not
+   looked up in the number cache, which would take as much cache again. */
+constexpr int RULE_BITS = 12, RULE_SLOTS = 1 << RULE_BITS;
+constexpr int RULE_TEXT = 51;           /* longer texts are not kept */
+}  // namespace
+struct ReportRuleInfo {
+  uint64_t key;                         /* rule support << 32 | body support */
+  uint32_t head;                        /* head support */
+  unsigned char len;                    /* the text's length, 0: empty */
+  char text[RULE_TEXT];
+};
+namespace {
+static_assert(sizeof(ReportRuleInfo) == 64, "a rule slot is a cache line");
+
+inline ReportRuleInfo* rule_slot(ReportRuleInfo *c, uint64_t key, uint32_t head)
+{
+  uint64_t h = (key ^ (uint64_t)head * 0xc2b2ae3d27d4eb4full) * 0x9e3779b97f4a7c15ull;
+  return c + (h >> (64 - RULE_BITS));
+}
+
 /* The cache slot of a key with a tag. */
 inline ReportNum* num_slot(ReportNum *nums, uint64_t bits, uint32_t extra, unsigned tag)
 {
@@ -363,6 +393,15 @@ ReportField* parse_fields(const char *fmt, int *cnt, size_t *max)
   }
   *cnt = n; *max = total;
   return fs;
+}
+
+/* whether the information of a rule line in a parsed format depends on
+   the rule's supports and the total only (no size, no evaluation) */
+bool rule_info_fixed(const ReportField *f, int n)
+{
+  for (int i = 0; i < n; i++)
+    if (f[i].letter && strchr("ieE", f[i].letter)) return false;
+  return true;
 }
 
 /* whether a parsed format has letters that may write fractions (all but
@@ -686,6 +725,8 @@ void text_free(ReportText *t)
   tv_free(t->fields);
   tv_free(t->nums);
   t->nums = nullptr;
+  tv_free(t->rulecache);
+  t->rulecache = nullptr;
   t->fmts = nullptr; t->ints = nullptr; t->inames = nullptr; t->out = nullptr;
   t->fields = nullptr; t->fieldcnt = 0;
 }
@@ -709,8 +750,26 @@ int text_layout(ItemSetReporter *rep)
     rep->text.nums = static_cast<ReportNum*>(tv_calloc(NUM_SLOTS, sizeof(ReportNum)));
     if (!rep->text.nums) { tv_free(fields); return -1; }
   }
+  /* a rule line's information texts are kept while the format stays; if
+     the layout fails, the old format stays, and a table made for the new
+     one goes (the old may have letters whose texts must not be kept) */
+  bool rules = rep->text.file && rep->target == TARGET_RULES && rule_info_fixed(fields, fcnt);
+  bool made = false;
+  if (!rules) { tv_free(rep->text.rulecache); rep->text.rulecache = nullptr; }
+  else if (!rep->text.rulecache) {
+    rep->text.rulecache = static_cast<ReportRuleInfo*>(tv_calloc(RULE_SLOTS, sizeof(ReportRuleInfo)));
+    if (!rep->text.rulecache) { tv_free(fields); return -1; }
+    made = true;
+  }
+  else if (rep->text.ruletotal != 0)
+    memset(rep->text.rulecache, 0, RULE_SLOTS * sizeof(ReportRuleInfo));
+  rep->text.ruletotal = 0;
   char *out = static_cast<char*>(tv_realloc(rep->text.out, pos + size));
-  if (!out) { tv_free(fields); return -1; }
+  if (!out) {
+    if (made) { tv_free(rep->text.rulecache); rep->text.rulecache = nullptr; }
+    tv_free(fields);
+    return -1;
+  }
   tv_free(rep->text.fields);
   rep->text.fields = fields; rep->text.fieldcnt = fcnt; rep->text.infomax = fmax;
   rep->text.numsteps[0] = rep->text.numsteps[1] = 0;
@@ -783,69 +842,94 @@ inline double step_value(unsigned step, double conf, double lift)
   }
 }
 
-/* header, head, implication sign, the body (current set without the head) */
-void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
+/* Header, head, implication sign and body of the rule of the current set
+   (c items, in the line buffer) whose head has place j >= 0, at w with
+   room for the whole line: the body is the line buffer without the head's
+   text (with the separator before it, or after it for the first item).
+   Returns the new end. */
+inline char* rule_items(const ReportText &t, char *w, int head, int j, int c)
 {
-  Out o = out_of(rep);
+  char *const *pos = t.pos;
+  w = copy(w, t.hdr, t.hdrlen);
+  w = copy_short(w, t.inames[head], (size_t)t.inlens[head]);
+  w = copy(w, t.imp, t.implen);
+  if (j > 0) {
+    w = copy_items(w, pos[0], (size_t)(pos[j] - pos[0]));
+    if (j + 1 < c) w = copy_items(w, pos[j + 1], (size_t)(pos[c] - pos[j + 1]));
+  }
+  else if (c > 1)
+    w = copy_items(w, pos[1] + t.seplen, (size_t)(pos[c] - pos[1]) - t.seplen);
+  return w;
+}
+
+/* The information of the rule of the current set at w (room for it and
+   SLACK bytes more) and its newline, written by the steps the layout chose
+   for its fields, the confidence and the lift (computed only when needed)
+   from the number cache nums if not null; returns the new end. */
+inline char* rule_steps(ItemSetReporter *rep, ReportNum *nums, char *w, int body, int hsupp,
+                        double N)
+{
   const ReportText &t = rep->text;
   int c = rep->cnt, supp = rep->supps[c];
-  auto letter = [&](char l) {
-    return rule_letter(rep, l, c, supp, body, hsupp, rep->eval); };
-  size_t most = t.hdrlen + t.implen + (size_t)c * ((size_t)t.namemax + t.seplen)
-              + t.infomax + 1 + SLACK;
-  if (t.pfx < c) extend_line(rep);      /* (done for the set's first rule) */
-  int j = t.places[head];               /* the head's place in the set */
-  if (j >= c || rep->items[j] != head) j = -1;
-  if (t.fields && j >= 0 && room(o, most)) {
-    /* the whole line unchecked; the body is the line buffer of the set
-       without the head's text (with the separator before it, or after it
-       for the first item).  The information is written by the steps the
-       layout chose for its fields; the confidence and the lift are
-       computed first and the cache slots of the first two numbers fetched
-       while the items are copied */
-    double N = total_of(rep);
-    if (t.nums && N != t.numtotal) {    /* (the lifts' texts depend on it) */
-      memset(t.nums, 0, NUM_SLOTS * sizeof(ReportNum));
-      rep->text.numtotal = N;
-    }
-    auto conf = [&] { return (body > 0) ? (double)supp / body : 0.0; };
-    auto lift = [&] { return (body > 0 && hsupp > 0)
-                             ? (double)supp * N / ((double)body * hsupp) : 0.0; };
-    /* the key of a rule's numbers: its supports (the head's for lifts) */
-    uint64_t key = (uint64_t)(uint32_t)supp << 32 | (uint32_t)body;
-    auto extra = [&](unsigned step) { return step >= STEP_LIFT ? (uint32_t)hsupp : 0u; };
-    if (t.nums)
-      for (int k = 0; k < 2 && t.numsteps[k]; k++)
-        __builtin_prefetch(num_slot(t.nums, key, extra(t.numsteps[k]),
-                                    (unsigned)t.numsteps[k] << 8 | (unsigned)t.numprecs[k]));
-    char *const *pos = t.pos;
-    char *w = copy(o.next, t.hdr, t.hdrlen);
-    w = copy_short(w, t.inames[head], (size_t)t.inlens[head]);
-    w = copy(w, t.imp, t.implen);
-    if (j > 0) {
-      w = copy_items(w, pos[0], (size_t)(pos[j] - pos[0]));
-      if (j + 1 < c) w = copy_items(w, pos[j + 1], (size_t)(pos[c] - pos[j + 1]));
-    }
-    else if (c > 1)
-      w = copy_items(w, pos[1] + t.seplen, (size_t)(pos[c] - pos[1]) - t.seplen);
-    for (const ReportField *f = t.fields, *fe = f + t.fieldcnt; f < fe; f++) {
-      switch (f->step) {
-        case STEP_TEXT: w = copy_short(w, f->text, (size_t)f->len); break;
-        case STEP_SUPP: w += int_field(rep, supp, w); break;
-        case STEP_LETTER: w += value_text(rep, *f, letter(f->letter), w); break;
-        default: {
-          int prec = f->prec < 0 ? 6 : f->prec;
-          auto x = [&] { return step_value(f->step, conf(), lift()); };
-          if (!t.nums) w += num_text(w, prec, x());
-          else w += keyed_num(t.nums, w, prec, key, extra(f->step),
-                              (unsigned)f->step << 8 | (unsigned)prec, x);
-        }
+  auto conf = [&] { return (body > 0) ? (double)supp / body : 0.0; };
+  auto lift = [&] { return (body > 0 && hsupp > 0)
+                           ? (double)supp * N / ((double)body * hsupp) : 0.0; };
+  /* the key of a rule's numbers: its supports (the head's for lifts) */
+  uint64_t key = (uint64_t)(uint32_t)supp << 32 | (uint32_t)body;
+  auto extra = [&](unsigned step) { return step >= STEP_LIFT ? (uint32_t)hsupp : 0u; };
+  for (const ReportField *f = t.fields, *fe = f + t.fieldcnt; f < fe; f++) {
+    switch (f->step) {
+      case STEP_TEXT: w = copy_short(w, f->text, (size_t)f->len); break;
+      case STEP_SUPP: w += int_field(rep, supp, w); break;
+      case STEP_LETTER:
+        w += value_text(rep, *f, rule_letter(rep, f->letter, c, supp, body, hsupp, rep->eval), w);
+        break;
+      default: {
+        int prec = f->prec < 0 ? 6 : f->prec;
+        auto x = [&] { return step_value(f->step, conf(), lift()); };
+        if (!nums) w += num_text(w, prec, x());
+        else w += keyed_num(nums, w, prec, key, extra(f->step),
+                            (unsigned)f->step << 8 | (unsigned)prec, x);
       }
     }
-    *w++ = '\n';
-    o.next = w;
+  }
+  *w++ = '\n';
+  return w;
+}
+
+/* The line of a rule whose information comes from the rule cache (or is
+   written and kept there); room for the whole line. */
+inline void cached_rule(ItemSetReporter *rep, Out o, int head, int j, int body, int hsupp,
+                        double N)
+{
+  ReportText &t = rep->text;
+  int c = rep->cnt, supp = rep->supps[c];
+  if (N != t.ruletotal) {               /* (the lifts' texts depend on it) */
+    if (t.ruletotal != 0) memset(t.rulecache, 0, RULE_SLOTS * sizeof(ReportRuleInfo));
+    t.ruletotal = N;
+  }
+  uint64_t key = (uint64_t)(uint32_t)supp << 32 | (uint32_t)body;
+  ReportRuleInfo *s = rule_slot(t.rulecache, key, (uint32_t)hsupp);
+  __builtin_prefetch(s);                /* fetched while the items are copied */
+  char *w = rule_items(t, o.next, head, j, c);
+  if (s->key == key && s->head == (uint32_t)hsupp && s->len) {
+    memcpy(w, s->text, RULE_TEXT);
+    o.next = w + s->len;
     return;
   }
+  char *e = rule_steps(rep, nullptr, w, body, hsupp, N);
+  size_t n = (size_t)(e - w);
+  if (n <= (size_t)RULE_TEXT) {
+    s->key = key; s->head = (uint32_t)hsupp; s->len = (unsigned char)n;
+    memcpy(s->text, w, n);
+  }
+  o.next = e;
+}
+
+/* The line of a rule checked piece by piece: without parsed fields, for a
+   head outside the current set, or a line longer than the buffer. */
+[[gnu::noinline]] void put_rule(ItemSetReporter *rep, Out o, int head, int body, int hsupp)
+{
   put_str(o, rep->text.hdr);
   put_name(rep, o, head);
   put_str(o, rep->text.imp);
@@ -856,8 +940,46 @@ void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
     first = false;
     put_name(rep, o, rep->items[i]);
   }
-  format(rep, o, rep->text.info, letter);
+  int c = rep->cnt, supp = rep->supps[c];
+  format(rep, o, rep->text.info, [&](char l) {
+    return rule_letter(rep, l, c, supp, body, hsupp, rep->eval); });
   putch(o, '\n');
+}
+
+/* header, head, implication sign, the body (current set without the head) */
+void write_rule(ItemSetReporter *rep, int head, int body, int hsupp)
+{
+  Out o = out_of(rep);
+  const ReportText &t = rep->text;
+  int c = rep->cnt;
+  size_t most = t.hdrlen + t.implen + (size_t)c * ((size_t)t.namemax + t.seplen)
+              + t.infomax + 1 + SLACK;
+  if (t.pfx < c) extend_line(rep);      /* (done for the set's first rule) */
+  int j = t.places[head];               /* the head's place in the set */
+  if (j >= c || rep->items[j] != head || !t.fields || !room(o, most)) {
+    put_rule(rep, o, head, body, hsupp);
+    return;
+  }
+  /* the whole line unchecked */
+  double N = total_of(rep);
+  if (t.rulecache) { cached_rule(rep, o, head, j, body, hsupp, N); return; }
+  if (t.nums && N != t.numtotal) {      /* (the lifts' texts depend on it; */
+    if (t.numtotal != 0)                /* a new table holds none) */
+      memset(t.nums, 0, NUM_SLOTS * sizeof(ReportNum));
+    rep->text.numtotal = N;
+  }
+  /* the cache slots of the first two numbers are fetched while the items
+     are copied */
+  if (t.nums) {
+    int supp = rep->supps[c];
+    uint64_t key = (uint64_t)(uint32_t)supp << 32 | (uint32_t)body;
+    for (int k = 0; k < 2 && t.numsteps[k]; k++) {
+      unsigned step = t.numsteps[k];
+      __builtin_prefetch(num_slot(t.nums, key, step >= STEP_LIFT ? (uint32_t)hsupp : 0u,
+                                  step << 8 | (unsigned)t.numprecs[k]));
+    }
+  }
+  o.next = rule_steps(rep, t.nums, rule_items(t, o.next, head, j, c), body, hsupp, N);
 }
 
 void write_iset(ItemSetReporter *rep, const int *items, int n,

@@ -48,6 +48,8 @@ struct Outcome {
   int rc = 0;                           /* first negative code, or 0 */
   bool nofreq = false;                  /* fpg_data found no frequent item */
   uint64_t count = 0;                   /* sets reported */
+  bool decided = false;                 /* closed sets decided by the miner */
+  int items = 0;                        /* items of the prepared bag */
   ref::Collector got;
 };
 
@@ -63,6 +65,8 @@ Outcome mine(TransactionBag *bag, const Job &r)
                                   r.variant, mode);
   if (!fpg) { tbg_delete(bag, 1); o.rc = -1; return o; }
   o.rc = fpg_data(fpg, bag, r.prep, 2);
+  o.decided = fpg->decide != 0;
+  o.items = tbg_itemcnt(bag);
   if (o.rc == TV_NOFREQ) { o.nofreq = true; o.rc = 0; fpg_delete(fpg, 1); return o; }
   ItemSetReporter *rep = nullptr;
   if (o.rc == 0) {
@@ -101,9 +105,11 @@ bool near_threshold(const DataSet &d, const Job &r)
   return false;
 }
 
-::testing::AssertionResult agrees(const DataSet &d, const Job &r, const std::string &ctx)
+::testing::AssertionResult agrees(const DataSet &d, const Job &r, const std::string &ctx,
+                                  bool *decided = nullptr)
 {
   Outcome o = mine(d, r);
+  if (decided) *decided = o.decided;
   std::string c = ctx + " " + r.str();
   if (o.rc != 0) return ::testing::AssertionFailure() << c << ": code " << o.rc;
   if (ref::resolve_target(r.p.target) == ref::RULES)
@@ -127,6 +133,7 @@ int random_mode(ref::Rng &rng)
 }
 
 TEST(FpGrowth, AgreesWithReferenceOnRandomData) {
+  int decided = 0;                      /* runs that decided closed sets */
   for (uint64_t seed = 1; seed <= seeds::count(400); seed++) {
     ref::Rng rng(seed);
     ref::GenParams gp = ref::random_shape(rng);
@@ -143,11 +150,70 @@ TEST(FpGrowth, AgreesWithReferenceOnRandomData) {
            other seed (dense data like this makes a tree otherwise) */
         r.prep = ((seed + (uint64_t)variant) & 1) ? FPG_DISCARD : 0;
         if ((seed / 2) & 1) r.prep |= FPG_FLAT;
+        /* closed sets: the simple variant decides them on this data
+           unless the filter is asked for (or the array taken) */
+        if ((seed / 4) & 1) r.prep |= FPG_CMFILTER;
+        bool dec = false;
         ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p) + (r.prep & FPG_DISCARD ? " discard" : "")
-                                 + (r.prep & FPG_FLAT ? " flat" : "")));
+                                 + (r.prep & FPG_FLAT ? " flat" : "")
+                                 + (r.prep & FPG_CMFILTER ? " filter" : ""), &dec));
+        decided += dec;
       }
     }
   }
+  EXPECT_GT(decided, 0);                /* the path was taken */
+}
+
+/* Closed sets decided by the simple variant over more than 64 items (the
+   bits of a node span two to four words) on data dense enough for it,
+   against the reference for short transactions, and over more than 128
+   items against the filter's run. */
+TEST(FpGrowth, DecidesClosedSetsOverManyItems) {
+  int wide = 0;                         /* decided runs over > 64 items */
+  for (uint64_t seed = 1; seed <= seeds::count(60); seed++) {
+    ref::Rng rng(seed);
+    int nitems = (seed % 3 == 0) ? 200 : (seed % 3 == 1) ? 130 : 80;
+    DataSet d = ref::sparse_data(seed, nitems, rng.range(150, 300), 9);
+    Job r;
+    r.p.target = ref::CLOSED; r.p.supp = -rng.range(2, 3); r.p.zmin = rng.range(0, 2);
+    r.mode = FPG_DEFAULT;
+    std::vector<ISet> want = ref::mine_sparse(d, r.p);
+    for (int prep : { 0, FPG_DISCARD | FPG_NOREDUCE, FPG_CMFILTER }) {  /* (unmerged: weight 0 stays) */
+      r.prep = prep;
+      Outcome o = mine(d, r);
+      std::string c = "seed " + std::to_string(seed) + " items " + std::to_string(o.items)
+                    + " prep " + std::to_string(prep);
+      ASSERT_EQ(o.rc, 0) << c;
+      ASSERT_TRUE(ref::same_sets(o.got.sets, want, c));
+      if (o.decided && o.items > 64) wide++;
+    }
+  }
+  EXPECT_GT(wide, 0);
+  /* more items than short transactions can hold densely (every item in
+     about half of the transactions, weight 0 among them): the filter's
+     run, itself held against the reference above, is the measure */
+  int wider = 0;                        /* decided runs over > 128 items */
+  for (uint64_t seed = 1; seed <= seeds::count(40); seed++) {
+    ref::Rng rng(seed);
+    DataSet d;
+    int nitems = 130 + (int)(seed % 4) * 40;
+    for (int k = 0; k < 14; k++) {
+      d.tracts.emplace_back();
+      for (int i = 0; i < nitems; i++) if (rng.chance(0.5)) d.tracts.back().push_back(i);
+      d.wgts.push_back(rng.chance(0.1) ? 0 : rng.range(1, 3));
+    }
+    Job r;
+    r.p.target = ref::CLOSED; r.p.supp = -(d.total() / 3 + 1); r.mode = FPG_DEFAULT;
+    r.prep = FPG_CMFILTER;
+    Outcome f = mine(d, r);
+    r.prep = (seed & 1) ? FPG_NOREDUCE : 0;
+    Outcome o = mine(d, r);
+    std::string c = "seed " + std::to_string(seed) + " items " + std::to_string(o.items);
+    ASSERT_EQ(o.rc, 0) << c;
+    ASSERT_TRUE(ref::same_sets(o.got.sets, f.got.sets, c));
+    if (o.decided && o.items > 128) wider++;
+  }
+  EXPECT_GT(wider, 0);
 }
 
 /* Many items, short transactions: hundreds of headers (the simple
@@ -422,6 +488,7 @@ TEST(FpGrowth, RealDataCounts) {
     { "mushroom.dat.gz", 5, TARGET_FREQUENT, 3755511 },
     { "mushroom.dat.gz", 5, TARGET_CLOSED,     12843 },
     { "mushroom.dat.gz", 5, TARGET_MAXIMAL,     1442 },
+    { "mushroom.dat.gz", 1, TARGET_CLOSED,     51640 },
   };
   for (const RealCase &c : deeper) count_real(c, { 0, 1 });
 }

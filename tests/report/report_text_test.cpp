@@ -49,15 +49,18 @@ ItemBase* make_base(int n)
   return base;
 }
 
-/* A reporter writing to memory, with the given formats (null: default). */
+/* A reporter writing to memory, with the given formats (null: default)
+   and target.  Rule lines are written alike for every target; with rules
+   as the target the information texts are kept per rule supports. */
 struct Writer {
   ItemBase *base;
   ItemSetReporter *rep;
   Memory mem;
   explicit Writer(int n, const char *info = nullptr, const char *hdr = nullptr,
-                  const char *sep = nullptr, const char *imp = nullptr)
+                  const char *sep = nullptr, const char *imp = nullptr,
+                  int target = TARGET_FREQUENT)
       : base(make_base(n)), rep(isr_createx(base, 0)) {
-    EXPECT_EQ(isr_settarg(rep, TARGET_FREQUENT, 0, -1), 0);
+    EXPECT_EQ(isr_settarg(rep, target, 0, -1), 0);
     if (info) {
       EXPECT_EQ(isr_setfmtx(rep, 0, hdr ? hdr : "", sep ? sep : " ",
                             imp ? imp : " <- ", info, ":%w"), 0);
@@ -92,15 +95,17 @@ TEST(ReportText, SetAndRuleLinesForDefaultAndCustomFormats)
     ASSERT_EQ(isr_reportv(w.rep, 0.5), 0);
     EXPECT_EQ(w.text(), c.sets) << (c.info ? c.info : "default");
 
-    Writer r(3, c.info, c.hdr, c.sep, c.imp);
-    ASSERT_EQ(isr_add(r.rep, 0, 5), 1);
-    ASSERT_EQ(isr_add(r.rep, 1, 3), 1);
-    ASSERT_EQ(isr_reprule(r.rep, 1, 4, 5, 0.5), 0);
-    isr_remove(r.rep, 2);
-    ASSERT_EQ(isr_add(r.rep, 2, 2), 1);
-    ASSERT_EQ(isr_reprule(r.rep, 2, 20, 8, 0.5), 0);
-    EXPECT_EQ(r.text(), c.rules) << (c.info ? c.info : "default");
-    EXPECT_EQ(isr_repcnt(r.rep), 2u);
+    for (int target : { TARGET_FREQUENT, TARGET_RULES }) {
+      Writer r(3, c.info, c.hdr, c.sep, c.imp, target);
+      ASSERT_EQ(isr_add(r.rep, 0, 5), 1);
+      ASSERT_EQ(isr_add(r.rep, 1, 3), 1);
+      ASSERT_EQ(isr_reprule(r.rep, 1, 4, 5, 0.5), 0);
+      isr_remove(r.rep, 2);
+      ASSERT_EQ(isr_add(r.rep, 2, 2), 1);
+      ASSERT_EQ(isr_reprule(r.rep, 2, 20, 8, 0.5), 0);
+      EXPECT_EQ(r.text(), c.rules) << (c.info ? c.info : "default") << " target " << target;
+      EXPECT_EQ(isr_repcnt(r.rep), 2u);
+    }
   }
 }
 
@@ -109,12 +114,13 @@ TEST(ReportText, SetAndRuleLinesForDefaultAndCustomFormats)
    of two characters, and lines longer than the file buffer. */
 TEST(ReportText, RuleBodiesForEveryPlaceOfTheHead)
 {
+  for (int target : { TARGET_FREQUENT, TARGET_RULES })
   for (size_t longname : { (size_t)0, (size_t)40000 }) {
     std::vector<std::string> names = { "a", "bb", std::string(longname ? longname : 3, 'c'),
                                        "dddd", "e" };
     std::vector<const char*> ptrs;
     for (const std::string &n : names) ptrs.push_back(n.c_str());
-    Writer w(5, " %a %c", "> ", ", ", " => ");
+    Writer w(5, " %a %c", "> ", ", ", " => ", target);
     ASSERT_EQ(isr_setnames(w.rep, ptrs.data()), 0);
     ASSERT_EQ(isr_setup(w.rep), 0);
     std::string want;
@@ -133,7 +139,7 @@ TEST(ReportText, RuleBodiesForEveryPlaceOfTheHead)
     rules({ 3, 0, 1 });
     isr_remove(w.rep, 2);
     rules({ 3 });
-    EXPECT_EQ(w.text(), want) << "long name " << longname;
+    EXPECT_EQ(w.text(), want) << "long name " << longname << " target " << target;
   }
 }
 
@@ -230,6 +236,88 @@ TEST(ReportText, RepeatedNumbersInRuleLinesAgreeWithPrintf)
           + " " + printf_g(6, e) + " " + printf_g(3, e) + " " + printf_g(6, e) + "\n";
   }
   EXPECT_EQ(w.text(), want);
+}
+
+/* With rules as the target the information of a rule line is kept per
+   rule, body and head support.  Lines from kept texts must be those printf
+   gives: for formats of every support letter, of the tools' columns and of
+   texts too long to keep, with more distinct supports than there are
+   slots (slots taken over), after a change of the format and after a
+   change of the total (lifts and relative supports differ). */
+TEST(ReportText, RuleInformationKeptPerSupportsAgreesWithPrintf)
+{
+  /* the tools' columns; supports and relative supports; the other letters
+     (texts near the length kept); texts too long to keep */
+  const char *formats[] = {
+    " (%a, %C, %l)",
+    " %a %b %h %Q %s %S %x %X",
+    " %y %Y %c %C %l %L %3L %2C %u %%",
+    " [%a] %17c %17C %17l %17L %17s %17x %17y",
+  };
+  std::mt19937_64 rng(5);
+  std::uniform_int_distribution<int> supp(1, 60), more(0, 200), head(0, 300), pick(0, 39999);
+  struct Rule { int s, b, h; };
+  std::vector<Rule> pool(40000);
+  for (Rule &r : pool) { r.s = supp(rng); r.b = r.s + more(rng); r.h = head(rng); }
+  Writer w(2, formats[0], nullptr, nullptr, nullptr, TARGET_RULES);
+  ASSERT_EQ(isr_add(w.rep, 0, 100), 1);
+  std::string want;
+  auto g = [](int prec, double x) { return printf_g(prec, x); };
+  /* reports the rule and appends the line printf gives for it */
+  auto rule = [&](const Rule &r, int f, double N) {
+    ASSERT_EQ(isr_add(w.rep, 1, r.s), 1);
+    ASSERT_EQ(isr_reprule(w.rep, 1, r.b, r.h, 0), 0);
+    isr_remove(w.rep, 1);
+    double s = r.s, b = r.b, h = r.h, c = s / b, l = r.h > 0 ? s * N / (b * h) : 0;
+    std::string t = "11 <- 10";
+    switch (f) {
+      case 0: t += " (" + std::to_string(r.s) + ", " + g(6, 100 * c) + ", " + g(6, l) + ")"; break;
+      case 1: t += " " + std::to_string(r.s) + " " + std::to_string(r.b) + " "
+                 + std::to_string(r.h) + " " + g(6, N) + " " + g(6, s / N) + " "
+                 + g(6, 100 * s / N) + " " + g(6, b / N) + " " + g(6, 100 * b / N); break;
+      case 2: t += " " + g(6, h / N) + " " + g(6, 100 * h / N) + " " + g(6, c) + " "
+                 + g(6, 100 * c) + " " + g(6, l) + " " + g(6, 100 * l) + " " + g(3, 100 * l)
+                 + " " + g(2, 100 * c) + " %u %"; break;
+      default: t += " [" + std::to_string(r.s) + "] " + g(17, c) + " " + g(17, 100 * c) + " "
+                  + g(17, l) + " " + g(17, 100 * l) + " " + g(17, s / N) + " "
+                  + g(17, b / N) + " " + g(17, h / N);
+    }
+    want += t + "\n";
+  };
+  /* the formats in turn, then the first again with a new total after some
+     of its texts were kept */
+  for (int part = 0; part < 5; part++) {
+    int f = part % 4;
+    double N = 20;
+    if (part > 0) ASSERT_EQ(isr_setfmtx(w.rep, 0, "", " ", " <- ", formats[f], ":%w"), 0);
+    if (part == 4) {
+      for (int i = 0; i < 1000; i++) rule(pool[(size_t)i], f, N);
+      w.rep->supps[0] = 37; N = 37;
+    }
+    for (int i = 0; i < 30000; i++) rule(pool[(size_t)pick(rng)], f, N);
+  }
+  EXPECT_EQ(w.text(), want);
+}
+
+/* A change of the format that fails for want of memory keeps the old
+   format and its lines; rules with the same supports but another
+   evaluation must then not share a kept text (the old format has %e). */
+TEST(ReportText, FailedFormatChangeKeepsTheRuleLinesRight)
+{
+  for (failmode::Mode m : failmode::MODES)
+  for (long n = 1; ; n++) {
+    Writer w(2, " %a %e", nullptr, nullptr, nullptr, TARGET_RULES);
+    ASSERT_EQ(isr_add(w.rep, 0, 9), 1);
+    ASSERT_EQ(isr_add(w.rep, 1, 4), 1);
+    failmode::arm(m, n);
+    int r = isr_setfmtx(w.rep, 0, "", " ", " <- ", " (%a, %C)", ":%w");
+    tv_alloc_failat(0);
+    ASSERT_EQ(isr_reprule(w.rep, 1, 8, 5, 0.25), 0);
+    ASSERT_EQ(isr_reprule(w.rep, 1, 8, 5, 0.75), 0);
+    if (r == 0) { EXPECT_EQ(w.text(), "11 <- 10 (4, 50)\n11 <- 10 (4, 50)\n"); break; }
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(w.text(), "11 <- 10 4 0.25\n11 <- 10 4 0.75\n") << failmode::at(m, n);
+  }
 }
 
 /* Every letter of a rule line, with zero body and head supports, and a
@@ -466,6 +554,7 @@ TEST(ReportText, TransactionIdLines)
 TEST(ReportText, AllocationFailuresAreReportedAndLeaveNothing)
 {
   long before = tv_alloc_live();
+  for (int target : { TARGET_FREQUENT, TARGET_RULES })
   for (failmode::Mode m : failmode::MODES)
   for (long n = 1; ; n++) {
     ItemBase *base = make_base(4);
@@ -474,16 +563,20 @@ TEST(ReportText, AllocationFailuresAreReportedAndLeaveNothing)
     ItemSetReporter *rep = isr_createx(base, 0);
     int r = rep ? 0 : -1;
     const char *names[] = { "w", "x", "y", "z" };
-    if (r == 0) r = isr_settarg(rep, TARGET_FREQUENT, 0, -1);
+    if (r == 0) r = isr_settarg(rep, target, 0, -1);
     if (r == 0) r = isr_setfmtx(rep, 0, "<", ",", "=", " %a", nullptr);
     if (r == 0) r = isr_open(rep, mem.file, "memory");
     if (r == 0) r = isr_setup(rep);
     if (r == 0) r = isr_setnames(rep, names);
-    if (r == 0) r = isr_setfmtx(rep, 0, "<<", ",", "=", " %a", nullptr);
+    if (r == 0) r = isr_setfmtx(rep, 0, "<<", ",", "=", " %a %S %C", nullptr);
     tv_alloc_failat(0);
     if (rep && r == 0) {
-      isr_add(rep, 3, 2); isr_report(rep);
-      EXPECT_EQ(mem.text(rep), "<<z 2\n");
+      isr_add(rep, 3, 2);
+      if (target == TARGET_RULES) {
+        isr_add(rep, 1, 2); isr_reprule(rep, 3, 4, 5, 0);
+        EXPECT_EQ(mem.text(rep), "<<z=x 2 10 50\n");
+      }
+      else { isr_report(rep); EXPECT_EQ(mem.text(rep), "<<z 2 10 %C\n"); }
     }
     else if (!rep) { ib_delete(base); fclose(mem.file); }
     else if (isr_name(rep) == nullptr) fclose(mem.file);

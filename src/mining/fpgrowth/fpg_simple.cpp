@@ -11,7 +11,26 @@
    stands for the packed items, which the 16-items machine mines: with
    direction +1 it is fed while a conditional tree is built and mined first,
    so that the packed items it finds infrequent or perfect are cut from all
-   deeper paths; with direction -1 it is fed from header 0 and mined last. */
+   deeper paths; with direction -1 it is fed from header 0 and mined last.
+
+   Closed sets on dense data of few items (FpGrowthMiner.decide) are
+   decided here, without the reporter's filter, which on such data (long
+   sets, nearly every one closed) cost three quarters of a run keeping
+   its trees of the sets reported.  A set with its perfect extensions is
+   closed unless an item outside its conditional database lies in every
+   transaction of it: an item infrequent there cannot (the set is
+   frequent), so the items in question are those of the headers
+   processed before it in the trees on the way, which in a tree are the
+   items below a header's nodes (header indices ascend towards the
+   leaves).  So every node of every tree carries, as bits of item codes,
+   the outside items common to all transactions through it (Common
+   below): the items below it that every one of them holds, and what the
+   transactions carried in from the trees above (a conditional tree's path
+   takes the bits of the node it comes from; the full tree's transactions
+   carry nothing).  A header whose nodes share a bit is skipped with its
+   whole branch (no superset in it is closed either); every set reported
+   is closed.  The search and its order are those of the filter's run,
+   without the 16-items machine (a set it reports could not be checked). */
 #include <bit>
 #include <climits>
 #include <cstring>
@@ -22,11 +41,114 @@
 
 using namespace tarvo::fpg;
 
+namespace tarvo::fpg {
+
+/* The bits of the closed-set decision: per node of the pool (by index)
+   `words` words, the items outside the node's tree common to every
+   transaction through it; all bits for a node no transaction ends in or
+   passes through yet.  Transactions of weight 0 count for nothing: a node
+   only they reach keeps all bits (the full tree finds ends by support, a
+   conditional path of weight 0 comes from such a node), so it constrains
+   neither its parent nor a header. */
+struct Common {
+  uint64_t *down;                       /* cap x words words */
+  uint32_t  cap;                        /* nodes with room */
+  uint32_t  init;                       /* nodes below this index are set up */
+  int       words;                      /* 1 to 4 */
+};
+
+} // namespace tarvo::fpg
+
 namespace {
 
 /* ends a transaction in the flat first level (no header index, and no
    packed mask: that would be every bit) */
 constexpr int FLAT_END = -1;
+
+inline uint64_t *com_at(const Common *c, uint32_t x)
+{ return c->down + (size_t)x * (size_t)c->words; }
+
+/* Sets up the nodes handed out since the last call (all bits); false when
+   memory runs out. */
+bool com_new(Common *c, const NodePool *pool)
+{
+  uint32_t n = pool->next;
+  if (n > c->cap) {
+    uint64_t cap = c->cap ? c->cap : 4096;
+    while (cap < n) cap *= 2;
+    uint64_t *d = (uint64_t*)tv_realloc(c->down, (size_t)cap * (size_t)c->words * sizeof(uint64_t));
+    if (!d) return false;
+    c->down = d; c->cap = (uint32_t)((cap < UINT32_MAX) ? cap : UINT32_MAX);
+  }
+  if (n > c->init)
+    memset(com_at(c, c->init), 0xff, (size_t)(n - c->init) * (size_t)c->words * sizeof(uint64_t));
+  c->init = n;
+  return true;
+}
+
+/* Hands the bits of the nodes from `from` on to their parents, children
+   first (a child is handed out after its parent): a parent keeps what
+   every child shares, the child's item included. */
+void com_up(const Common *c, const FpTree *tree, uint32_t from)
+{
+  const NodePool *pool = tree->pool;
+  const int W = c->words;
+  for (uint32_t x = pool->next; x-- > from; ) {
+    const FpNode *nd = node_at(pool, x);
+    if (!nd->parent) continue;
+    const uint64_t *d = com_at(c, x);
+    uint64_t *p = com_at(c, nd->parent);
+    int item = tree->hdrs[nd->item].item;
+    for (int w = 0; w < W; w++)
+      p[w] &= d[w] | ((w == (item >> 6)) ? (uint64_t)1 << (item & 63) : 0);
+  }
+}
+
+/* The bits of the full tree: a transaction that ends in a node (its
+   support exceeds its children's) carries no outside item.  False when
+   memory runs out. */
+bool com_top(Common *c, const FpTree *tree)
+{
+  const NodePool *pool = tree->pool;
+  uint32_t n = pool->next;
+  int *below = (int*)tv_calloc((size_t)n, sizeof(int));
+  if (!below) return false;
+  c->init = 1;
+  bool ok = com_new(c, pool);
+  for (uint32_t x = n; ok && x-- > 1; ) {
+    const FpNode *nd = node_at(pool, x);
+    if (nd->supp > below[x]) memset(com_at(c, x), 0, (size_t)c->words * sizeof(uint64_t));
+    if (nd->parent) below[nd->parent] += nd->supp;
+  }
+  tv_free(below);
+  if (ok) com_up(c, tree, 1);
+  return ok;
+}
+
+/* whether an outside item lies in every transaction of header i */
+bool covered(const Common *c, const FpTree *tree, int i)
+{
+  const PathBuf *pb = tree->paths;
+  const NodePool *pool = tree->pool;
+  const int W = c->words;
+  uint64_t acc[4] = { ~0ull, ~0ull, ~0ull, ~0ull };
+  auto meet = [&](uint32_t x) {
+    const uint64_t *d = com_at(c, x);
+    uint64_t any = 0;
+    for (int w = 0; w < W; w++) any |= (acc[w] &= d[w]);
+    return any != 0;
+  };
+  if (pb->top == tree) {
+    for (uint32_t j = pb->first[i], e = pb->first[i + 1]; j < e; j++)
+      if (!meet(node_at(pool, j)->succ)) return false;
+  }
+  else
+    for (uint32_t x = tree->hdrs[i].list; x; x = node_at(pool, x)->succ)
+      if (!meet(x)) return false;
+  uint64_t any = 0;
+  for (int w = 0; w < W; w++) any |= acc[w];
+  return any != 0;
+}
 
 /* Makes room for n more ints in the path buffer; false when memory runs
    out. */
@@ -92,9 +214,11 @@ bool one_node(const FpTree *tree, int i)
 /* Walks the ancestors of every node of header i once: adds the node's
    support to the counter of each ancestor's header, marks the header in
    the path buffer's bits and records the path in the buffer (support,
-   length, items leaf to root), so that the tree is built from the buffer
+   length, with the closed-set decision the node's index, items leaf to
+   root), so that the tree is built from the buffer
    without chasing the pointers again.  The number of ints recorded, or -1
    when memory runs out; *low becomes the smallest header met (i if none). */
+template <bool Com>
 ptrdiff_t count_paths(const FpTree *tree, int i, int *cnts, int *low)
 {
   PathBuf *pb = tree->paths;
@@ -103,9 +227,11 @@ ptrdiff_t count_paths(const FpTree *tree, int i, int *cnts, int *low)
   size_t used = 0;
   int lo = i;
   bool ok = true;
-  auto walk = [&](const FpNode *node) {
-    if (!ok || !(ok = reserve(pb, used, (size_t)i + 2))) return;
-    int *rec = pb->data + used, *p = rec + 2, s = node->supp, last = i;
+  constexpr int head = Com ? 3 : 2;     /* support, length (, node) */
+  auto walk = [&](uint32_t x, const FpNode *node) {
+    if (!ok || !(ok = reserve(pb, used, (size_t)i + head))) return;
+    int *rec = pb->data + used, *p = rec + head, s = node->supp, last = i;
+    if (Com) rec[2] = (int)x;
     for (uint32_t y = node->parent; y; ) {
       const FpNode *anc = node_at(pool, y);
       int a = anc->item;
@@ -117,10 +243,11 @@ ptrdiff_t count_paths(const FpTree *tree, int i, int *cnts, int *low)
       y = anc->parent;
     }
     if (last < lo) lo = last;           /* (the path ascends to the leaf) */
-    rec[0] = s; rec[1] = (int)(p - rec - 2);
+    rec[0] = s; rec[1] = (int)(p - rec - head);
     used = (size_t)(p - pb->data);
   };
-  if (pb->flat && pb->top == tree) {    /* the first level from the array: */
+  if (pb->flat && pb->top == tree) {    /* the first level from the array */
+    /* (never with com: closed sets are decided on dense data only): */
     const int *A = pb->flat;            /* the items behind each place of */
     for (uint32_t j = pb->first[i], e = pb->first[i + 1]; j < e; j++) {   /* i */
       if (j + 8 < e) __builtin_prefetch(A + pb->occ[j + 8]);
@@ -161,19 +288,20 @@ ptrdiff_t count_paths(const FpTree *tree, int i, int *cnts, int *low)
         if (a && (a = node_at(pool, a)->parent) != 0) __builtin_prefetch(node_at(pool, a));
         up[k % RING] = a;
       }
-      walk(node_at(pool, node[j % RING]));
+      walk(node[j % RING], node_at(pool, node[j % RING]));
     }
   }
   else {
     for (uint32_t x = tree->hdrs[i].list; x; ) {
       const FpNode *node = node_at(pool, x);
+      uint32_t at = x;
       x = node->succ;
       if (x) {                          /* fetch the next ones while this */
         const FpNode *n1 = node_at(pool, x);      /* path is walked */
         if (n1->succ) __builtin_prefetch(node_at(pool, n1->succ));
         if (n1->parent) __builtin_prefetch(node_at(pool, n1->parent));
       }
-      walk(node);
+      walk(at, node);
     }
   }
   if (!ok) return -1;
@@ -184,7 +312,9 @@ ptrdiff_t count_paths(const FpTree *tree, int i, int *cnts, int *low)
 /* Builds the conditional tree of header i of tree in cond (header array
    allocated by the caller).  Packed masks on the paths are restricted to
    the allowed packed items.  1 if cond is to be mined, 0 if it got no
-   header, -1 when memory runs out. */
+   header, -1 when memory runs out.  Com: closed sets are decided (the
+   path buffer's com), the conditional tree's bits are set up. */
+template <bool Com>
 int build_cond(FpGrowthMiner *fpg, const FpTree *tree, int i, FpTree *cond,
                int allowed)
 {
@@ -194,7 +324,7 @@ int build_cond(FpGrowthMiner *fpg, const FpTree *tree, int i, FpTree *cond,
   int *cnts = w.cnts, *map = w.map;
   int first = tree->fim ? 1 : 0;        /* header 0: the packed items */
   int lo;                               /* cnts and bits are 0 on entry */
-  ptrdiff_t used = count_paths(tree, i, cnts, &lo);
+  ptrdiff_t used = count_paths<Com>(tree, i, cnts, &lo);
   if (used < 0) return -1;
   /* Only the headers on the paths are looked at, in ascending order, by
      the words of the bits from the lowest header met to i (a scan of all
@@ -217,25 +347,40 @@ int build_cond(FpGrowthMiner *fpg, const FpTree *tree, int i, FpTree *cond,
   }
   if (m <= 0) return 0;                 /* (a packed tree always has one) */
   cond->cnt  = m;
+  Common *com = tree->paths->com;
+  constexpr int head = Com ? 3 : 2;     /* (count_paths) */
+  uint32_t start = cond->pool->next;    /* the conditional tree's nodes */
+  if (Com) com->init = start;
   for (const int *rec = tree->paths->data, *end = rec + used; rec < end; ) {
     int s = rec[0], n = rec[1];
     int *p = map;                       /* map the path below map, so that */
-    for (const int *a = rec + 2, *e = a + n; a < e; a++) {
+    for (const int *a = rec + head, *e = a + n; a < e; a++) {
       if (is_packed(*a)) {              /* it reads root to leaf */
         int bits = *a & allowed & 0xffff;
         if (bits) *--p = packed_mask(static_cast<unsigned>(bits)); }
       else if (map[*a] >= 0) *--p = map[*a];
     }
     if (add_smp16(cond, p, (int)(map - p), s) < 0) return -1;
-    rec += 2 + n;
+    if (Com) {                          /* the path's transactions end in */
+      if (!com_new(com, cond->pool)) return -1;   /* its last node, with */
+      if (p < map) {                    /* the bits of the node they come */
+        uint64_t *d = com_at(com, cond->hdrs[map[-1]].list);   /* from */
+        const uint64_t *f = com_at(com, (uint32_t)rec[2]);
+        for (int w = 0; w < com->words; w++) d[w] &= f[w];
+      }
+    }
+    rec += head + n;
   }
+  if (Com) com_up(com, cond, start);
   return 1;
 }
 
 void flat_pex(ItemSetReporter *rep, const FpTree *tree, uint32_t at);
 
 /* Mines an FpTree (packed or not); the last reporter result, 1 when tail
-   pruning cut the call, -1 on failure or abort. */
+   pruning cut the call, -1 on failure or abort.  Com: closed sets are
+   decided (the path buffer's com). */
+template <bool Com>
 int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
 {
   if (sig_aborted()) return -1;
@@ -276,17 +421,18 @@ int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
       if (r < 0) break;
       allowed = r; continue;
     }
+    const PathBuf *pb = tree->paths;
+    if (Com && covered(pb->com, tree, i)) continue;   /* not closed */
     r = isr_add(rep, h->item, h->supp);
     if (r < 0) break;
     if (r == 0) continue;               /* refused by the filter */
     if (one_node(tree, i)) {            /* one node: its path is perfect */
-      const PathBuf *pb = tree->paths;
       if (pb && pb->flat && pb->top == tree) flat_pex(rep, tree, pb->occ[pb->first[i]]);
       else add_path_pex(rep, tree, h->list);
     }
     else if (cond) {
-      r = build_cond(fpg, tree, i, cond, allowed);
-      if (r > 0) r = rec_simple(fpg, cond);
+      r = build_cond<Com>(fpg, tree, i, cond, allowed);
+      if (r > 0) r = rec_simple<Com>(fpg, cond);
       pool->next = mark;                /* the next header's conditional */
       if (r < 0) break;                 /* tree takes the same nodes */
     }
@@ -302,15 +448,19 @@ int rec_simple(FpGrowthMiner *fpg, FpTree *tree)
 /* rec_simple on the full tree, with the path buffer of the run */
 int mine_simple(FpGrowthMiner *fpg, FpTree *tree)
 {
-  PathBuf pb = { nullptr, 0, nullptr, nullptr, nullptr };
+  PathBuf pb = { nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr };
+  Common com = { nullptr, 0, 0, (tbg_itemcnt(fpg->bag) + 63) / 64 };
+  if (com.words < 1) com.words = 1;
   pb.seen = (uint64_t*)tv_calloc(((size_t)tree->cnt + 63) / 64, sizeof(uint64_t));
   int r = -1;
-  if (pb.seen && index_nodes(tree, &pb)) {
+  if (fpg->decide) pb.com = &com;
+  if (pb.seen && index_nodes(tree, &pb) && (!pb.com || com_top(&com, tree))) {
     tree->paths = &pb;
     memset(work_area(fpg).cnts, 0, (size_t)tree->cnt * sizeof(int));  /* see build_cond */
-    r = rec_simple(fpg, tree);
+    r = pb.com ? rec_simple<true>(fpg, tree) : rec_simple<false>(fpg, tree);
     tree->paths = nullptr;
   }
+  tv_free(com.down);
   tv_free(pb.first);
   tv_free(pb.seen);
   tv_free(pb.data);
@@ -344,7 +494,7 @@ int run_flat(FpGrowthMiner *fpg, int dir)
   fpg->dir = dir;
   SixteenItemsMachine *fim = nullptr;
   FpTree *tree = nullptr;
-  PathBuf pb = { nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr };
+  PathBuf pb = { nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr };
   int *arena = nullptr;
   r = -1;
   size_t cap = (size_t)tbg_extent(bag) + 2 * (size_t)tbg_cnt(bag) + 1, at = 0, occs = 0;
@@ -392,7 +542,7 @@ int run_flat(FpGrowthMiner *fpg, int dir)
   pb.top = tree; pb.flat = arena;
   tree->paths = &pb;
   memset(w.cnts, 0, (size_t)h * sizeof(int));
-  r = rec_simple(fpg, tree);
+  r = rec_simple<false>(fpg, tree);
   tree->paths = nullptr;
   if (r >= 0) r = isr_report(rep);
 done:
@@ -409,14 +559,12 @@ done:
 extern "C" int fpg_simple(FpGrowthMiner *fpg)
 {
   int dir = (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL)) ? -1 : +1;
-  /* the array on sparse data: item occurrences below 5 % of transactions
-     x items (T10I4D100K 1 %, retail 0.06 %; mushroom 20 %, chess 50 %),
-     and places that fit the index */
+  if (fpg->decide)                      /* closed sets decided here (the */
+    return run_tree(fpg, 3, dir, mine_simple);   /* reporter has no filter) */
+  /* the array on sparse data, and places that fit the index */
   const TransactionBag *bag = fpg->bag;
-  double cells = (double)tbg_cnt(bag) * (double)tbg_itemcnt(bag);
   double size  = (double)tbg_extent(bag) + 2.0 * tbg_cnt(bag);
-  bool flat = (fpg->flat > 0)
-           || ((fpg->flat == 0) && ((double)tbg_extent(bag) < 0.05 * cells));
+  bool flat = (fpg->flat > 0) || ((fpg->flat == 0) && sparse_bag(bag));
   if (flat && (size < (double)UINT32_MAX)) return run_flat(fpg, dir);
   return run_tree(fpg, 3, dir, mine_simple);
 }

@@ -176,6 +176,14 @@ int fpg_data(FpGrowthMiner *fpg, TransactionBag *bag, int prep, int sort)
     tbg_sort(bag, +1, 0);
     if (!(prep & FPG_NOREDUCE)) tbg_reduce(bag, 0);
   }
+  /* closed sets on dense data of few items, on one thread: the simple
+     variant decides them itself (fpg_simple.cpp), on a tree without
+     packed items */
+  fpg->decide = (fpg->target == TARGET_CLOSED) && (fpg->variant == FPG_SIMPLE)
+             && (fpg->mode & FPG_PERFECT) && !(prep & (FPG_CMFILTER | FPG_FLAT))
+             && (fpg->threads <= 1) && !tree_path(fpg) && !tbg_packed(bag)
+             && (tbg_itemcnt(bag) <= FPG_DECIDE_MAX) && !tarvo::fpg::sparse_bag(bag);
+  if (fpg->decide) k = 0;
   if (k > 0) tbg_pack(bag, k);
   if ((order || par) && !(tbg_mode(bag) & IB_WEIGHTS)
   &&  !(fpg->frqs = count_frqs(bag, par ? fpg->threads : 1))) return TV_NOMEM;
@@ -187,7 +195,9 @@ int fpg_report(FpGrowthMiner *fpg, ItemSetReporter *report)
   fpg->report = report;
   int mrep = ((fpg->target == TARGET_GENERATORS) && (fpg->mode & FPG_REORDER))
            ? REPORT_SORT : 0;
-  if (tree_path(fpg)) mrep |= REPORT_NO_FILTER;
+  /* (closed sets that the simple variant decides need no filter, and
+     the search then goes only as deep as the sizes need) */
+  if (tree_path(fpg) || fpg->decide) mrep |= REPORT_NO_FILTER;
   int smax = abs_max(fpg->smax, tbg_wgt(fpg->bag));
   isr_setsupp(report, fpg->supp, smax);
   isr_setsize(report, fpg->zmin, fpg->zmax);
@@ -202,7 +212,9 @@ int fpg_report(FpGrowthMiner *fpg, ItemSetReporter *report)
 int fpg_mine(FpGrowthMiner *fpg, int prune, int order)
 {
   if (!tree_path(fpg)) {
-    bool par = (fpg->threads > 1) && !tbg_packed(fpg->bag);
+    /* (closed sets decided on one thread stay there: the reporter was
+       set up without a filter for them) */
+    bool par = (fpg->threads > 1) && !tbg_packed(fpg->bag) && !fpg->decide;
     if (fpg->unsorted && !par) { sort_items(fpg->bag); fpg->unsorted = 0; }
     int r = par ? tarvo::fpg::mine_par(fpg) : fpgvars[fpg->variant](fpg);
     return (r < 0) ? -1 : 0;

@@ -37,6 +37,13 @@
    adds FPG_PERFECT for generators); fpg_variant and fpg_mode return what
    it made of them.
 
+   Closed sets with the simple variant on dense data of at most
+   FPG_DECIDE_MAX items, on one thread and with FPG_PERFECT, are decided by
+   the variant itself instead of the reporter's closed/maximal filter
+   (fpg_data sets `decide`, fpg_report then sets up the reporter without a
+   filter; no packed items then, FPG_CMFILTER keeps the filter): the same sets in the same order, the items of a set's perfect
+   extensions possibly in another order within it.
+
    Generators: fpg_data keeps the transactions shorter than zmin (their
    weight counts in the supports of the subsets that the generator check
    compares with); for the other targets they are dropped.
@@ -85,6 +92,13 @@
                                    array, not from a tree (chosen by itself
                                    on sparse data otherwise) */
 #define FPG_NOFLAT     0x80     /* ... never from the array */
+#define FPG_CMFILTER   0x100    /* closed sets: always through the reporter's
+                                   closed/maximal filter, also where the
+                                   simple variant would decide them itself
+                                   (dense data, few items, one thread) */
+
+/* the most items for which the simple variant decides closed sets */
+#define FPG_DECIDE_MAX 256
 
 /* evaluation measure: bit 31 is passed on to the item set tree */
 #define FPG_EVAL_MASK  0x7fffffff
@@ -106,6 +120,10 @@ typedef struct {
   int    mode;        /* mode bits FPG_* */
   TransactionBag  *bag;      /* the prepared bag (owned after fpg_data) */
   int    discard;     /* FPG_DISCARD given to fpg_data */
+  int    decide;      /* the simple variant decides closed sets
+                         itself (fpg_data: dense data of at most
+                         FPG_DECIDE_MAX items, one thread, perfect
+                         extensions; no packed items) */
   int    flat;        /* first level of the simple variant from an array:
                          +1 always, -1 never, 0 on sparse data */
   int   *frqs;        /* item frequencies of the prepared bag, counted by

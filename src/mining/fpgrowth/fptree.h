@@ -140,6 +140,9 @@ struct PathBuf {
                                              (items descending, -1, weight),
                                              index entries: places in it */
   uint32_t *occ;
+  struct Common *com;                     /* closed sets decided by the
+                                             simple variant (fpg_simple.cpp),
+                                             or null */
 };
 
 struct FpTree {
@@ -195,6 +198,14 @@ void finish(FpGrowthMiner *fpg);
 /* the item frequencies of the prepared bag (null when memory runs out) */
 inline const int *bag_frqs(FpGrowthMiner *fpg)
 { return fpg->frqs ? fpg->frqs : tbg_ifrqs(fpg->bag, 0); }
+
+/* whether the item occurrences of a bag stay below 5 % of transactions x
+   items (T10I4D100K 1 %, retail 0.06 %; mushroom 20 %, chess 50 %) */
+inline bool sparse_bag(const TransactionBag *bag)
+{
+  double cells = (double)tbg_cnt(bag) * (double)tbg_itemcnt(bag);
+  return (double)tbg_extent(bag) < 0.05 * cells;
+}
 
 /* maps transaction t through the work area's map into dst (header indices ascending;
    a packed element passes unchanged); returns the length */
