@@ -57,6 +57,14 @@ int  tid_len(const int *l);
 int  cmp_supp (const void *a, const void *b, void *data);
 int  cmp_suppx(const void *a, const void *b, void *data);
 
+/* For the closed/maximal checks: sorts the items of every transaction in
+   direction dir, marks its items below 32 (ta_bitmark) and sorts the
+   transactions by descending size, then descending items, as tbg_itsort,
+   tbg_bitmark and tbg_sortsz(bag, -1, 0) do (ecl_prep.cpp), on up to
+   threads threads; false, with nothing done, for weighted transactions or
+   when memory runs out. */
+bool prep_checks(TransactionBag *bag, int dir, int threads);
+
 /* caps the kernels of the bit vector variant (0 portable, 1 popcount
    instruction, 2 AVX-512, the default), so that tests run each where the
    processor has it; returns the previous cap */
@@ -236,7 +244,16 @@ struct Delivery {
   void *mem;
 };
 int  dlv_alloc(EclatMiner *ecl, int n, Delivery *d);
+/* the same layout, empty, with room for occ[i] transactions in list i
+   (0..n) and a hash table of tab entries */
+int  dlv_make(EclatMiner *ecl, int n, const int *occ, size_t tab, Delivery *d);
 void dlv_free(Delivery *d);
+
+/* The closed or maximal sets that extend the current set by the item of
+   list x (index i; x is only read): x's item is added unless the check
+   hides it, and its transactions are delivered to the lists below i in
+   ls, which are empty and are left empty.  0, or -1 on failure. */
+int  odcm_branch(EclatMiner *ecl, DeliveryList *const *ls, const DeliveryList *x, int i);
 
 /* delivers the unmarked (positive weight) transactions of l to the lists
    of their items below r; a leading packed element goes to the machine */

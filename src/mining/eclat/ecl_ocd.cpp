@@ -208,7 +208,7 @@ int *deliver_touched(DeliveryList *const *ls, const DeliveryList *l, int r, int 
 
 /* closed and maximal sets; the largest support of a frequent extension of
    the current set (0 if none), -1 on failure */
-int rec_odcm(EclatMiner *ecl, DeliveryList *const *ls, DeliveryList *l, int r)
+int rec_odcm(EclatMiner *ecl, DeliveryList *const *ls, const DeliveryList *l, int r)
 {
   if (sig_aborted()) return -1;
   ItemSetReporter *rep = ecl->report;
@@ -223,29 +223,13 @@ int rec_odcm(EclatMiner *ecl, DeliveryList *const *ls, DeliveryList *l, int r)
     if (x->supp < ecl->supp) empty(x);
     else if (x->supp >= pex) { isr_addpex(rep, x->item); empty(x); }
   }
-  int n = tbg_itemcnt(ecl->bag), max = 0, res = 0;
-  int *mark = ecl->cnts + n + 1, *cand = ecl->buf;
+  int max = 0, res = 0;
   for (int k = 0; (res >= 0) && (k < cnt); k++) {
     int i = at(k);
     DeliveryList *x = ls[i];
     if (x->cnt == 0) continue;
-    int q = x->item, v = x->supp;
-    if (v > max) max = v;
-    if (!mine_here(ecl)) { empty(x); continue; }
-    Tracts get{ x->tracts };
-    if (hidden(ecl, q, x->cnt, get, mark, cand)) { empty(x); continue; }
-    int c = isr_cnt(rep);
-    if ((res = isr_addnc(rep, q, v)) < 0) break;
-    int g = 0;
-    if ((i > 0) && (c + 1 < isr_xlim(rep))) {
-      g = rec_odcm(ecl, ls, x, i);
-      if (g < 0) { res = -1; break; }
-    }
-    bool report = (ecl->target == TARGET_CLOSED) ? (g < v)
-                : (g < ecl->supp)
-                  && !extensible(ecl, q, v, x->cnt, get, ecl->cnts, ecl->cnts + 2 * (n + 1));
-    if (report) res = isr_report(rep);
-    isr_remove(rep, 1);
+    if (x->supp > max) max = x->supp;
+    if (mine_here(ecl)) res = odcm_branch(ecl, ls, x, i);
     empty(x);
   }
   for (int k = 0; k < cnt; k++) empty(ls[at(k)]);
@@ -257,6 +241,49 @@ int rec_odcm(EclatMiner *ecl, DeliveryList *const *ls, DeliveryList *l, int r)
 
 namespace tarvo::ecl {
 
+int odcm_branch(EclatMiner *ecl, DeliveryList *const *ls, const DeliveryList *x, int i)
+{
+  ItemSetReporter *rep = ecl->report;
+  int n = tbg_itemcnt(ecl->bag);
+  int q = x->item, v = x->supp;
+  Tracts get{ x->tracts };
+  if (hidden(ecl, q, x->cnt, get, ecl->cnts + n + 1, ecl->buf)) return 0;
+  int c = isr_cnt(rep);
+  if (isr_addnc(rep, q, v) < 0) return -1;
+  int g = 0, res = 0;
+  if ((i > 0) && (c + 1 < isr_xlim(rep))) g = rec_odcm(ecl, ls, x, i);
+  if (g >= 0) {
+    bool report = (ecl->target == TARGET_CLOSED) ? (g < v)
+                : (g < ecl->supp)
+                  && !extensible(ecl, q, v, x->cnt, get, ecl->cnts, ecl->cnts + 2 * (n + 1));
+    if (report) res = isr_report(rep);
+  }
+  isr_remove(rep, 1);
+  return (g < 0) ? -1 : res;
+}
+
+int dlv_make(EclatMiner *ecl, int n, const int *occ, size_t tab, Delivery *d)
+{
+  size_t total = 0;
+  for (int i = 0; i <= n; i++) total += (size_t)occ[i];
+  size_t bytes = ((size_t)n + 1) * (sizeof(DeliveryList) + sizeof(DeliveryList*))
+               + (total + tab) * sizeof(Transaction*)
+               + (4 * ((size_t)n + 1) + (size_t)tbg_max(ecl->bag) + 1) * sizeof(int);
+  char *mem = (char*)tv_calloc(bytes, 1);
+  d->mem = mem;
+  if (!mem) return -1;
+  d->lists = (DeliveryList*)mem;
+  d->ls    = (DeliveryList**)(d->lists + n + 1);
+  d->htab  = (Transaction**)(d->ls + n + 1);
+  Transaction **p = d->htab + tab;
+  for (int i = 0; i <= n; i++) {
+    d->lists[i].item = i; d->lists[i].tracts = p; p += occ[i];
+    d->ls[i] = d->lists + i;
+  }
+  d->cnts = (int*)p;
+  return 0;
+}
+
 int dlv_alloc(EclatMiner *ecl, int n, Delivery *d)
 {
   TransactionBag *bag = ecl->bag;
@@ -264,25 +291,11 @@ int dlv_alloc(EclatMiner *ecl, int n, Delivery *d)
   d->mem = nullptr;
   int *occ = (int*)tv_malloc(((size_t)n + 1) * sizeof(int));
   if (!occ) return -1;
-  size_t total = (size_t)occurrences(ecl, n, occ, true) + (size_t)cnt;
-  size_t tab = taa_tabsize(cnt > 0 ? cnt : 1);
-  size_t bytes = ((size_t)n + 1) * (sizeof(DeliveryList) + sizeof(DeliveryList*))
-               + (total + tab) * sizeof(Transaction*)
-               + (4 * ((size_t)n + 1) + (size_t)tbg_max(bag) + 1) * sizeof(int);
-  char *mem = (char*)tv_calloc(bytes, 1);
-  if (!mem) { tv_free(occ); return -1; }
-  d->mem   = mem;
-  d->lists = (DeliveryList*)mem;
-  d->ls    = (DeliveryList**)(d->lists + n + 1);
-  d->htab  = (Transaction**)(d->ls + n + 1);
-  Transaction **p = d->htab + tab;
+  occurrences(ecl, n, occ, true);
   occ[n] = cnt;
-  for (int i = 0; i <= n; i++) {
-    d->lists[i].item = i; d->lists[i].tracts = p; p += occ[i];
-    d->ls[i] = d->lists + i;
-  }
-  d->cnts = (int*)p;
+  int r = dlv_make(ecl, n, occ, taa_tabsize(cnt > 0 ? cnt : 1), d);
   tv_free(occ);
+  if (r < 0) return -1;
   DeliveryList *all = d->lists + n;
   for (int t = 0; t < cnt; t++) {
     Transaction *x = tbg_tract(bag, t);

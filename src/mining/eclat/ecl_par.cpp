@@ -156,36 +156,338 @@ void *work(void *data)
   return nullptr;
 }
 
-/* Sets up a worker; 0, or -1 when memory runs out. */
-int init_worker(Worker *w, Shared *sh)
+/* A worker's copy of the caller's miner, with a reporter like the
+   caller's and a journal writer; 0, or -1 when memory runs out (what was
+   made is freed by free_copy). */
+int init_copy(const EclatMiner *ecl, EclatMiner *copy, ItemSetReporter **rep,
+              JournalWriter *jw)
 {
-  const EclatMiner *ecl = sh->ecl;
   ItemSetReporter *main = ecl->report;
-  w->sh  = sh;
-  w->ecl = *ecl;
-  w->ecl.threads = 1;
-  w->ecl.machine = nullptr;
-  w->ecl.istree  = nullptr;
-  w->ecl.par     = w;
-  w->pos = 0;
+  *copy = *ecl;
+  copy->threads = 1;
+  copy->machine = nullptr;
+  copy->istree  = nullptr;
+  copy->par     = nullptr;
   int cap = isr_capacity(main);
-  if (jw_init(&w->jw, cap) < 0) return -1;
-  w->rep = isr_createx(isr_base(main), cap);
-  if (!w->rep) return -1;
-  w->ecl.report = w->rep;
-  isr_setsupp(w->rep, isr_smin(main), isr_smax(main));
-  isr_setsize(w->rep, isr_zmin(main), isr_zmax(main));
+  if (jw_init(jw, cap) < 0) return -1;
+  *rep = isr_createx(isr_base(main), cap);
+  if (!*rep) return -1;
+  copy->report = *rep;
+  isr_setsupp(*rep, isr_smin(main), isr_smax(main));
+  isr_setsize(*rep, isr_zmin(main), isr_zmax(main));
   int mode = isr_mode(main)
            | ((isr_target(main) == TARGET_GENERATORS) ? REPORT_GENLOCAL : 0);
-  if (isr_settarg(w->rep, isr_target(main), mode, -1) < 0) return -1;
-  if (isr_setup(w->rep) < 0) return -1;
+  if (isr_settarg(*rep, isr_target(main), mode, -1) < 0) return -1;
+  if (isr_setup(*rep) < 0) return -1;
   return 0;
 }
 
-void free_worker(Worker *w)
+void free_copy(ItemSetReporter *rep, JournalWriter *jw)
 {
-  if (w->rep) isr_delete(w->rep, 0);
-  jw_free(&w->jw);
+  if (rep) isr_delete(rep, 0);
+  jw_free(jw);
+}
+
+/* Sets up a worker; 0, or -1 when memory runs out. */
+int init_worker(Worker *w, Shared *sh)
+{
+  w->sh  = sh;
+  w->pos = 0;
+  if (init_copy(sh->ecl, &w->ecl, &w->rep, &w->jw) < 0) return -1;
+  w->ecl.par = w;
+  return 0;
+}
+
+void free_worker(Worker *w) { free_copy(w->rep, &w->jw); }
+
+/*----------------------------------------------------------------------------
+  Occurrence deliver with its own checks: one top level for all workers
+----------------------------------------------------------------------------*/
+/* The top level of the closed/maximal search of occurrence deliver: the
+   delivery list of every item over all counted transactions.  The workers
+   build it together: each slice of the bag is counted (transactions,
+   weights and a cost per item), the last worker to finish counting lays
+   the lists out, each slice is delivered to its part of every list (the
+   transactions keep the bag's order, as in the one-threaded run), and the
+   last worker to finish delivering classifies the lists: perfect
+   extensions of the empty set, branches (frequent lists) and the order in
+   which the branches are taken, most expensive first.  From then on the
+   top level is only read; each worker delivers a branch's transactions to
+   lists of its own, laid out for the branch (branch_room) in room for the
+   largest branch. */
+struct Top {
+  int n, slices;                      /* items, slices of the bag */
+  std::atomic<int> take1{0}, done1{0};  /* counting: slices taken, done */
+  std::atomic<int> take2{0}, done2{0};  /* delivery: slices taken, done */
+  int *cnt;                           /* slices x n: counts, then offsets */
+  int *wsum;                          /* slices x n: summed weights */
+  int *wall;                          /* per slice: weight of its counted */
+  double *cost;                       /* slices x n: cost of the branches */
+  DeliveryList *lists;                /* the top level, n lists */
+  Transaction **tracts;               /* their transactions */
+  int *occ;                           /* n + 1: 0, then the room of a branch */
+  int *br, nbr;                       /* the branches: list indices */
+  double *bcost;                      /* their cost */
+  int *order;                         /* the branches in the order taken */
+  int *pex0, npex0;                   /* perfect extensions of the empty set */
+  int max;                            /* largest support of a branch */
+  void *mem;
+};
+
+struct TopShared {
+  EclatMiner *ecl;
+  bool        counting;
+  Top         top;
+  Pool        pool;
+};
+
+struct TopWorker {
+  TopShared       *sh;
+  EclatMiner       ecl;
+  ItemSetReporter *rep;
+  JournalWriter    jw;
+};
+
+int top_alloc(Top *t, const EclatMiner *ecl, int slices)
+{
+  int n = tbg_itemcnt(ecl->bag);
+  size_t sn = (size_t)slices * (size_t)n;
+  size_t ext = (size_t)tbg_extent(ecl->bag);
+  size_t bytes = sn * (2 * sizeof(int) + sizeof(double))
+               + (size_t)n * (sizeof(DeliveryList) + sizeof(double) + 4 * sizeof(int))
+               + (size_t)slices * sizeof(int) + (n + 1) * sizeof(int)
+               + ext * sizeof(Transaction*) + 64;
+  char *m = (char*)tv_calloc(bytes, 1);
+  t->mem = m;
+  if (!m) return -1;
+  t->n = n; t->slices = slices;
+  t->order = nullptr; t->nbr = t->npex0 = t->max = 0;
+  t->cost   = (double*)m;        m += sn * sizeof(double);
+  t->bcost  = (double*)m;        m += (size_t)n * sizeof(double);
+  t->tracts = (Transaction**)m;  m += ext * sizeof(Transaction*);
+  t->lists  = (DeliveryList*)m;  m += (size_t)n * sizeof(DeliveryList);
+  t->cnt    = (int*)m;           m += sn * sizeof(int);
+  t->wsum   = (int*)m;           m += sn * sizeof(int);
+  t->wall   = (int*)m;           m += (size_t)slices * sizeof(int);
+  t->occ    = (int*)m;           m += ((size_t)n + 1) * sizeof(int);
+  t->br     = (int*)m;           m += (size_t)n * sizeof(int);
+  t->pex0   = (int*)m;
+  return 0;
+}
+
+void top_free(Top *t) { tv_free(t->order); tv_free(t->mem); }
+
+/* the transactions of slice s */
+void slice(const Top *t, const TransactionBag *bag, int s, int *lo, int *hi)
+{
+  long long c = tbg_cnt(bag);
+  *lo = (int)(c * s / t->slices); *hi = (int)(c * (s + 1) / t->slices);
+}
+
+void count_slice(Top *t, const TransactionBag *bag, int s)
+{
+  int lo, hi, n = t->n;
+  slice(t, bag, s, &lo, &hi);
+  int *c = t->cnt + (size_t)s * n, *ws = t->wsum + (size_t)s * n, wall = 0;
+  double *cost = t->cost + (size_t)s * n;
+  for (int k = lo; k < hi; k++) {
+    const Transaction *x = tbg_tract(bag, k);
+    int w = ta_wgt(x);
+    if (w <= 0) continue;
+    wall += w;
+    int pos = 0;                        /* items before: a branch's room */
+    for (const int *p = ta_items(x); (unsigned)*p < (unsigned)n; p++) {
+      c[*p]++; ws[*p] += w; cost[*p] += pos++; }
+  }
+  t->wall[s] = wall;
+}
+
+/* lists laid out: per item one run, per slice its part of the run */
+void lay_out(Top *t)
+{
+  size_t base = 0;
+  for (int i = 0; i < t->n; i++) {
+    DeliveryList *l = t->lists + i;
+    l->item = i; l->tracts = t->tracts + base; l->cnt = 0; l->supp = 0;
+    for (int s = 0; s < t->slices; s++) {
+      int *c = t->cnt + (size_t)s * t->n + i;
+      int k = *c;
+      *c = (int)base; base += (size_t)k;
+      l->cnt += k; l->supp += t->wsum[(size_t)s * t->n + i];
+    }
+  }
+}
+
+void fill_slice(Top *t, const TransactionBag *bag, int s)
+{
+  int lo, hi, n = t->n;
+  slice(t, bag, s, &lo, &hi);
+  int *off = t->cnt + (size_t)s * n;
+  for (int k = lo; k < hi; k++) {
+    Transaction *x = tbg_tract(bag, k);
+    if (ta_wgt(x) <= 0) continue;
+    for (const int *p = ta_items(x); (unsigned)*p < (unsigned)n; p++)
+      t->tracts[off[*p]++] = x;
+  }
+}
+
+/* Lays out the lists below i for the branch of list x in room: list j
+   gets a run as long as the number of x's transactions that deliver to it
+   (those with j before their first item >= i).  The lists of the deeper
+   levels of the branch hold subsets of these, so the runs last for the
+   whole branch.  cnt (zero) and touched: n ints each; cnt is left zero.
+   The room needed is at most the branch's cost (see count_slice). */
+void branch_room(const DeliveryList *x, int i, DeliveryList *const *ls,
+                 Transaction **room, int *cnt, int *touched)
+{
+  int m = 0;
+  for (int k = 0; k < x->cnt; k++)
+    for (const int *p = ta_items(x->tracts[k]); (unsigned)*p < (unsigned)i; p++)
+      if (cnt[*p]++ == 0) touched[m++] = *p;
+  for (int q = 0; q < m; q++) {
+    int j = touched[q];
+    ls[j]->tracts = room; room += cnt[j]; cnt[j] = 0;
+  }
+}
+
+/* the branches, the perfect extensions of the empty set and the order;
+   0, or -1 when memory runs out */
+int classify_top(Top *t, const EclatMiner *ecl)
+{
+  int total = 0;
+  for (int s = 0; s < t->slices; s++) total += t->wall[s];
+  int pex = (ecl->mode & ECL_PERFECT) ? total : INT_MAX;
+  for (int i = 0; i < t->n; i++) {
+    const DeliveryList *l = t->lists + i;
+    if ((l->cnt == 0) || (l->supp < ecl->supp)) continue;
+    if (l->supp >= pex) { t->pex0[t->npex0++] = i; continue; }
+    if (l->supp > t->max) t->max = l->supp;
+    double c = 0;
+    for (int s = 0; s < t->slices; s++) c += t->cost[(size_t)s * t->n + i];
+    t->bcost[t->nbr] = c;
+    t->br[t->nbr++] = i;
+    if (c > t->occ[t->n]) t->occ[t->n] = (int)c;
+  }
+  if (t->nbr == 0) return 0;
+  t->order = cost_order(t->nbr, t->bcost);
+  return t->order ? 0 : -1;
+}
+
+/* The stages of the build are two more positions of the pool, after the
+   branches: pool_wait(stage(t, 1)) waits until the lists are laid out,
+   stage(t, 2) until the top level is ready. */
+int stage(const Top *t, int k) { return t->n + k - 1; }
+
+/* marks the top level ready, with every position without a branch */
+void top_ready(TopShared *sh)
+{
+  Pool *pool = &sh->pool;
+  pthread_mutex_lock(&pool->mtx);
+  for (int p = sh->top.nbr; p < pool->nb; p++) pool->done[p] = 1;
+  pthread_cond_broadcast(&pool->cv);
+  pthread_mutex_unlock(&pool->mtx);
+}
+
+/* builds the top level with the other workers; false on failure */
+bool build_top(TopShared *sh)
+{
+  Top *t = &sh->top;
+  const EclatMiner *ecl = sh->ecl;
+  for (int s; (s = t->take1.fetch_add(1)) < t->slices; ) {
+    if (!pool_ok(&sh->pool)) return false;
+    count_slice(t, ecl->bag, s);
+    if (t->done1.fetch_add(1, std::memory_order_acq_rel) + 1 == t->slices) {
+      lay_out(t); pool_done(&sh->pool, stage(t, 1)); }
+  }
+  if (!pool_wait(&sh->pool, stage(t, 1))) return false;
+  for (int s; (s = t->take2.fetch_add(1)) < t->slices; ) {
+    if (!pool_ok(&sh->pool)) return false;
+    fill_slice(t, ecl->bag, s);
+    if (t->done2.fetch_add(1, std::memory_order_acq_rel) + 1 == t->slices) {
+      if (classify_top(t, ecl) < 0) { sh->pool.failed.store(1); pool_wake(&sh->pool); return false; }
+      top_ready(sh);
+    }
+  }
+  return pool_wait(&sh->pool, stage(t, 2));
+}
+
+void *top_work(void *data)
+{
+  TopWorker *w = static_cast<TopWorker*>(data);
+  TopShared *sh = w->sh;
+  Pool *pool = &sh->pool;
+  Top *t = &sh->top;
+  if (!build_top(sh)) return nullptr;
+  for (int k = 0; k < t->npex0; k++) isr_addpex(w->rep, t->pex0[k]);
+  Delivery d;                           /* list n lends its room to the others */
+  int *cnt = (int*)tv_calloc(2 * (size_t)t->n, sizeof(int));
+  if (!cnt || (dlv_make(&w->ecl, t->n, t->occ, 0, &d) < 0)) {
+    tv_free(cnt); pool->failed.store(1); return nullptr; }
+  w->ecl.cnts = d.cnts;
+  w->ecl.buf  = d.cnts + 3 * ((size_t)t->n + 1);
+  for (;;) {
+    int k = pool->next.fetch_add(1, std::memory_order_relaxed);
+    if ((k >= t->nbr) || !pool_ok(pool)) break;
+    int p = t->order[k], i = t->br[p];
+    if (!sh->counting) jw_start(&w->jw, w->rep, &pool->jns[p]);
+    branch_room(t->lists + i, i, d.ls, d.lists[t->n].tracts, cnt, cnt + t->n);
+    int r = odcm_branch(&w->ecl, d.ls, t->lists + i, i);
+    if ((r >= 0) && w->jw.nomem) r = -1;
+    if (r < 0) {
+      if (!sig_aborted()) pool->failed.store(1, std::memory_order_relaxed);
+      break;
+    }
+    pool_done(pool, p);
+  }
+  dlv_free(&d);
+  tv_free(cnt);
+  return nullptr;
+}
+
+void add_pex0(const TopShared *sh, ItemSetReporter *rep)
+{ for (int k = 0; k < sh->top.npex0; k++) isr_addpex(rep, sh->top.pex0[k]); }
+
+/* mine_par for occurrence deliver with its checks */
+int mine_top(EclatMiner *ecl, int nt, bool counting)
+{
+  ItemSetReporter *rep = ecl->report;
+  TopShared sh;
+  sh.ecl = ecl; sh.counting = counting;
+  sh.top.mem = nullptr; sh.top.order = nullptr;
+  pool_clear(&sh.pool);
+  TopWorker *ws = nullptr;
+  if ((top_alloc(&sh.top, ecl, nt) >= 0)
+  &&  (pool_init(&sh.pool, sh.top.n + 2, nt) >= 0))
+    ws = (TopWorker*)tv_calloc((size_t)nt, sizeof(TopWorker));
+  int r = -1, k = 0;
+  if (ws) {
+    bool ok = true;
+    for (k = 0; ok && (k < nt); k++) {
+      ws[k].sh = &sh;
+      ok = init_copy(ecl, &ws[k].ecl, &ws[k].rep, &ws[k].jw) >= 0;
+      if (ok && !counting) isr_setjourn(ws[k].rep, jw_journal, &ws[k].jw);
+    }
+    if (ok && (pool_start(&sh.pool, top_work, ws, sizeof(TopWorker), nt) > 0)) r = 0;
+    if (r < 0) sh.pool.failed.store(1);
+    if ((r >= 0) && !counting) {        /* the journals in the branch order */
+      if (!pool_wait(&sh.pool, stage(&sh.top, 2))) r = -1;
+      else { add_pex0(&sh, rep); r = pool_replay(&sh.pool, rep, false); }
+    }
+    if (r < 0) sh.pool.failed.store(1);
+    pool_join(&sh.pool);
+    if ((r >= 0) && !pool_ok(&sh.pool)) r = -1;
+    if ((r >= 0) && counting) {
+      for (int j = 0; j < nt; j++) isr_addcounts(rep, ws[j].rep);
+      add_pex0(&sh, rep);
+    }
+    /* the empty set comes last, as in the one-threaded run */
+    if ((r >= 0) && report_empty(ecl, sh.top.max)) r = isr_report(rep);
+    for (int j = 0; j < k; j++) free_copy(ws[j].rep, &ws[j].jw);
+  }
+  pool_free(&sh.pool);
+  top_free(&sh.top);
+  tv_free(ws);
+  return (r < 0) ? -1 : 0;
 }
 
 } // namespace
@@ -226,12 +528,14 @@ int mine_par(EclatMiner *ecl)
   if (nt < 2) {                         /* one item: nothing to split */
     return (run_variant(ecl) < 0) ? -1 : 0;
   }
+  bool decided = (ecl->mode & (ECL_HORZ | ECL_VERT)) != 0;
+  bool counting = (isr_outmode(rep) < 0) && !isr_psp(rep)
+               && (decided || (ecl->target == TARGET_FREQUENT));
+  if ((ecl->variant == ECL_OCCDLV) && decided) return mine_top(ecl, nt, counting);
   Shared sh;
   sh.ecl = ecl;
   sh.published.store(false); sh.npex0 = 0;
-  bool decided = (ecl->mode & (ECL_HORZ | ECL_VERT)) != 0;
-  sh.counting = (isr_outmode(rep) < 0) && !isr_psp(rep)
-             && (decided || (ecl->target == TARGET_FREQUENT));
+  sh.counting = counting;
   pool_clear(&sh.pool);
   packed_pexs(ecl, &sh);
   Worker *ws = nullptr;
