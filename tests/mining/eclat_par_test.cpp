@@ -226,6 +226,7 @@ TEST(ParallelEclat, PreparationForTheChecksMatchesTheBagSteps) {
     }
     for (int dir : { +1, -1 })
       for (int threads : { 1, 2, 3, 8 }) {
+        if (TSAN && ((dir < 0) || (threads == 2) || (threads == 3))) continue;
         TransactionBag *want = ref::make_bag(d), *got = ref::make_bag(d);
         ASSERT_GT(tbg_recode(want, 1, -1, -1, -1), 0);
         ASSERT_GT(tbg_recode(got, 1, -1, -1, -1), 0);

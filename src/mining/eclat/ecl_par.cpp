@@ -156,28 +156,42 @@ void *work(void *data)
   return nullptr;
 }
 
+/* What a worker's reporter takes from the caller's, read once by the
+   calling thread (workers then set up their reporters at the same time,
+   never reading the caller's). */
+struct RepSpec {
+  const EclatMiner *ecl;
+  ItemBase *base;
+  int cap, smin, smax, zmin, zmax, target, mode;
+};
+
+RepSpec rep_spec(const EclatMiner *ecl)
+{
+  const ItemSetReporter *main = ecl->report;
+  int mode = isr_mode(main)
+           | ((isr_target(main) == TARGET_GENERATORS) ? REPORT_GENLOCAL : 0);
+  return RepSpec{ ecl, isr_base(main), isr_capacity(main), isr_smin(main), isr_smax(main),
+                  isr_zmin(main), isr_zmax(main), isr_target(main), mode };
+}
+
 /* A worker's copy of the caller's miner, with a reporter like the
    caller's and a journal writer; 0, or -1 when memory runs out (what was
    made is freed by free_copy). */
-int init_copy(const EclatMiner *ecl, EclatMiner *copy, ItemSetReporter **rep,
+int init_copy(const RepSpec &sp, EclatMiner *copy, ItemSetReporter **rep,
               JournalWriter *jw)
 {
-  ItemSetReporter *main = ecl->report;
-  *copy = *ecl;
+  *copy = *sp.ecl;
   copy->threads = 1;
   copy->machine = nullptr;
   copy->istree  = nullptr;
   copy->par     = nullptr;
-  int cap = isr_capacity(main);
-  if (jw_init(jw, cap) < 0) return -1;
-  *rep = isr_createx(isr_base(main), cap);
+  if (jw_init(jw, sp.cap) < 0) return -1;
+  *rep = isr_createx(sp.base, sp.cap);
   if (!*rep) return -1;
   copy->report = *rep;
-  isr_setsupp(*rep, isr_smin(main), isr_smax(main));
-  isr_setsize(*rep, isr_zmin(main), isr_zmax(main));
-  int mode = isr_mode(main)
-           | ((isr_target(main) == TARGET_GENERATORS) ? REPORT_GENLOCAL : 0);
-  if (isr_settarg(*rep, isr_target(main), mode, -1) < 0) return -1;
+  isr_setsupp(*rep, sp.smin, sp.smax);
+  isr_setsize(*rep, sp.zmin, sp.zmax);
+  if (isr_settarg(*rep, sp.target, sp.mode, -1) < 0) return -1;
   if (isr_setup(*rep) < 0) return -1;
   return 0;
 }
@@ -193,7 +207,7 @@ int init_worker(Worker *w, Shared *sh)
 {
   w->sh  = sh;
   w->pos = 0;
-  if (init_copy(sh->ecl, &w->ecl, &w->rep, &w->jw) < 0) return -1;
+  if (init_copy(rep_spec(sh->ecl), &w->ecl, &w->rep, &w->jw) < 0) return -1;
   w->ecl.par = w;
   return 0;
 }
@@ -236,6 +250,7 @@ struct Top {
 
 struct TopShared {
   EclatMiner *ecl;
+  RepSpec     spec;                   /* the workers' reporters */
   bool        counting;
   Top         top;
   Pool        pool;
@@ -417,6 +432,9 @@ void *top_work(void *data)
   TopShared *sh = w->sh;
   Pool *pool = &sh->pool;
   Top *t = &sh->top;
+  if (init_copy(sh->spec, &w->ecl, &w->rep, &w->jw) < 0) {
+    pool->failed.store(1); pool_wake(pool); return nullptr; }
+  if (!sh->counting) isr_setjourn(w->rep, jw_journal, &w->jw);
   if (!build_top(sh)) return nullptr;
   for (int k = 0; k < t->npex0; k++) isr_addpex(w->rep, t->pex0[k]);
   Delivery d;                           /* list n lends its room to the others */
@@ -452,22 +470,17 @@ int mine_top(EclatMiner *ecl, int nt, bool counting)
 {
   ItemSetReporter *rep = ecl->report;
   TopShared sh;
-  sh.ecl = ecl; sh.counting = counting;
+  sh.ecl = ecl; sh.counting = counting; sh.spec = rep_spec(ecl);
   sh.top.mem = nullptr; sh.top.order = nullptr;
   pool_clear(&sh.pool);
   TopWorker *ws = nullptr;
-  if ((top_alloc(&sh.top, ecl, nt) >= 0)
+  if ((top_alloc(&sh.top, ecl, 4 * nt) >= 0)   /* slices: late starters help */
   &&  (pool_init(&sh.pool, sh.top.n + 2, nt) >= 0))
     ws = (TopWorker*)tv_calloc((size_t)nt, sizeof(TopWorker));
-  int r = -1, k = 0;
+  int r = -1;
   if (ws) {
-    bool ok = true;
-    for (k = 0; ok && (k < nt); k++) {
-      ws[k].sh = &sh;
-      ok = init_copy(ecl, &ws[k].ecl, &ws[k].rep, &ws[k].jw) >= 0;
-      if (ok && !counting) isr_setjourn(ws[k].rep, jw_journal, &ws[k].jw);
-    }
-    if (ok && (pool_start(&sh.pool, top_work, ws, sizeof(TopWorker), nt) > 0)) r = 0;
+    for (int j = 0; j < nt; j++) ws[j].sh = &sh;
+    if (pool_start(&sh.pool, top_work, ws, sizeof(TopWorker), nt) > 0) r = 0;
     if (r < 0) sh.pool.failed.store(1);
     if ((r >= 0) && !counting) {        /* the journals in the branch order */
       if (!pool_wait(&sh.pool, stage(&sh.top, 2))) r = -1;
@@ -477,12 +490,12 @@ int mine_top(EclatMiner *ecl, int nt, bool counting)
     pool_join(&sh.pool);
     if ((r >= 0) && !pool_ok(&sh.pool)) r = -1;
     if ((r >= 0) && counting) {
-      for (int j = 0; j < nt; j++) isr_addcounts(rep, ws[j].rep);
+      for (int j = 0; j < nt; j++) if (ws[j].rep) isr_addcounts(rep, ws[j].rep);
       add_pex0(&sh, rep);
     }
     /* the empty set comes last, as in the one-threaded run */
     if ((r >= 0) && report_empty(ecl, sh.top.max)) r = isr_report(rep);
-    for (int j = 0; j < k; j++) free_copy(ws[j].rep, &ws[j].jw);
+    for (int j = 0; j < nt; j++) free_copy(ws[j].rep, &ws[j].jw);
   }
   pool_free(&sh.pool);
   top_free(&sh.top);
