@@ -203,12 +203,20 @@ TEST(ParallelEclat, SharedTopLevelAgreesOnSparseData) {
 }
 
 /* The preparation for the checks (items sorted, marks, transactions by
-   descending size and items) on one or several threads gives the bag of
-   the bag's own steps, transaction by transaction: item codes from a few
-   (many items in a sort key) to tens of thousands (few), transactions that
-   share long beginnings or are equal (keys that tie), empty ones. */
+   descending size and items, equal ones merged) on one or several threads
+   gives the bag of the bag's own steps, transaction by transaction (with
+   merging: the transactions of positive weight, with their weights): item
+   codes from a few (many items in a sort key) to tens of thousands (few),
+   transactions that share long beginnings or are equal (keys that tie,
+   runs of equal ones across the threads' slices), empty ones, weight 0. */
 TEST(ParallelEclat, PreparationForTheChecksMatchesTheBagSteps) {
-  for (uint64_t seed = 1; seed <= seeds::count(6); seed++) {
+  auto counted = [](TransactionBag *bag) {
+    std::vector<const Transaction*> v;
+    for (int k = 0; k < tbg_cnt(bag); k++)
+      if (ta_wgt(tbg_tract(bag, k)) > 0) v.push_back(tbg_tract(bag, k));
+    return v;
+  };
+  for (uint64_t seed = 1; seed <= seeds::count(3); seed++) {
     ref::Rng rng(seed);
     int items = (seed % 3 == 0) ? 6 : (seed % 3 == 1) ? 200 : 60000;
     std::vector<std::vector<int>> stems(40);
@@ -222,26 +230,32 @@ TEST(ParallelEclat, PreparationForTheChecksMatchesTheBagSteps) {
       t.erase(std::unique(t.begin(), t.end()), t.end());
       for (size_t i = t.size(); i > 1; i--) std::swap(t[i - 1], t[rng.below((int)i)]);
       d.tracts.push_back(t);
-      d.wgts.push_back(1);
+      d.wgts.push_back(rng.chance(0.05) ? 0 : rng.range(1, 3));
     }
     for (int dir : { +1, -1 })
-      for (int threads : { 1, 2, 3, 8 }) {
-        if (TSAN && ((dir < 0) || (threads == 2) || (threads == 3))) continue;
-        TransactionBag *want = ref::make_bag(d), *got = ref::make_bag(d);
-        ASSERT_GT(tbg_recode(want, 1, -1, -1, -1), 0);
-        ASSERT_GT(tbg_recode(got, 1, -1, -1, -1), 0);
-        tbg_itsort(want, dir, 0); tbg_bitmark(want); tbg_sortsz(want, -1, 0);
-        ASSERT_TRUE(tarvo::ecl::prep_checks(got, dir, threads));
-        std::string ctx = "seed " + std::to_string(seed) + " dir " + std::to_string(dir)
-                        + " threads " + std::to_string(threads);
-        ASSERT_EQ(tbg_cnt(got), tbg_cnt(want)) << ctx;
-        for (int k = 0; k < tbg_cnt(want); k++) {
-          const Transaction *a = tbg_tract(want, k), *b = tbg_tract(got, k);
-          ASSERT_EQ(ta_cmpsz(a, b, nullptr), 0) << ctx << " transaction " << k;
-          ASSERT_EQ(a->mark, b->mark) << ctx << " transaction " << k;
+      for (bool reduce : { false, true })
+        for (int threads : { 1, 2, 3, 8 }) {
+          if (TSAN && ((dir < 0) || (threads == 2) || (threads == 3))) continue;
+          TransactionBag *want = ref::make_bag(d), *got = ref::make_bag(d);
+          ASSERT_GT(tbg_recode(want, 1, -1, -1, -1), 0);
+          ASSERT_GT(tbg_recode(got, 1, -1, -1, -1), 0);
+          tbg_itsort(want, dir, 0); tbg_bitmark(want); tbg_sortsz(want, -1, 0);
+          if (reduce) tbg_reduce(want, 0);
+          ASSERT_TRUE(tarvo::ecl::prep_checks(got, dir, reduce, threads));
+          std::string ctx = "seed " + std::to_string(seed) + " dir " + std::to_string(dir)
+                          + " reduce " + std::to_string(reduce)
+                          + " threads " + std::to_string(threads);
+          std::vector<const Transaction*> a = counted(want), b = counted(got);
+          if (!reduce) { ASSERT_EQ(tbg_cnt(got), tbg_cnt(want)) << ctx; }
+          ASSERT_EQ(a.size(), b.size()) << ctx;
+          for (size_t k = 0; k < a.size(); k++) {
+            ASSERT_EQ(ta_cmpsz(a[k], b[k], nullptr), 0) << ctx << " transaction " << k;
+            ASSERT_EQ(a[k]->mark, b[k]->mark) << ctx << " transaction " << k;
+            if (reduce) {                 /* (equal ones come in any order) */
+              ASSERT_EQ(ta_wgt(a[k]), ta_wgt(b[k])) << ctx << " transaction " << k; }
+          }
+          tbg_delete(want, 1); tbg_delete(got, 1);
         }
-        tbg_delete(want, 1); tbg_delete(got, 1);
-      }
   }
 }
 

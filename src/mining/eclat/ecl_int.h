@@ -60,10 +60,12 @@ int  cmp_suppx(const void *a, const void *b, void *data);
 /* For the closed/maximal checks: sorts the items of every transaction in
    direction dir, marks its items below 32 (ta_bitmark) and sorts the
    transactions by descending size, then descending items, as tbg_itsort,
-   tbg_bitmark and tbg_sortsz(bag, -1, 0) do (ecl_prep.cpp), on up to
-   threads threads; false, with nothing done, for weighted transactions or
-   when memory runs out. */
-bool prep_checks(TransactionBag *bag, int dir, int threads);
+   tbg_bitmark and tbg_sortsz(bag, -1, 0) do; with reduce, each run of
+   equal transactions then has their summed weight on its first and weight
+   0 on the others (which count for nothing; they stay in the bag).  On up
+   to threads threads (ecl_prep.cpp); false, with nothing done, for
+   weighted or packed transactions or when memory runs out. */
+bool prep_checks(TransactionBag *bag, int dir, bool reduce, int threads);
 
 /* caps the kernels of the bit vector variant (0 portable, 1 popcount
    instruction, 2 AVX-512, the default), so that tests run each where the

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <pthread.h>
+#include <sched.h>
 
 #include "mining/eclat/ecl_int.h"
 
@@ -80,14 +81,35 @@ void sort_items(int *items, int n, int dir)
   }
 }
 
-/* The work of the threads: slices of the transactions, each prepared and
-   its keys sorted by the thread that takes it. */
+/* whether x and y are equal transactions */
+bool same(const Key &x, const Key &y, int from)
+{
+  if ((x.hi != y.hi) || (x.lo != y.lo)) return false;
+  if (x.t->size <= from) return true;
+  for (const int *p = ta_items(x.t) + from, *q = ta_items(y.t) + from; ; p++, q++) {
+    if (*p != *q) return false;
+    if (*p == TA_END) return true;
+  }
+}
+
+/* The work of the threads, in phases: the slices of the transactions
+   (items sorted and marked, keys made and sorted per slice), the rounds
+   of the pairwise merge of the sorted slices (the width doubling), and the
+   slices of the sorted keys (the transactions put in order, equal ones
+   merged).  A thread takes the tasks of a phase until none is left and
+   waits until all of them are done before it goes to the next; every task
+   taken is done by a running thread, so the waits end whatever the number
+   of threads that could be started. */
+constexpr int MAXPHASE = 10;
+
 struct Job {
   Transaction **tracts;
-  Key *keys;
+  Key *keys[2];                         /* the keys, room for a merge */
   int cnt, slices, dir;
+  bool reduce;                          /* merge equal transactions */
   Keying kg;
-  std::atomic<int> next{0};
+  int phases, tasks[MAXPHASE];
+  std::atomic<int> take[MAXPHASE], done[MAXPHASE];
 };
 
 /* the first transaction of slice s (s >= slices: the end) */
@@ -100,22 +122,56 @@ int bound(const Job *j, int s)
 void prep_slice(Job *j, int s)
 {
   int lo = bound(j, s), hi = bound(j, s + 1);
+  Key *keys = j->keys[0];
   for (int k = lo; k < hi; k++) {
     Transaction *t = j->tracts[k];
     int *items = t->items, n = 0;
     while ((n < t->size) && (items[n] != TA_END)) n++;
     sort_items(items, n, j->dir);
     ta_bitmark(t);
-    j->keys[k] = make_key(t, n, j->kg);
+    keys[k] = make_key(t, n, j->kg);
   }
-  std::sort(j->keys + lo, j->keys + hi, Before{ j->kg.inkey });
+  std::sort(keys + lo, keys + hi, Before{ j->kg.inkey });
+}
+
+/* merge task m of round r (1, 2, ...): runs of 2^(r-1) slices */
+void merge_runs(Job *j, int r, int m)
+{
+  int w = 1 << (r - 1), s = 2 * w * m;
+  const Key *src = j->keys[(r - 1) & 1];
+  Key *dst = j->keys[r & 1];
+  int lo = bound(j, s), mid = bound(j, s + w), hi = bound(j, s + 2 * w);
+  std::merge(src + lo, src + mid, src + mid, src + hi, dst + lo, Before{ j->kg.inkey });
+}
+
+/* the transactions of slice s in the sorted order; each run of equal ones
+   that begins in the slice gets their summed weight on its first, weight
+   0 on the others */
+void put_slice(Job *j, int s)
+{
+  const Key *keys = j->keys[(j->phases - 2) & 1];
+  int lo = bound(j, s), hi = bound(j, s + 1), from = j->kg.inkey;
+  for (int k = lo; k < hi; k++) {
+    Transaction *t = keys[k].t;
+    j->tracts[k] = t;
+    if (!j->reduce || ((k > 0) && same(keys[k - 1], keys[k], from))) continue;
+    for (int m = k + 1; (m < j->cnt) && same(keys[k], keys[m], from); m++) {
+      t->wgt += keys[m].t->wgt; keys[m].t->wgt = 0; }
+  }
 }
 
 void *prep_work(void *data)
 {
   Job *j = static_cast<Job*>(data);
-  for (int s; (s = j->next.fetch_add(1, std::memory_order_relaxed)) < j->slices; )
-    prep_slice(j, s);
+  for (int p = 0; p < j->phases; p++) {
+    for (int k; (k = j->take[p].fetch_add(1, std::memory_order_relaxed)) < j->tasks[p]; ) {
+      if (p == 0) prep_slice(j, k);
+      else if (p == j->phases - 1) put_slice(j, k);
+      else merge_runs(j, p, k);
+      j->done[p].fetch_add(1, std::memory_order_release);
+    }
+    while (j->done[p].load(std::memory_order_acquire) < j->tasks[p]) sched_yield();
+  }
   return nullptr;
 }
 
@@ -123,37 +179,31 @@ void *prep_work(void *data)
 
 namespace tarvo::ecl {
 
-bool prep_checks(TransactionBag *bag, int dir, int threads)
+bool prep_checks(TransactionBag *bag, int dir, bool reduce, int threads)
 {
   if ((tbg_mode(bag) & IB_WEIGHTS) || tbg_packed(bag)) return false;
   int cnt = tbg_cnt(bag);
   if (threads > cnt / 4096) threads = cnt / 4096;   /* slices worth a thread */
   if (threads > MAXPREP) threads = MAXPREP;
   if (threads < 1) threads = 1;
-  /* the keys and, for the merge of the threads' runs, as many again */
-  Key *keys = (Key*)tv_malloc(((size_t)cnt + 1) * (threads > 1 ? 2 : 1) * sizeof(Key));
+  Key *keys = (Key*)tv_malloc(2 * ((size_t)cnt + 1) * sizeof(Key));
   if (!keys) return false;
   Job job;
-  job.tracts = tbg_tracts(bag); job.keys = keys;
-  job.cnt = cnt; job.slices = threads; job.dir = dir;
+  job.tracts = tbg_tracts(bag); job.keys[0] = keys; job.keys[1] = keys + cnt + 1;
+  job.cnt = cnt; job.slices = threads; job.dir = dir; job.reduce = reduce;
   job.kg = keying(tbg_itemcnt(bag));
+  job.phases = 0;
+  job.tasks[job.phases++] = threads;
+  for (int w = 1; w < threads; w *= 2)
+    job.tasks[job.phases++] = (threads + 2 * w - 1) / (2 * w);
+  job.tasks[job.phases++] = threads;
+  for (int p = 0; p < job.phases; p++) { job.take[p].store(0); job.done[p].store(0); }
   pthread_t tids[MAXPREP];
   int started = 0;
   for (; started < threads - 1; started++)
     if (pthread_create(&tids[started], nullptr, prep_work, &job) != 0) break;
-  prep_work(&job);                      /* this thread takes slices too */
+  prep_work(&job);                      /* this thread takes tasks too */
   for (int k = 0; k < started; k++) pthread_join(tids[k], nullptr);
-  /* merge the sorted runs pairwise, the run width doubling */
-  Key *src = keys, *dst = keys + cnt + 1;
-  for (int w = 1; w < threads; w *= 2) {
-    for (int s = 0; s < threads; s += 2 * w) {
-      int lo = bound(&job, s), mid = bound(&job, s + w), hi = bound(&job, s + 2 * w);
-      std::merge(src + lo, src + mid, src + mid, src + hi, dst + lo, Before{ job.kg.inkey });
-    }
-    Key *t = src; src = dst; dst = t;
-  }
-  Transaction **tracts = tbg_tracts(bag);
-  for (int k = 0; k < cnt; k++) tracts[k] = src[k].t;
   tv_free(keys);
   return true;
 }

@@ -184,12 +184,12 @@ int eclat_data(EclatMiner *ecl, TransactionBag *bag, int prep, int sort)
      path folds equal transactions and needs them sorted) */
   if ((ecl->variant == ECL_BITS) && !tree_path(ecl)) return 0;
   if (ecl->mode & CHECKS) {
-    if (!tarvo::ecl::prep_checks(bag, s, ecl->threads)) {
-      tbg_itsort(bag, s, 0);
-      tbg_bitmark(bag);
-      tbg_sortsz(bag, -1, 0);
-    }
-    if (!(prep & ECL_NOREDUCE)) tbg_reduce(bag, 0);
+    bool reduce = !(prep & ECL_NOREDUCE);
+    if (tarvo::ecl::prep_checks(bag, s, reduce, ecl->threads)) return 0;
+    tbg_itsort(bag, s, 0);              /* (weighted, or no memory) */
+    tbg_bitmark(bag);
+    tbg_sortsz(bag, -1, 0);
+    if (reduce) tbg_reduce(bag, 0);
     return 0;
   }
   tbg_itsort(bag, s, 0);
