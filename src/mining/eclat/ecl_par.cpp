@@ -474,7 +474,7 @@ int mine_top(EclatMiner *ecl, int nt, bool counting)
   sh.top.mem = nullptr; sh.top.order = nullptr;
   pool_clear(&sh.pool);
   TopWorker *ws = nullptr;
-  if ((top_alloc(&sh.top, ecl, 4 * nt) >= 0)   /* slices: late starters help */
+  if ((top_alloc(&sh.top, ecl, nt) >= 0)
   &&  (pool_init(&sh.pool, sh.top.n + 2, nt) >= 0))
     ws = (TopWorker*)tv_calloc((size_t)nt, sizeof(TopWorker));
   int r = -1;
