@@ -5,8 +5,16 @@
    that goes to the 16-items machine).  Every worker runs the variant on its
    own copy of the miner, with its own lists, work buffers, machine and
    reporter, over the shared prepared bag, which no parallel variant writes.
-   All workers build the same top level (it depends on the data only) and
-   walk its lists in the same order; at each list the variant asks
+
+   Occurrence deliver with its own checks (the automatic choice for closed
+   and maximal sets on sparse data) has one top level for all workers
+   (mine_top below): the workers build it together, then take its branches
+   in the order of their estimated cost, most expensive first, and mine
+   each with odcm_branch over lists of their own.  The other variants
+   follow the walk described next.
+
+   In the walk all workers build the same top level (it depends on the data
+   only) and walk its lists in the same order; at each list the variant asks
    par_claim whether this worker mines that branch.  A worker holds one
    branch number at a time from the pool's counter and mines the list at
    that position of the walk, then takes the next number: the branches go
@@ -381,6 +389,7 @@ int classify_top(Top *t, const EclatMiner *ecl)
     for (int s = 0; s < t->slices; s++) c += t->cost[(size_t)s * t->n + i];
     t->bcost[t->nbr] = c;
     t->br[t->nbr++] = i;
+    if (c > INT_MAX) return -1;          /* no room for that branch */
     if (c > t->occ[t->n]) t->occ[t->n] = (int)c;
   }
   if (t->nbr == 0) return 0;
