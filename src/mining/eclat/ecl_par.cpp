@@ -307,13 +307,15 @@ void slice(const Top *t, const TransactionBag *bag, int s, int *lo, int *hi)
   *lo = (int)(c * s / t->slices); *hi = (int)(c * (s + 1) / t->slices);
 }
 
-void count_slice(Top *t, const TransactionBag *bag, int s)
+/* counts slice s; false if the run was aborted (the slice is not done) */
+bool count_slice(Top *t, const TransactionBag *bag, int s)
 {
   int lo, hi, n = t->n;
   slice(t, bag, s, &lo, &hi);
   int *c = t->cnt + (size_t)s * n, *ws = t->wsum + (size_t)s * n, wall = 0;
   double *cost = t->cost + (size_t)s * n;
   for (int k = lo; k < hi; k++) {
+    if ((((k - lo) & 4095) == 0) && sig_aborted()) return false;
     const Transaction *x = tbg_tract(bag, k);
     int w = ta_wgt(x);
     if (w <= 0) continue;
@@ -323,6 +325,7 @@ void count_slice(Top *t, const TransactionBag *bag, int s)
       c[*p]++; ws[*p] += w; cost[*p] += pos++; }
   }
   t->wall[s] = wall;
+  return true;
 }
 
 /* lists laid out: per item one run, per slice its part of the run */
@@ -341,17 +344,20 @@ void lay_out(Top *t)
   }
 }
 
-void fill_slice(Top *t, const TransactionBag *bag, int s)
+/* delivers slice s; false if the run was aborted (the slice is not done) */
+bool fill_slice(Top *t, const TransactionBag *bag, int s)
 {
   int lo, hi, n = t->n;
   slice(t, bag, s, &lo, &hi);
   int *off = t->cnt + (size_t)s * n;
   for (int k = lo; k < hi; k++) {
+    if ((((k - lo) & 4095) == 0) && sig_aborted()) return false;
     Transaction *x = tbg_tract(bag, k);
     if (ta_wgt(x) <= 0) continue;
     for (const int *p = ta_items(x); (unsigned)*p < (unsigned)n; p++)
       t->tracts[off[*p]++] = x;
   }
+  return true;
 }
 
 /* Lays out the lists below i for the branch of list x in room: list j
@@ -418,15 +424,13 @@ bool build_top(TopShared *sh)
   Top *t = &sh->top;
   const EclatMiner *ecl = sh->ecl;
   for (int s; (s = t->take1.fetch_add(1)) < t->slices; ) {
-    if (!pool_ok(&sh->pool)) return false;
-    count_slice(t, ecl->bag, s);
+    if (!pool_ok(&sh->pool) || !count_slice(t, ecl->bag, s)) return false;
     if (t->done1.fetch_add(1, std::memory_order_acq_rel) + 1 == t->slices) {
       lay_out(t); pool_done(&sh->pool, stage(t, 1)); }
   }
   if (!pool_wait(&sh->pool, stage(t, 1))) return false;
   for (int s; (s = t->take2.fetch_add(1)) < t->slices; ) {
-    if (!pool_ok(&sh->pool)) return false;
-    fill_slice(t, ecl->bag, s);
+    if (!pool_ok(&sh->pool) || !fill_slice(t, ecl->bag, s)) return false;
     if (t->done2.fetch_add(1, std::memory_order_acq_rel) + 1 == t->slices) {
       if (classify_top(t, ecl) < 0) { sh->pool.failed.store(1); pool_wake(&sh->pool); return false; }
       top_ready(sh);
