@@ -251,6 +251,26 @@ int  dlv_alloc(EclatMiner *ecl, int n, Delivery *d);
 int  dlv_make(EclatMiner *ecl, int n, const int *occ, size_t tab, Delivery *d);
 void dlv_free(Delivery *d);
 
+/* One level of occurrence deliver with reordering (ecl_ocd.cpp): the
+   frequent items' lists nls[first .. c-1] under their new indices (those
+   below first go to the machine), the transactions of the level in L. */
+struct OdroLevel {
+  int *idx;                             /* new -> old index, then the map */
+  DeliveryList **nls;                   /* the lists by new index */
+  DeliveryList *L, tmp;                 /* the transactions of the level */
+  void *tbuf;                           /* rebuilt transactions, or null */
+  int c, first;
+};
+int  odro_level(EclatMiner *ecl, DeliveryList **ls, const DeliveryList *l, int r,
+                bool feed, OdroLevel *lv);
+void odro_free(OdroLevel *lv);
+/* the frequent sets that extend the current set by the item of list x
+   (index i, only read) of a level; the lists below i in ls are empty and
+   are left empty; 0, or -1 on failure */
+int  odro_branch(EclatMiner *ecl, DeliveryList **ls, const DeliveryList *x, int i);
+/* recursion of odro_branch (ecl_ocd.cpp) */
+int  rec_odro(EclatMiner *ecl, DeliveryList **ls, const DeliveryList *l, int r);
+
 /* The closed or maximal sets that extend the current set by the item of
    list x (index i; x is only read): x's item is added unless the check
    hides it, and its transactions are delivered to the lists below i in
