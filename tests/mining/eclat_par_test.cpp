@@ -173,24 +173,27 @@ TEST(ParallelEclat, ManyItemsAgreeWithOneThread) {
   }
 }
 
-/* Occurrence deliver with its checks (the automatic choice for closed and
-   maximal sets on sparse data) mines from one top level that the workers
-   build together over slices of the bag and then only read, delivering
-   each branch to lists of its own laid out for that branch: on sparse data
-   with hundreds of items, many branches of very different sizes, against
-   the exact reference for such data, replayed and counted, with size
-   limits and weight 0. */
+/* Occurrence deliver mines from one top level for all workers: with its
+   checks (the automatic choice for closed and maximal sets on sparse data)
+   the workers build it together over slices of the bag, with reordering
+   (frequent sets) the calling thread builds it and the machine's part is
+   a branch of its own; then it is only read, each branch delivered to
+   lists of its own laid out for that branch.  On sparse data with
+   hundreds of items, many branches of very different sizes, against the
+   exact reference for such data, replayed and counted, with size limits,
+   weight 0, with and without the machine. */
 TEST(ParallelEclat, SharedTopLevelAgreesOnSparseData) {
   for (uint64_t seed = 1; seed <= seeds::count(12); seed++) {
     ref::Rng rng(seed);
     int nitems = (seed % 3 == 0) ? 1000 : (seed % 3 == 1) ? 300 : 150;
     DataSet d = ref::sparse_data(seed, nitems, rng.range(300, 900), 7);
-    for (int target : { ref::CLOSED, ref::MAXIMAL }) {
+    for (int target : { ref::FREQUENT, ref::CLOSED, ref::MAXIMAL }) {
       EclRun r;
       r.p.target = target; r.p.supp = -rng.range(2, 4);
       r.p.zmin = rng.range(0, 2); r.p.zmax = rng.chance(0.3) ? rng.range(2, 4) : INT_MAX;
       r.variant = rng.chance(0.5) ? ECL_OCCDLV : ECL_AUTO;
       r.mode = ECL_DEFAULT & ~(rng.chance(0.5) ? ECL_PERFECT : 0);
+      if (rng.chance(0.5)) r.mode &= ~ECL_FIM16;
       std::vector<ref::ISet> want = ref::mine_sparse(d, r.p);
       for (int threads : { 1, 2, 3, 8 })
         for (bool counted : { false, true }) {
@@ -294,7 +297,8 @@ TEST(ParallelEclat, AbortStopsEveryWorker) {
   const int runs[][3] = { { TARGET_FREQUENT, ECL_RANGES, ECL_DEFAULT },
                           { TARGET_CLOSED, ECL_RANGES, ECL_DEFAULT },
                           { TARGET_CLOSED, ECL_LISTS, ECL_DEFAULT | ECL_HORZ },
-                          { TARGET_MAXIMAL, ECL_OCCDLV, ECL_DEFAULT } };
+                          { TARGET_MAXIMAL, ECL_OCCDLV, ECL_DEFAULT },
+                          { TARGET_FREQUENT, ECL_OCCDLV, ECL_DEFAULT } };
   for (auto [target, variant, mode] : runs) {
     long live = tv_alloc_live();
     TransactionBag *bag = datafile::read_bag(datafile::datadir() + "/chess.dat.gz");
@@ -332,6 +336,8 @@ TEST(ParallelEclat, AllocationFailuresWithFourThreadsFailCleanly) {
     { ref::CLOSED,     ECL_RANGES, ECL_DEFAULT, 0 },
     { ref::CLOSED,     ECL_OCCDLV, ECL_DEFAULT, 1 },
     { ref::MAXIMAL,    ECL_OCCDLV, ECL_DEFAULT, 0 },
+    { ref::FREQUENT,   ECL_OCCDLV, ECL_PERFECT | ECL_REORDER, 0 },   /* the shared */
+    { ref::FREQUENT,   ECL_OCCDLV, ECL_PERFECT | ECL_REORDER, 1 },   /* top level */
     { ref::MAXIMAL,    ECL_LISTS,  ECL_DEFAULT | ECL_VERT, 0 },
     { ref::GENERATORS, ECL_DIFFS,  ECL_DEFAULT, 0 } };
   for (auto [target, variant, mode, counted] : runs) {

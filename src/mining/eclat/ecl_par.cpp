@@ -46,8 +46,10 @@
    Failure: a worker that runs out of memory sets the pool's failure flag;
    the others walk on without mining; the abort flag stops every worker
    within its recursion.  Everything is freed on every path. */
+#include <cfloat>
 #include <cstring>
 
+#include "data/tatree.h"
 #include "mining/eclat/ecl_int.h"
 #include "mining/parpool.h"
 
@@ -516,6 +518,202 @@ int mine_top(EclatMiner *ecl, int nt, bool counting)
   return (r < 0) ? -1 : 0;
 }
 
+/*----------------------------------------------------------------------------
+  Occurrence deliver with reordering: one top level for all workers
+----------------------------------------------------------------------------*/
+/* The calling thread prepares the top level once (odro_level: the
+   frequent items under new indices, the transactions rebuilt over them
+   and delivered to the lists), with a reporter of its own that only
+   collects the perfect extensions of the empty set.  Position 0 is the
+   16-items machine's part (the masks of the rebuilt transactions, mined by
+   whichever worker takes it), positions 1.. are the lists from lv.first
+   on in ascending order, the sequential order; the workers take them most
+   expensive first (the machine first) and mine each with odro_branch over
+   lists of their own.  Where the top level is not rebuilt (little data)
+   the walk is used. */
+struct OdroShared {
+  EclatMiner *ecl;
+  RepSpec     spec;
+  bool        counting;
+  bool        machine;                /* position 0 is the machine's */
+  OdroLevel   lv;                     /* the top level (read only) */
+  int        *br, nbr;                /* the lists of positions 1.. */
+  double     *cost;                   /* cost per position */
+  int        *order;                  /* positions in the order taken */
+  int        *occ;                    /* n + 1: 0, then a branch's room */
+  int        *pex0, npex0;            /* most recent first */
+  size_t      tab;                    /* hash table of a worker */
+  Pool        pool;
+};
+
+struct OdroWorker {
+  OdroShared      *sh;
+  EclatMiner       ecl;
+  ItemSetReporter *rep;
+  JournalWriter    jw;
+};
+
+/* the machine's part: the masks of the top level's transactions */
+int odro_machine(EclatMiner *ecl, const OdroLevel *lv)
+{
+  SixteenItemsMachine *machine = ecl->machine;
+  int *mm = m16_map(machine);
+  for (int b = 0; (b < 16) && (b < lv->c); b++) mm[b] = lv->nls[b]->item;
+  for (int k = 0; k < lv->L->cnt; k++) {
+    const Transaction *t = lv->L->tracts[k];
+    unsigned m = 0;
+    for (const int *s = ta_items(t); (unsigned)*s < 16u; s++) m |= 1u << *s;
+    if (m) m16_add(machine, m, ta_wgt(t));
+  }
+  return m16_mine(machine);
+}
+
+void *odro_work(void *data)
+{
+  OdroWorker *w = static_cast<OdroWorker*>(data);
+  OdroShared *sh = w->sh;
+  Pool *pool = &sh->pool;
+  const OdroLevel *lv = &sh->lv;
+  int n = tbg_itemcnt(sh->ecl->bag);
+  Delivery d; d.mem = nullptr;
+  int *cnt = nullptr;
+  bool ok = init_copy(sh->spec, &w->ecl, &w->rep, &w->jw) >= 0;
+  if (ok) {
+    if (!sh->counting) isr_setjourn(w->rep, jw_journal, &w->jw);
+    for (int k = sh->npex0; --k >= 0; ) isr_addpex(w->rep, sh->pex0[k]);
+    cnt = (int*)tv_calloc(2 * (size_t)n, sizeof(int));
+    ok = cnt && (dlv_make(&w->ecl, n, sh->occ, sh->tab, &d) >= 0);
+  }
+  if (ok && sh->machine) {
+    w->ecl.machine = m16_create(w->ecl.dir, w->ecl.supp, w->rep);
+    ok = w->ecl.machine != nullptr;
+  }
+  if (ok) {
+    w->ecl.cnts = d.cnts; w->ecl.work1 = d.htab;
+    w->ecl.buf = d.cnts + 3 * ((size_t)n + 1);
+    for (int k = 0; k < lv->c; k++) d.lists[k].item = lv->nls[k]->item;
+  }
+  else pool->failed.store(1);
+  for (int k; ok; ) {
+    k = pool->next.fetch_add(1, std::memory_order_relaxed);
+    if ((k >= pool->nb) || !pool_ok(pool)) break;
+    int p = sh->order[k], r;
+    if (!sh->counting) jw_start(&w->jw, w->rep, &pool->jns[p]);
+    if (sh->machine && (p == 0)) r = odro_machine(&w->ecl, lv);
+    else {
+      int i = sh->br[p - (sh->machine ? 1 : 0)];
+      branch_room(lv->nls[i], i, d.ls, d.lists[n].tracts, cnt, cnt + n);
+      r = odro_branch(&w->ecl, d.ls, lv->nls[i], i);
+    }
+    if ((r >= 0) && w->jw.nomem) r = -1;
+    if (r < 0) {
+      if (!sig_aborted()) pool->failed.store(1, std::memory_order_relaxed);
+      break;
+    }
+    pool_done(pool, p);
+  }
+  if (w->ecl.machine) { m16_delete(w->ecl.machine); w->ecl.machine = nullptr; }
+  dlv_free(&d);
+  tv_free(cnt);
+  return nullptr;
+}
+
+/* The top level on the calling thread; 1 shared, 0 not worth sharing (the
+   walk takes over), -1 on failure.  b, brep, bjw, d: the builder's copy. */
+int odro_build(OdroShared *sh, EclatMiner *b, ItemSetReporter **brep,
+               JournalWriter *bjw, Delivery *d)
+{
+  EclatMiner *ecl = sh->ecl;
+  int n = tbg_itemcnt(ecl->bag);
+  if (init_copy(sh->spec, b, brep, bjw) < 0) return -1;
+  if (dlv_alloc(b, n, d) < 0) return -1;
+  b->cnts = d->cnts; b->work1 = d->htab;
+  b->buf = d->cnts + 3 * ((size_t)n + 1);
+  sh->machine = (ecl->mode & ECL_FIM16) != 0;
+  if (sh->machine && !(b->machine = m16_create(b->dir, b->supp, *brep))) return -1;
+  int r = odro_level(b, d->ls, d->ls[n], n, false, &sh->lv);
+  if (b->machine) { m16_delete(b->machine); b->machine = nullptr; }
+  if (r <= 0) return r;
+  if (!sh->lv.tbuf) return 0;           /* not rebuilt: little data */
+  const OdroLevel *lv = &sh->lv;
+  int c = lv->c, m = sh->machine ? 1 : 0;
+  sh->npex0 = isr_pexcnt(*brep);
+  size_t bytes = (2 * (size_t)c + 1) * sizeof(double)
+               + ((size_t)c + (size_t)n + 1 + (size_t)sh->npex0) * sizeof(int);
+  char *mem = (char*)tv_calloc(bytes, 1);
+  if (!mem) return -1;
+  sh->cost = (double*)mem;              /* per position, then per list */
+  double *lcost = sh->cost + c + 1;
+  sh->br   = (int*)(lcost + c);
+  sh->occ  = sh->br + c;
+  sh->pex0 = sh->occ + n + 1;
+  for (int k = 0; k < sh->npex0; k++) sh->pex0[k] = isr_pexs(*brep)[k];
+  /* a list's cost: the items before it in its transactions */
+  for (int k = 0; k < lv->L->cnt; k++) {
+    int pos = 0;
+    for (const int *q = ta_items(lv->L->tracts[k]); (unsigned)*q < (unsigned)c; q++)
+      lcost[*q] += pos++;
+  }
+  double room = 0;
+  sh->nbr = 0;
+  for (int i = lv->first; i < c; i++) {
+    if (lv->nls[i]->cnt <= 0) continue;
+    sh->br[sh->nbr] = i;
+    sh->cost[m + sh->nbr++] = lcost[i];
+    if (lcost[i] > room) room = lcost[i];
+  }
+  if (room > INT_MAX) return -1;        /* no room for that branch */
+  sh->occ[n] = (int)room;
+  if (m) sh->cost[0] = DBL_MAX;         /* the machine first */
+  sh->tab = taa_tabsize((lv->L->cnt > 0) ? lv->L->cnt : 1);
+  sh->order = cost_order(m + sh->nbr, sh->cost);
+  return sh->order ? 1 : -1;
+}
+
+/* mine_par for occurrence deliver with reordering; -2: use the walk */
+int mine_odro(EclatMiner *ecl, int nt, bool counting)
+{
+  ItemSetReporter *rep = ecl->report;
+  int res;
+  if (start(ecl, &res) <= 0) return res;
+  OdroShared sh;
+  sh.ecl = ecl; sh.counting = counting; sh.spec = rep_spec(ecl);
+  sh.cost = nullptr; sh.order = nullptr; sh.nbr = sh.npex0 = 0; sh.machine = false;
+  sh.lv.idx = nullptr; sh.lv.tbuf = nullptr; sh.lv.nls = nullptr;
+  pool_clear(&sh.pool);
+  EclatMiner b;                         /* the builder */
+  ItemSetReporter *brep = nullptr;
+  JournalWriter bjw{};
+  Delivery d; d.mem = nullptr;
+  int built = odro_build(&sh, &b, &brep, &bjw, &d), r = -1;
+  OdroWorker *ws = nullptr;
+  int npos = (sh.machine ? 1 : 0) + sh.nbr;
+  if ((built > 0) && (pool_init(&sh.pool, npos, nt) >= 0))
+    ws = (OdroWorker*)tv_calloc((size_t)nt, sizeof(OdroWorker));
+  if (ws) {
+    for (int j = 0; j < nt; j++) ws[j].sh = &sh;
+    r = (pool_start(&sh.pool, odro_work, ws, sizeof(OdroWorker), nt) > 0) ? 0 : -1;
+    if (r < 0) sh.pool.failed.store(1);
+    for (int k = sh.npex0; --k >= 0; ) isr_addpex(rep, sh.pex0[k]);
+    if ((r >= 0) && !counting) r = pool_replay(&sh.pool, rep, false);
+    if (r < 0) sh.pool.failed.store(1);
+    pool_join(&sh.pool);
+    if ((r >= 0) && !pool_ok(&sh.pool)) r = -1;
+    if ((r >= 0) && counting)
+      for (int j = 0; j < nt; j++) if (ws[j].rep) isr_addcounts(rep, ws[j].rep);
+    if (r >= 0) r = isr_report(rep);    /* the empty set comes last */
+    for (int j = 0; j < nt; j++) free_copy(ws[j].rep, &ws[j].jw);
+  }
+  pool_free(&sh.pool);
+  tv_free(ws);
+  tv_free(sh.order); tv_free(sh.cost);
+  odro_free(&sh.lv);
+  dlv_free(&d);
+  free_copy(brep, &bjw);
+  if (built == 0) return -2;            /* not shared */
+  return (r < 0) ? -1 : 0;
+}
+
 } // namespace
 
 namespace tarvo::ecl {
@@ -558,6 +756,10 @@ int mine_par(EclatMiner *ecl)
   bool counting = (isr_outmode(rep) < 0) && !isr_psp(rep)
                && (decided || (ecl->target == TARGET_FREQUENT));
   if ((ecl->variant == ECL_OCCDLV) && decided) return mine_top(ecl, nt, counting);
+  if (ecl->variant == ECL_OCCDLV) {     /* (reordering: see par_able) */
+    int r = mine_odro(ecl, nt, counting);
+    if (r != -2) return r;
+  }
   Shared sh;
   sh.ecl = ecl;
   sh.published.store(false); sh.npex0 = 0;
