@@ -10,8 +10,10 @@
    and maximal sets on sparse data) has one top level for all workers
    (mine_top below): the workers build it together, then take its branches
    in the order of their estimated cost, most expensive first, and mine
-   each with odcm_branch over lists of their own.  The other variants
-   follow the walk described next.
+   each with odcm_branch over lists of their own.  Occurrence deliver with
+   reordering (frequent sets) has one top level too, built by the calling
+   thread (mine_odro).  The other variants follow the walk described
+   next.
 
    In the walk all workers build the same top level (it depends on the data
    only) and walk its lists in the same order; at each list the variant asks
