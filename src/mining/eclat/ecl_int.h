@@ -253,7 +253,11 @@ void dlv_free(Delivery *d);
 
 /* One level of occurrence deliver with reordering (ecl_ocd.cpp): the
    frequent items' lists nls[first .. c-1] under their new indices (those
-   below first go to the machine), the transactions of the level in L. */
+   below first go to the machine), the transactions of the level in L.
+   With room, the lists of the items frequent in l's transactions are laid
+   out in room first (each as long as the number of l's transactions that
+   deliver to it; occ: r zeroed ints, left zeroed), for lists that have no
+   room of their own; the lists of deeper levels hold subsets of these. */
 struct OdroLevel {
   int *idx;                             /* new -> old index, then the map */
   DeliveryList **nls;                   /* the lists by new index */
@@ -262,14 +266,18 @@ struct OdroLevel {
   int c, first;
 };
 int  odro_level(EclatMiner *ecl, DeliveryList **ls, const DeliveryList *l, int r,
-                bool feed, OdroLevel *lv);
+                bool feed, OdroLevel *lv, Transaction **room = nullptr,
+                int *occ = nullptr);
 void odro_free(OdroLevel *lv);
 /* the frequent sets that extend the current set by the item of list x
    (index i, only read) of a level; the lists below i in ls are empty and
-   are left empty; 0, or -1 on failure */
-int  odro_branch(EclatMiner *ecl, DeliveryList **ls, const DeliveryList *x, int i);
+   are left empty (laid out in room, see odro_level, if given); 0, or -1
+   on failure */
+int  odro_branch(EclatMiner *ecl, DeliveryList **ls, const DeliveryList *x, int i,
+                 Transaction **room = nullptr, int *occ = nullptr);
 /* recursion of odro_branch (ecl_ocd.cpp) */
-int  rec_odro(EclatMiner *ecl, DeliveryList **ls, const DeliveryList *l, int r);
+int  rec_odro(EclatMiner *ecl, DeliveryList **ls, const DeliveryList *l, int r,
+              Transaction **room = nullptr, int *occ = nullptr);
 
 /* The closed or maximal sets that extend the current set by the item of
    list x (index i; x is only read): x's item is added unless the check

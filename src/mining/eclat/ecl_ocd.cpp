@@ -86,7 +86,7 @@ namespace tarvo::ecl {
    machine), 1 when the lists lv->nls[lv->first .. lv->c - 1] are to be
    processed; odro_free then frees the level. */
 int odro_level(EclatMiner *ecl, DeliveryList **ls, const DeliveryList *l, int r,
-               bool feed, OdroLevel *lv)
+               bool feed, OdroLevel *lv, Transaction **room, int *occ)
 {
   ItemSetReporter *rep = ecl->report;
   SixteenItemsMachine *machine = ecl->machine;
@@ -97,6 +97,13 @@ int odro_level(EclatMiner *ecl, DeliveryList **ls, const DeliveryList *l, int r,
   for (int k = 0; k < l->cnt; k++) {
     const Transaction *t = l->tracts[k];
     for (const int *s = ta_items(t); (unsigned)*s < (unsigned)r; s++) cnts[*s] += ta_wgt(t);
+    if (room) for (const int *s = ta_items(t); (unsigned)*s < (unsigned)r; s++) occ[*s]++;
+  }
+  if (room) {                           /* the lists laid out in room */
+    for (int i = 0; i < r; i++) {
+      if (cnts[i] >= ecl->supp) { ls[i]->tracts = room; room += occ[i]; }
+      occ[i] = 0;
+    }
   }
   /* per level: the frequent indices (h) and the map old -> new index (r) */
   int *idx = (int*)tv_malloc(2 * (size_t)r * sizeof(int));
@@ -172,24 +179,26 @@ void odro_free(OdroLevel *lv)
   lv->idx = nullptr; lv->tbuf = nullptr;
 }
 
-int odro_branch(EclatMiner *ecl, DeliveryList **ls, const DeliveryList *x, int i)
+int odro_branch(EclatMiner *ecl, DeliveryList **ls, const DeliveryList *x, int i,
+                Transaction **room, int *occ)
 {
   ItemSetReporter *rep = ecl->report;
   int n = isr_cnt(rep);
   int res = isr_add(rep, x->item, x->supp);
   if (res > 0) {
-    if ((i > 0) && (n + 1 < isr_xlim(rep))) res = rec_odro(ecl, ls, x, i);
+    if ((i > 0) && (n + 1 < isr_xlim(rep))) res = rec_odro(ecl, ls, x, i, room, occ);
     if (res >= 0) res = isr_report(rep);
     isr_remove(rep, 1);
   }
   return res;
 }
 
-int rec_odro(EclatMiner *ecl, DeliveryList **ls, const DeliveryList *l, int r)
+int rec_odro(EclatMiner *ecl, DeliveryList **ls, const DeliveryList *l, int r,
+             Transaction **room, int *occ)
 {
   if (sig_aborted()) return -1;
   OdroLevel lv;
-  int res = odro_level(ecl, ls, l, r, true, &lv);
+  int res = odro_level(ecl, ls, l, r, true, &lv, room, occ);
   if (res > 0) {
     res = ecl->machine ? m16_mine(ecl->machine) : 0;
     DeliveryList **nls = lv.nls;

@@ -604,8 +604,7 @@ void *odro_work(void *data)
     if (sh->machine && (p == 0)) r = odro_machine(&w->ecl, lv);
     else {
       int i = sh->br[p - (sh->machine ? 1 : 0)];
-      branch_room(lv->nls[i], i, d.ls, d.lists[n].tracts, cnt, cnt + n);
-      r = odro_branch(&w->ecl, d.ls, lv->nls[i], i);
+      r = odro_branch(&w->ecl, d.ls, lv->nls[i], i, d.lists[n].tracts, cnt);
     }
     if ((r >= 0) && w->jw.nomem) r = -1;
     if (r < 0) {
