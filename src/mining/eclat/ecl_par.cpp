@@ -30,10 +30,11 @@
    subset without the branch item (REPORT_GENLOCAL), the calling thread's
    check decides again.
 
-   Output: when only counters are wanted and the workers' decision is final
-   (frequent sets, or the checks) each worker counts for itself and the
-   counters are added up; otherwise each branch is journaled and the
-   calling thread replays the journals in the walk's order (parpool.h).
+   Output: when the workers' decision is final (frequent sets, or the
+   checks) and only counters or a file are wanted, each worker counts (and
+   writes its lines into the shared file) for itself and the counters are
+   added up; otherwise each branch is journaled and the calling thread
+   replays the journals in the walk's order (parpool.h).
 
    Failure: a worker that runs out of memory sets the pool's failure flag;
    the others walk on without mining; the abort flag stops every worker
@@ -62,7 +63,8 @@ struct Worker {
 
 struct Shared {
   EclatMiner      *ecl;               /* the caller's miner */
-  bool             counting;          /* workers count, nothing is replayed */
+  bool             counting;          /* workers count (or write) for
+                                         themselves, nothing is replayed */
   int             *pex0;              /* perfect extensions of the empty */
   int              npex0;             /* set, most recent first */
   std::atomic<bool> published;        /* pex0 is filled (under pool.mtx) */
@@ -146,6 +148,7 @@ void *work(void *data)
   if ((r >= 0) && w->jw.nomem) r = -1;
   if (r < 0) {
     if (!sig_aborted()) pool->failed.store(1, std::memory_order_relaxed);
+    pool_leave(w->rep);
     return nullptr;
   }
   /* the branch mined last, then the numbers beyond the walk; branch 0
@@ -153,6 +156,7 @@ void *work(void *data)
   publish(w);                           /* (a walk without lists) */
   if (w->cur >= 0) pool_done(pool, w->cur);
   for (int p = (w->pos > 1) ? w->pos : 1; p < pool->nb; p++) pool_done(pool, p);
+  pool_leave(w->rep);
   return nullptr;
 }
 
@@ -179,6 +183,7 @@ int init_worker(Worker *w, Shared *sh)
            | ((isr_target(main) == TARGET_GENERATORS) ? REPORT_GENLOCAL : 0);
   if (isr_settarg(w->rep, isr_target(main), mode, -1) < 0) return -1;
   if (isr_setup(w->rep) < 0) return -1;
+  if (sh->counting && (pool_attach(w->rep, main) < 0)) return -1;
   return 0;
 }
 
@@ -230,8 +235,7 @@ int mine_par(EclatMiner *ecl)
   sh.ecl = ecl;
   sh.published.store(false); sh.npex0 = 0;
   bool decided = (ecl->mode & (ECL_HORZ | ECL_VERT)) != 0;
-  sh.counting = (isr_outmode(rep) < 0) && !isr_psp(rep)
-             && (decided || (ecl->target == TARGET_FREQUENT));
+  sh.counting = pool_self(rep, decided || (ecl->target == TARGET_FREQUENT), nt);
   pool_clear(&sh.pool);
   packed_pexs(ecl, &sh);
   Worker *ws = nullptr;
@@ -263,6 +267,7 @@ int mine_par(EclatMiner *ecl)
       for (k = 0; k < nt; k++) isr_addcounts(rep, ws[k].rep);
     for (k = 0; k < nt; k++) free_worker(&ws[k]);
   }
+  pool_unshare(rep);
   pool_free(&sh.pool);
   tv_free(ws); tv_free(sh.pex0);
   return (r < 0) ? -1 : 0;
