@@ -63,10 +63,12 @@ struct WriterEntry {
   bool    open;
 };
 
-/* A producer's buffers: those written and not yet taken back. */
+/* A producer's buffers: those written and not yet taken back, and the
+   condition it waits on for one. */
 struct WriterProducer {
-  char *spare[tarvo::report::PRODUCER_BUFS];
-  int   nspare;
+  char          *spare[tarvo::report::PRODUCER_BUFS];
+  int            nspare;
+  pthread_cond_t back;
 };
 
 /* (named in report.h's text record, so at global scope) */
@@ -101,11 +103,16 @@ namespace {
 
 constexpr int NO_PRODUCER = -2;
 
-/* where a written buffer goes back to */
+/* where a written buffer goes back to (under the lock); wakes the one
+   who may wait for it, and those who wait for the queue to empty */
 inline void give_back(ReportWriter *w, int prod, char *b)
 {
   if (prod < 0) w->spare[w->nspare++] = b;
-  else { WriterProducer &p = w->prods[prod]; p.spare[p.nspare++] = b; }
+  else {
+    WriterProducer &p = w->prods[prod];
+    p.spare[p.nspare++] = b;
+    pthread_cond_signal(&p.back);
+  }
 }
 
 inline int spares(const ReportWriter *w, int prod)
@@ -141,7 +148,7 @@ void* writer_main(void *arg)
     w->cont = e.open ? e.prod : NO_PRODUCER;
     w->busy = false;
     give_back(w, e.prod, e.buf);
-    pthread_cond_broadcast(&w->done);
+    if (e.prod < 0 || w->queued == 0) pthread_cond_broadcast(&w->done);
   }
   pthread_mutex_unlock(&w->mtx);
   return nullptr;
@@ -231,7 +238,8 @@ void writer_hand(ReportWriter *w, int prod, char **buf, char **next, char **end)
   char *old = *buf;
   pthread_mutex_lock(&w->mtx);
   enqueue(w, old, n, prod, open);
-  while (spares(w, prod) == 0) pthread_cond_wait(&w->done, &w->mtx);
+  pthread_cond_t *back = (prod < 0) ? &w->done : &w->prods[prod].back;
+  while (spares(w, prod) == 0) pthread_cond_wait(back, &w->mtx);
   char *b = (prod < 0) ? w->spare[--w->nspare]
                        : w->prods[prod].spare[--w->prods[prod].nspare];
   pthread_mutex_unlock(&w->mtx);
@@ -290,8 +298,14 @@ ReportWriter* writer_share(ReportWriter *w, FILE *file, int n, char **buf, char 
   WriterProducer *ps = static_cast<WriterProducer*>(tv_malloc((size_t)n * sizeof(WriterProducer)));
   char *pp = (q && ps) ? static_cast<char*>(tv_malloc((size_t)n * PRODUCER_BUFS * w->size))
                        : nullptr;
-  if (!pp) { tv_free(q); tv_free(ps); return started ? w : nullptr; }
-  for (int k = 0; k < n; k++) {
+  int k = 0;
+  if (pp) while (k < n && pthread_cond_init(&ps[k].back, nullptr) == 0) k++;
+  if (k < n) {
+    while (k > 0) pthread_cond_destroy(&ps[--k].back);
+    tv_free(pp); tv_free(q); tv_free(ps);
+    return started ? w : nullptr;
+  }
+  for (k = 0; k < n; k++) {
     ps[k].nspare = PRODUCER_BUFS;
     for (int i = 0; i < PRODUCER_BUFS; i++)
       ps[k].spare[i] = pp + ((size_t)k * PRODUCER_BUFS + (size_t)i) * w->size;
@@ -336,10 +350,12 @@ void writer_unshare(ReportWriter *w)
   writer_idle(w);                       /* every producer's lines written */
   pthread_mutex_lock(&w->mtx);
   WriterEntry *q = w->queue;            /* (empty now) */
+  int n = w->nprod;
   w->queue = w->own;
   w->nprod = w->joined = 0;
   w->cont = NO_PRODUCER;
   pthread_mutex_unlock(&w->mtx);
+  for (int k = 0; k < n; k++) pthread_cond_destroy(&w->prods[k].back);
   tv_free(q); tv_free(w->prods); tv_free(w->ppool);
   w->prods = nullptr; w->ppool = nullptr;
 }
