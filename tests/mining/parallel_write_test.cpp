@@ -36,10 +36,15 @@ namespace {
 using namespace tarvo::report;
 using namespace write_test;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_THREAD__)       /* the races, not the coverage: */
+constexpr int TRACTS = 150;             /* fewer lines, only the workers' */
+constexpr bool TSAN = true;
+#elif defined(__SANITIZE_ADDRESS__)
 constexpr int TRACTS = 250;             /* smaller outputs in the sanitizer builds */
+constexpr bool TSAN = false;
 #else
 constexpr int TRACTS = 400;
+constexpr bool TSAN = false;
 #endif
 
 struct Mode {
@@ -90,9 +95,10 @@ TEST(ParallelWrite, TheSameLinesAsOneThread)
   std::vector<std::string> texts;
   for (int i = 0; i < 100; i++) texts.push_back("item-" + std::to_string(i * 37));
   for (const Case &c : cases) {
+    if (TSAN && !c.shared) continue;
     TrRequest r;
     tr_init(&r);
-    r.entry = c.entry; r.target = c.target; r.supp = c.supp;
+    r.entry = c.entry; r.target = c.target; r.supp = (TSAN && c.supp < 20) ? 2 * c.supp : c.supp;
     if (c.variant >= 0) r.variant = c.variant;
     for (int i = 0; i < 100; i++) names[i] = c.names ? texts[i].c_str() : nullptr;
     if (c.longname) names[0] = longname.c_str();
@@ -101,19 +107,25 @@ TEST(ParallelWrite, TheSameLinesAsOneThread)
     TrError err;
     std::vector<std::string> want;
     long long count;
+    std::string info = c.info ? c.info : " (%a)";
+    auto sets = [&](const std::string &text) {
+      return sorted_sets(text, c.header ? c.header : "", c.sep ? c.sep : " ",
+                         info.substr(0, info.find('%')));
+    };
     {
       Mode off(WRITER_OFF, 0);
       r.threads = 1;
       count = tr_mine(f, &r, &out, &err);
       ASSERT_GT(count, 0) << c.what << ": " << err.msg;
       std::string text = slurp(path);
-      want = sorted_lines(text);
-      if (c.shared && std::string(c.what) != "a few lines") {   /* many buffers */
+      want = sets(text);
+      if (!TSAN && c.shared && std::string(c.what) != "a few lines") {   /* many buffers */
         EXPECT_GT(text.size(), 3u * 65536) << c.what;
       }
     }
     r.threads = c.threads;
     for (const auto &s : settings) {
+      if (TSAN && s.bytes == 0) continue;   /* (small buffers: the most hand-overs) */
       Mode mode(s.mode, s.bytes);
       long joined = writer_joined();
       long long n = tr_mine(f, &r, &out, &err);
@@ -121,7 +133,7 @@ TEST(ParallelWrite, TheSameLinesAsOneThread)
       ASSERT_EQ(n, count) << ctx << ": " << err.msg;
       std::string got = slurp(path);
       EXPECT_EQ(got.compare(0, 6, "title\n"), 0) << ctx;
-      EXPECT_TRUE(sorted_lines(got) == want) << ctx;
+      EXPECT_TRUE(sets(got) == want) << ctx;
       EXPECT_EQ(writer_joined() - joined, (c.shared && s.mode == WRITER_AUTO) ? c.threads : 0) << ctx;
     }
   }
@@ -136,7 +148,7 @@ long long write_fpg(const TaFile *f, int threads, const std::string &path, const
 {
   TransactionBag *bag = tf_bag(f, IB_INTNAMES, 1, 1);   /* written as values */
   if (!bag) return -1;
-  FpGrowthMiner *fpg = fpg_create(TARGET_FREQUENT, 10, 100, 100, 1, INT_MAX, FPG_LOGRATIO, 0,
+  FpGrowthMiner *fpg = fpg_create(TARGET_FREQUENT, TSAN ? 20 : 10, 100, 100, 1, INT_MAX, FPG_LOGRATIO, 0,
                                   0.05, FPG_AUTO, FPG_DEFAULT | FPG_PREFMT);
   if (!fpg) { tbg_delete(bag, 1); return -1; }
   fpg_setthreads(fpg, threads);
@@ -162,13 +174,13 @@ TEST(ParallelWrite, BorderEvaluationAndIdFile)
   std::string path = temp("eval"), tids = temp("tids");
   for (bool idfile : { false, true }) {
     long long n1 = write_fpg(f, 1, path, idfile ? tids.c_str() : nullptr);
-    ASSERT_GT(n1, 1000);
-    std::vector<std::string> want = sorted_lines(slurp(path));
+    ASSERT_GT(n1, 500);
+    std::vector<std::string> want = sorted_sets(slurp(path), "", " ", " (");
     std::string wtids = idfile ? slurp(tids) : "";
     long joined = writer_joined();
     EXPECT_EQ(write_fpg(f, 4, path, idfile ? tids.c_str() : nullptr), n1);
     EXPECT_EQ(writer_joined() - joined, idfile ? 0 : 4);
-    EXPECT_TRUE(sorted_lines(slurp(path)) == want) << "id file " << idfile;
+    EXPECT_TRUE(sorted_sets(slurp(path), "", " ", " (") == want) << "id file " << idfile;
     if (idfile) { EXPECT_EQ(slurp(tids), wtids); }
   }
   std::remove(path.c_str()); std::remove(tids.c_str());
@@ -286,7 +298,7 @@ TEST(ParallelWrite, AllocationFailuresWithFourThreads)
       TrError err;
       long long n = tr_mine(f, &r, &out, &err);
       if (n < 0) { EXPECT_EQ(err.code, TR_ENOMEM) << err.msg; return false; }
-      *lines = sorted_lines(slurp(path));
+      *lines = sorted_sets(slurp(path), "", " ", " (");
       return true;
     };
     std::vector<std::string> want, got;

@@ -1,6 +1,6 @@
 /* What the tests of the output files' writer share: a dense data set with
-   many frequent sets, a file read whole, and the lines of a text sorted
-   (the lines that worker threads write, whatever their order). */
+   many frequent sets, a file read whole, and the lines (or the sets) of a
+   text sorted (what worker threads write, whatever their order). */
 #ifndef TARVO_TEST_WRITE_SUPPORT_H
 #define TARVO_TEST_WRITE_SUPPORT_H
 
@@ -51,6 +51,35 @@ inline std::vector<std::string> sorted_lines(const std::string &text)
   }
   std::sort(lines.begin(), lines.end());
   return lines;
+}
+
+/* The sets of a text's lines, sorted: each line with the items between
+   the header and the information (which starts with infolead) sorted, so
+   that sets listed with their items in another order compare equal (a
+   parallel run may register perfect extensions in another order). */
+inline std::vector<std::string> sorted_sets(const std::string &text, const std::string &header,
+                                            const std::string &sep, const std::string &infolead)
+{
+  std::vector<std::string> sets;
+  for (std::string line : sorted_lines(text)) {
+    size_t b = line.compare(0, header.size(), header) ? 0 : header.size();
+    size_t e = line.rfind(infolead);
+    if (e == std::string::npos || e < b) { sets.push_back(line); continue; }
+    std::vector<std::string> items;
+    for (size_t p = b; p <= e; ) {
+      size_t q = line.find(sep, p);
+      if (q == std::string::npos || q > e) q = e;
+      items.push_back(line.substr(p, q - p));
+      p = q + sep.size();
+      if (q == e) break;
+    }
+    std::sort(items.begin(), items.end());
+    std::string s = line.substr(0, b);
+    for (const std::string &i : items) s += i + "\x01";
+    sets.push_back(s + line.substr(e));
+  }
+  std::sort(sets.begin(), sets.end());
+  return sets;
 }
 
 }  // namespace write_test
