@@ -202,24 +202,10 @@ TEST(ParallelWrite, WriteErrorsAsOnOneThread)
     for (int threads : { 1, 4 }) {
       r.entry = entry;
       r.threads = threads;
-      std::string path = "/dev/full";
-      int fds[2] = { -1, -1 };
-      std::thread reader;
-      if (pipe_out) {                   /* a reader that stops after 100 kB */
-        ASSERT_EQ(pipe(fds), 0);
-        path = "/dev/fd/" + std::to_string(fds[1]);
-        reader = std::thread([&] {
-          char buf[4096];
-          size_t got = 0;
-          for (ssize_t n; got < 100000 && (n = read(fds[0], buf, sizeof buf)) > 0; ) got += (size_t)n;
-          close(fds[0]);
-        });
-      }
-      TrOutput out{path.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0};
       TrError err;
+      std::string path;
       long joined = writer_joined();
-      long long n = tr_mine(f, &r, &out, &err);
-      if (pipe_out) { close(fds[1]); reader.join(); }
+      long long n = mine_into_failing(f, r, pipe_out, &err, &path);
       EXPECT_EQ(n, -1);
       EXPECT_EQ(err.code, TR_EIO);
       EXPECT_EQ(writer_joined() - joined, threads > 1 ? threads : 0) << entry;

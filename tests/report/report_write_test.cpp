@@ -225,23 +225,9 @@ TEST(ReportWrite, WriteErrorsAreThoseOfTheMiningThread)
         EXPECT_EQ(errno, EBADF);
         isr_delete(rep, 1);
       } else {
-        std::string path = "/dev/full";
-        int fds[2] = { -1, -1 };
-        std::thread reader;
-        if (which == 1) {               /* a reader that stops after 100 kB */
-          ASSERT_EQ(pipe(fds), 0);
-          path = "/dev/fd/" + std::to_string(fds[1]);
-          reader = std::thread([&] {
-            char buf[4096];
-            size_t got = 0;
-            for (ssize_t n; got < 100000 && (n = read(fds[0], buf, sizeof buf)) > 0; ) got += (size_t)n;
-            close(fds[0]);
-          });
-        }
-        TrOutput out{path.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0};
         TrError err;
-        long long n = tr_mine(f, &r, &out, &err);
-        if (which == 1) { close(fds[1]); reader.join(); }
+        std::string path;
+        long long n = mine_into_failing(f, r, which == 1, &err, &path);
         EXPECT_EQ(n, -1);
         EXPECT_EQ(err.code, TR_EIO);
         msg[k] = err.msg;

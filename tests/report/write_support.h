@@ -4,12 +4,16 @@
 #ifndef TARVO_TEST_WRITE_SUPPORT_H
 #define TARVO_TEST_WRITE_SUPPORT_H
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "binding/toolrun.h"
 #include "data/tfile.h"
 
 namespace write_test {
@@ -51,6 +55,31 @@ inline std::vector<std::string> sorted_lines(const std::string &text)
   }
   std::sort(lines.begin(), lines.end());
   return lines;
+}
+
+/* Mines into a full device, or into a pipe whose reader stops after
+   100 kB (SIGPIPE must be ignored): tr_mine's result with err, and *path
+   the file it wrote to. */
+inline long long mine_into_failing(TaFile *f, const TrRequest &r, bool pipe_out, TrError *err,
+                                   std::string *path)
+{
+  *path = "/dev/full";
+  int fds[2] = { -1, -1 };
+  std::thread reader;
+  if (pipe_out) {
+    if (pipe(fds) != 0) return 0;
+    *path = "/dev/fd/" + std::to_string(fds[1]);
+    reader = std::thread([&] {
+      char buf[4096];
+      size_t got = 0;
+      for (ssize_t n; got < 100000 && (n = read(fds[0], buf, sizeof buf)) > 0; ) got += (size_t)n;
+      close(fds[0]);
+    });
+  }
+  TrOutput out{path->c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0};
+  long long n = tr_mine(f, &r, &out, err);
+  if (pipe_out) { close(fds[1]); reader.join(); }
+  return n;
 }
 
 /* The sets of a text's lines, sorted: each line with the items between
