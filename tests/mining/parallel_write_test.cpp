@@ -36,15 +36,18 @@ namespace {
 using namespace tarvo::report;
 using namespace write_test;
 
-#if defined(__SANITIZE_THREAD__)       /* the races, not the coverage: */
-constexpr int TRACTS = 150;             /* fewer lines, only the workers' */
-constexpr bool TSAN = true;
+/* The sanitizer builds write with the small buffers only (the most
+   hand-overs); ThreadSanitizer, for the races, not the coverage, fewer
+   lines and only where the workers write. */
+#if defined(__SANITIZE_THREAD__)
+constexpr int TRACTS = 150;
+constexpr bool TSAN = true, SANITIZED = true;
 #elif defined(__SANITIZE_ADDRESS__)
-constexpr int TRACTS = 250;             /* smaller outputs in the sanitizer builds */
-constexpr bool TSAN = false;
+constexpr int TRACTS = 250;
+constexpr bool TSAN = false, SANITIZED = true;
 #else
 constexpr int TRACTS = 400;
-constexpr bool TSAN = false;
+constexpr bool TSAN = false, SANITIZED = false;
 #endif
 
 struct Mode {
@@ -125,7 +128,7 @@ TEST(ParallelWrite, TheSameLinesAsOneThread)
     }
     r.threads = c.threads;
     for (const auto &s : settings) {
-      if (TSAN && s.bytes == 0) continue;   /* (small buffers: the most hand-overs) */
+      if (SANITIZED && s.mode == WRITER_AUTO && s.bytes == 0) continue;
       Mode mode(s.mode, s.bytes);
       long joined = writer_joined();
       long long n = tr_mine(f, &r, &out, &err);
