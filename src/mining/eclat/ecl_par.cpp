@@ -40,10 +40,11 @@
    subset without the branch item (REPORT_GENLOCAL), the calling thread's
    check decides again.
 
-   Output: when only counters are wanted and the workers' decision is final
-   (frequent sets, or the checks) each worker counts for itself and the
-   counters are added up; otherwise each branch is journaled and the
-   calling thread replays the journals in the walk's order (parpool.h).
+   Output: when the workers' decision is final (frequent sets, or the
+   checks) and only counters or a file are wanted, each worker counts (and
+   writes its lines into the shared file) for itself and the counters are
+   added up; otherwise each branch is journaled and the calling thread
+   replays the journals in the walk's order (parpool.h).
 
    Failure: a worker that runs out of memory sets the pool's failure flag;
    the others walk on without mining; the abort flag stops every worker
@@ -74,7 +75,8 @@ struct Worker {
 
 struct Shared {
   EclatMiner      *ecl;               /* the caller's miner */
-  bool             counting;          /* workers count, nothing is replayed */
+  bool             counting;          /* workers count (or write) for
+                                         themselves, nothing is replayed */
   int             *pex0;              /* perfect extensions of the empty */
   int              npex0;             /* set, most recent first */
   std::atomic<bool> published;        /* pex0 is filled (under pool.mtx) */
@@ -158,6 +160,7 @@ void *work(void *data)
   if ((r >= 0) && w->jw.nomem) r = -1;
   if (r < 0) {
     if (!sig_aborted()) pool->failed.store(1, std::memory_order_relaxed);
+    pool_leave(w->rep);
     return nullptr;
   }
   /* the branch mined last, then the numbers beyond the walk; branch 0
@@ -165,6 +168,7 @@ void *work(void *data)
   publish(w);                           /* (a walk without lists) */
   if (w->cur >= 0) pool_done(pool, w->cur);
   for (int p = (w->pos > 1) ? w->pos : 1; p < pool->nb; p++) pool_done(pool, p);
+  pool_leave(w->rep);
   return nullptr;
 }
 
@@ -220,6 +224,7 @@ int init_worker(Worker *w, Shared *sh)
   w->sh  = sh;
   w->pos = 0;
   if (init_copy(rep_spec(sh->ecl), &w->ecl, &w->rep, &w->jw) < 0) return -1;
+  if (sh->counting && (pool_attach(w->rep, sh->ecl->report) < 0)) return -1;
   w->ecl.par = w;
   return 0;
 }
@@ -443,21 +448,33 @@ bool build_top(TopShared *sh)
   return pool_wait(&sh->pool, stage(t, 2));
 }
 
+void top_run(TopWorker *w);
+
+/* a worker of mine_top: its share of the top level, then branches; its
+   reporter hands its last lines over on its own thread */
 void *top_work(void *data)
 {
   TopWorker *w = static_cast<TopWorker*>(data);
+  top_run(w);
+  if (w->rep) pool_leave(w->rep);
+  return nullptr;
+}
+
+void top_run(TopWorker *w)
+{
   TopShared *sh = w->sh;
   Pool *pool = &sh->pool;
   Top *t = &sh->top;
-  if (init_copy(sh->spec, &w->ecl, &w->rep, &w->jw) < 0) {
-    pool->failed.store(1); pool_wake(pool); return nullptr; }
+  if ((init_copy(sh->spec, &w->ecl, &w->rep, &w->jw) < 0)
+  ||  (sh->counting && (pool_attach(w->rep, sh->ecl->report) < 0))) {
+    pool->failed.store(1); pool_wake(pool); return; }
   if (!sh->counting) isr_setjourn(w->rep, jw_journal, &w->jw);
-  if (!build_top(sh)) return nullptr;
+  if (!build_top(sh)) return;
   for (int k = 0; k < t->npex0; k++) isr_addpex(w->rep, t->pex0[k]);
   Delivery d;                           /* list n lends its room to the others */
   int *cnt = (int*)tv_calloc(2 * (size_t)t->n, sizeof(int));
   if (!cnt || (dlv_make(&w->ecl, t->n, t->occ, 0, &d) < 0)) {
-    tv_free(cnt); pool->failed.store(1); return nullptr; }
+    tv_free(cnt); pool->failed.store(1); return; }
   w->ecl.cnts = d.cnts;
   w->ecl.buf  = d.cnts + 3 * ((size_t)t->n + 1);
   for (;;) {
@@ -476,18 +493,18 @@ void *top_work(void *data)
   }
   dlv_free(&d);
   tv_free(cnt);
-  return nullptr;
+  return;
 }
 
 void add_pex0(const TopShared *sh, ItemSetReporter *rep)
 { for (int k = 0; k < sh->top.npex0; k++) isr_addpex(rep, sh->top.pex0[k]); }
 
 /* mine_par for occurrence deliver with its checks */
-int mine_top(EclatMiner *ecl, int nt, bool counting)
+int mine_top(EclatMiner *ecl, int nt, bool final)
 {
   ItemSetReporter *rep = ecl->report;
   TopShared sh;
-  sh.ecl = ecl; sh.counting = counting; sh.spec = rep_spec(ecl);
+  sh.ecl = ecl; sh.counting = false; sh.spec = rep_spec(ecl);
   sh.top.mem = nullptr; sh.top.order = nullptr;
   pool_clear(&sh.pool);
   TopWorker *ws = nullptr;
@@ -497,6 +514,7 @@ int mine_top(EclatMiner *ecl, int nt, bool counting)
   int r = -1;
   if (ws) {
     for (int j = 0; j < nt; j++) ws[j].sh = &sh;
+    bool counting = sh.counting = pool_self(rep, final, nt);
     if (pool_start(&sh.pool, top_work, ws, sizeof(TopWorker), nt) > 0) r = 0;
     if (r < 0) sh.pool.failed.store(1);
     if ((r >= 0) && !counting) {        /* the journals in the branch order */
@@ -510,10 +528,12 @@ int mine_top(EclatMiner *ecl, int nt, bool counting)
       for (int j = 0; j < nt; j++) if (ws[j].rep) isr_addcounts(rep, ws[j].rep);
       add_pex0(&sh, rep);
     }
+    for (int j = 0; j < nt; j++) free_copy(ws[j].rep, &ws[j].jw);
+    pool_unshare(rep);
     /* the empty set comes last, as in the one-threaded run */
     if ((r >= 0) && report_empty(ecl, sh.top.max)) r = isr_report(rep);
-    for (int j = 0; j < nt; j++) free_copy(ws[j].rep, &ws[j].jw);
   }
+  pool_unshare(rep);
   pool_free(&sh.pool);
   top_free(&sh.top);
   tv_free(ws);
@@ -579,7 +599,8 @@ void *odro_work(void *data)
   int n = tbg_itemcnt(sh->ecl->bag);
   Delivery d; d.mem = nullptr;
   int *cnt = nullptr;
-  bool ok = init_copy(sh->spec, &w->ecl, &w->rep, &w->jw) >= 0;
+  bool ok = (init_copy(sh->spec, &w->ecl, &w->rep, &w->jw) >= 0)
+         && !(sh->counting && (pool_attach(w->rep, sh->ecl->report) < 0));
   if (ok) {
     if (!sh->counting) isr_setjourn(w->rep, jw_journal, &w->jw);
     for (int k = sh->npex0; --k >= 0; ) isr_addpex(w->rep, sh->pex0[k]);
@@ -616,6 +637,7 @@ void *odro_work(void *data)
   if (w->ecl.machine) { m16_delete(w->ecl.machine); w->ecl.machine = nullptr; }
   dlv_free(&d);
   tv_free(cnt);
+  if (w->rep) pool_leave(w->rep);
   return nullptr;
 }
 
@@ -672,13 +694,13 @@ int odro_build(OdroShared *sh, EclatMiner *b, ItemSetReporter **brep,
 }
 
 /* mine_par for occurrence deliver with reordering; -2: use the walk */
-int mine_odro(EclatMiner *ecl, int nt, bool counting)
+int mine_odro(EclatMiner *ecl, int nt, bool final)
 {
   ItemSetReporter *rep = ecl->report;
   int res;
   if (start(ecl, &res) <= 0) return res;
   OdroShared sh;
-  sh.ecl = ecl; sh.counting = counting; sh.spec = rep_spec(ecl);
+  sh.ecl = ecl; sh.counting = false; sh.spec = rep_spec(ecl);
   sh.cost = nullptr; sh.order = nullptr; sh.nbr = sh.npex0 = 0; sh.machine = false;
   sh.lv.idx = nullptr; sh.lv.tbuf = nullptr; sh.lv.nls = nullptr;
   pool_clear(&sh.pool);
@@ -693,18 +715,23 @@ int mine_odro(EclatMiner *ecl, int nt, bool counting)
     ws = (OdroWorker*)tv_calloc((size_t)nt, sizeof(OdroWorker));
   if (ws) {
     for (int j = 0; j < nt; j++) ws[j].sh = &sh;
+    bool counting = sh.counting = pool_self(rep, final, nt);
     r = (pool_start(&sh.pool, odro_work, ws, sizeof(OdroWorker), nt) > 0) ? 0 : -1;
     if (r < 0) sh.pool.failed.store(1);
-    for (int k = sh.npex0; --k >= 0; ) isr_addpex(rep, sh.pex0[k]);
+    /* (while workers attach to a shared file, rep stays untouched) */
+    if (!counting) for (int k = sh.npex0; --k >= 0; ) isr_addpex(rep, sh.pex0[k]);
     if ((r >= 0) && !counting) r = pool_replay(&sh.pool, rep, false);
     if (r < 0) sh.pool.failed.store(1);
     pool_join(&sh.pool);
     if ((r >= 0) && !pool_ok(&sh.pool)) r = -1;
+    if (counting) for (int k = sh.npex0; --k >= 0; ) isr_addpex(rep, sh.pex0[k]);
     if ((r >= 0) && counting)
       for (int j = 0; j < nt; j++) if (ws[j].rep) isr_addcounts(rep, ws[j].rep);
-    if (r >= 0) r = isr_report(rep);    /* the empty set comes last */
     for (int j = 0; j < nt; j++) free_copy(ws[j].rep, &ws[j].jw);
+    pool_unshare(rep);
+    if (r >= 0) r = isr_report(rep);    /* the empty set comes last */
   }
+  pool_unshare(rep);
   pool_free(&sh.pool);
   tv_free(ws);
   tv_free(sh.order); tv_free(sh.cost);
@@ -754,17 +781,16 @@ int mine_par(EclatMiner *ecl)
     return (run_variant(ecl) < 0) ? -1 : 0;
   }
   bool decided = (ecl->mode & (ECL_HORZ | ECL_VERT)) != 0;
-  bool counting = (isr_outmode(rep) < 0) && !isr_psp(rep)
-               && (decided || (ecl->target == TARGET_FREQUENT));
-  if ((ecl->variant == ECL_OCCDLV) && decided) return mine_top(ecl, nt, counting);
+  bool final = decided || (ecl->target == TARGET_FREQUENT);
+  if ((ecl->variant == ECL_OCCDLV) && decided) return mine_top(ecl, nt, final);
   if (ecl->variant == ECL_OCCDLV) {     /* (reordering: see par_able) */
-    int r = mine_odro(ecl, nt, counting);
+    int r = mine_odro(ecl, nt, final);
     if (r != -2) return r;
   }
   Shared sh;
   sh.ecl = ecl;
   sh.published.store(false); sh.npex0 = 0;
-  sh.counting = counting;
+  sh.counting = pool_self(rep, final, nt);
   pool_clear(&sh.pool);
   packed_pexs(ecl, &sh);
   Worker *ws = nullptr;
@@ -796,6 +822,7 @@ int mine_par(EclatMiner *ecl)
       for (k = 0; k < nt; k++) isr_addcounts(rep, ws[k].rep);
     for (k = 0; k < nt; k++) free_worker(&ws[k]);
   }
+  pool_unshare(rep);
   pool_free(&sh.pool);
   tv_free(ws); tv_free(sh.pex0);
   return (r < 0) ? -1 : 0;

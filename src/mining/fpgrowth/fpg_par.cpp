@@ -26,9 +26,10 @@
    closed and maximal sets the branches go in the sequential order, since a
    worker's filter takes items in descending order only.
 
-   Output: when only counters are wanted and the workers' decision is
-   final (frequent sets, or branch-local), each worker counts for itself
-   and the counters are added up.  Otherwise a worker keeps a journal:
+   Output: when only counters or a file are wanted and the workers'
+   decision is final (frequent sets, or branch-local), each worker counts
+   (and writes its lines into the shared file) for itself and the counters
+   are added up.  Otherwise a worker keeps a journal:
    every report that passes its filter, as the difference of the current
    set (items with supports and perfect extensions per level) to the last
    one.  The calling thread replays the journals in the sequential branch
@@ -73,7 +74,8 @@ struct Shared {
   FpGrowthMiner   *fpg;               /* the caller's miner */
   FpComplexTree   *tree;              /* the shared tree, or null */
   ParData         *pd;                /* or the transactions (closed/maximal) */
-  bool             counting;          /* workers count, nothing is replayed */
+  bool             counting;          /* workers count (or write) for
+                                         themselves, nothing is replayed */
   int              h;                 /* number of branches */
   int             *order;             /* branches in the order taken */
   const int       *pex0;              /* perfect extensions of the empty */
@@ -101,6 +103,7 @@ void *work(void *data)
     pool_done(pool, i);
     if (r < 0) break;
   }
+  pool_leave(w->rep);
   return nullptr;
 }
 
@@ -147,6 +150,7 @@ int init_worker(Worker *w, Shared *sh, int n)
                                ? REPORT_GENLOCAL : 0);
   if (isr_settarg(w->rep, isr_target(main), mode, -1) < 0) return -1;
   if (isr_setup(w->rep) < 0) return -1;
+  if (sh->counting && (pool_attach(w->rep, main) < 0)) return -1;
   for (int k = sh->npex0; --k >= 0; ) isr_addpex(w->rep, sh->pex0[k]);
   if (sh->pd) return (w->cs = chk_create(sh->pd)) ? 0 : -1;
   if ((sh->h >= 2) && can_extend(w->rep)) {
@@ -228,11 +232,10 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
   r = prepare(fpg, &sh);
   bool decided = sh.pd != nullptr;      /* closed/maximal: branch-local */
   if (decided) isr_decided(rep, 1);
-  /* the workers count for themselves when nothing but counters is wanted
-     and their own decision is final: not for generators (a worker's
-     check knows only the sets of its branch), nor with the caller's filter */
-  sh.counting = (isr_outmode(rep) < 0) && !isr_psp(rep)
-             && (decided || (isr_target(rep) == TARGET_FREQUENT));
+  /* the workers count or write for themselves when their own decision is
+     final: not for generators (a worker's check knows only the sets of its
+     branch), nor with the caller's filter */
+  sh.counting = pool_self(rep, decided || (isr_target(rep) == TARGET_FREQUENT), nt);
   if (r >= 0) {
     r = -1;
     if (pool_init(&sh.pool, h, nt) >= 0)
@@ -256,6 +259,7 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
       else for (k = 0; k < nt; k++) isr_addcounts(rep, ws[k].rep);
     }
     for (k = 0; k < nt; k++) free_worker(&ws[k]);
+    pool_unshare(rep);
     if (r < 0) ;
     else if (!decided) r = isr_report(rep);     /* the empty set */
     else if (isr_target(rep) == TARGET_CLOSED) {
@@ -267,6 +271,7 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
     }
   }
   if (decided) isr_decided(rep, 0);
+  pool_unshare(rep);
   pool_free(&sh.pool);
   tv_free(ws); tv_free(sh.order);
   if (sh.tree) cmplx_delete(sh.tree);
