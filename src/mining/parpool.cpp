@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "mining/parpool.h"
+#include "report/report_share.h"
 #include "util/alloc.h"
 #include "util/sigint_int.h"
 
@@ -230,7 +231,7 @@ bool pool_enter(Pool *p, int s)
   return pool_ok(p);
 }
 
-void pool_leave(Pool *p)
+void pool_stage_done(Pool *p)
 {
   pthread_mutex_lock(&p->mtx);
   p->left++;
@@ -259,6 +260,20 @@ int pool_replay(Pool *p, ItemSetReporter *rep, bool reverse)
   if (r < 0) p->failed.store(1);
   return r;
 }
+
+bool pool_self(ItemSetReporter *rep, bool final, int nt)
+{
+  if (!final) return false;
+  if ((isr_outmode(rep) < 0) && !isr_psp(rep)) return true;
+  return report::share_able(rep) && (report::share_begin(rep, nt) == 0);
+}
+
+int pool_attach(ItemSetReporter *wrep, const ItemSetReporter *rep)
+{ return report::share_on(rep) ? report::share_attach(wrep, rep) : 0; }
+
+void pool_leave(ItemSetReporter *wrep) { isr_close(wrep); }
+
+void pool_unshare(ItemSetReporter *rep) { report::share_end(rep); }
 
 int *cost_order(int h, const double *cost)
 {

@@ -20,6 +20,11 @@
    miner's order of branches); pool_done marks a branch mined, pool_wait
    blocks the replay until it is (polling the abort flag).
 
+   Own output: where a worker's decisions are final and the caller's
+   reporter only counts or writes a file, the workers report for
+   themselves (pool_self): into their own counters, or formatting their
+   own lines into the caller's file (report/report_share.h).
+
    Failure: a worker that runs out of memory sets pool.failed; the others
    stop at their next branch, the abort flag stops them within their
    recursion.  pool_join waits for every started thread. */
@@ -106,13 +111,30 @@ int  pool_replay(Pool *p, ItemSetReporter *rep, bool reverse);
    branches, e.g. the slices of the data preparation.  The calling thread
    opens stage s (1, 2, ...) with pool_open, the workers wait for it with
    pool_enter (false: the run failed or was aborted, leave), do their part
-   and report it with pool_leave; pool_gather waits until every started
+   and report it with pool_stage_done; pool_gather waits until every started
    thread has left the open stage (false: failure or abort).  A stage is
    opened only after the previous one was gathered. */
 void pool_open  (Pool *p, int s);
 bool pool_enter (Pool *p, int s);
-void pool_leave (Pool *p);
+void pool_stage_done(Pool *p);
 bool pool_gather(Pool *p);
+/* Whether the workers report for themselves, their decisions about the
+   sets being final (final): when only counters are wanted (they are added
+   up after the run), or when each worker can write its own lines into
+   rep's output file, which is then shared with nt workers (their order
+   then depends on the threads; pool_attach, pool_unshare).  False: the
+   calling thread replays the workers' journals (spectra, Java sinks, id
+   files, filters that know every earlier branch, or no writer thread). */
+bool pool_self(ItemSetReporter *rep, bool final, int nt);
+/* A worker's reporter (set up) writes into rep's shared file like rep;
+   nothing when rep's file is not shared.  0, or -1 when memory runs out. */
+int  pool_attach(ItemSetReporter *wrep, const ItemSetReporter *rep);
+/* A worker that ends hands its last lines over (a line longer than a
+   buffer holds the writer until the rest of it comes); nothing without a
+   shared file. */
+void pool_leave(ItemSetReporter *wrep);
+/* Takes rep's file back once every worker's reporter is deleted. */
+void pool_unshare(ItemSetReporter *rep);
 
 /* The branches in the order the workers take them: by estimated cost,
    most expensive first (ties by index); null when memory runs out. */

@@ -162,6 +162,9 @@ typedef struct {
   char        *buf, *next, *end;        /* its buffer */
   struct ReportWriter *writer;  /* the file's writer thread, or null */
   int          nowriter;        /* a writer could not be started */
+  int          prod;            /* on another reporter's shared writer:
+                                   its producer number + 1, else 0 */
+  int          lentints;        /* ints belong to another reporter */
   FILE        *tidfile;         /* transaction id file, or null */
   const char  *tidname;         /* its display name */
   char        *tidbuf, *tidnxt, *tidend; /* its buffer */

@@ -108,28 +108,51 @@ void write_extrule(ItemSetReporter *rep, const int *items, int n, int a,
    writer functions replace with a buffer of their own. */
 constexpr int    WRITER_BUFS  = 3;          /* buffers of a writer */
 constexpr size_t WRITER_BYTES = 1 << 20;    /* bytes of each */
+constexpr int    PRODUCER_BUFS = 2;         /* buffers of each producer */
 /* Start a writer for the stream that first writes the lines in the given
-   (full) buffer; the reporter then fills one of the writer's buffers.
-   Null (the buffer unchanged) if memory runs out or the thread cannot be
-   started: the reporter then writes itself. */
+   buffer; the reporter then fills one of the writer's buffers (of at
+   least the size of the given one).  Null (the buffer unchanged) if memory
+   runs out or the thread cannot be started: the reporter then writes
+   itself. */
 ReportWriter* writer_start(FILE *file, char **buf, char **next, char **end);
 /* Hand the buffer's lines over and take an empty buffer (waits while all
-   buffers are queued). */
-void writer_hand(ReportWriter *w, char **buf, char **next, char **end);
+   buffers of the producer are queued); prod is the producer's number, -1
+   for the reporter that owns the writer.  While the writer is shared only
+   the complete lines are handed over, the rest moves to the new buffer. */
+void writer_hand(ReportWriter *w, int prod, char **buf, char **next, char **end);
 /* Wait until every line handed over is written. */
 void writer_idle(ReportWriter *w);
 /* Write the buffer's lines and everything queued, end the thread and give
    the reporter's own buffer back; returns the error number of the first
    write that failed, or 0. */
 int  writer_stop(ReportWriter *w, char **buf, char **next, char **end);
+/* Share the writer w of the stream (null: start one for it) with n
+   producers, each with PRODUCER_BUFS buffers of its own; the complete
+   lines of the owner's buffer are handed over first (its unfinished last
+   line stays in its buffer).  Returns the writer, shared if memory
+   sufficed (writer_shared; one started here is kept for the owner even if
+   not), or null if none could be started. */
+ReportWriter* writer_share(ReportWriter *w, FILE *file, int n, char **buf, char **next,
+                           char **end);
+bool writer_shared(const ReportWriter *w);
+/* A producer takes its number and its first buffer: the number, or -1 if
+   every producer has joined. */
+int  writer_join(ReportWriter *w, char **buf, char **next, char **end);
+/* A producer hands its last lines over (nothing is waited for). */
+void writer_leave(ReportWriter *w, int prod, char **buf, char **next, char **end);
+/* After every producer left: wait until their lines are written and free
+   their buffers; the owner is the only producer again. */
+void writer_unshare(ReportWriter *w);
 /* For tests: WRITER_AUTO starts writers, WRITER_OFF never (every line is
    written by the mining thread), WRITER_NOTHREAD makes starting the thread
    fail; bytes (0: WRITER_BYTES) sets the size of the writers' buffers
    (at least that of the reporter's own buffer).  writer_started counts the
-   writer threads started so far. */
+   writer threads started so far, writer_joined the producers that joined
+   a shared writer. */
 enum { WRITER_AUTO, WRITER_OFF, WRITER_NOTHREAD };
 void writer_setmode(int mode, size_t bytes);
 long writer_started();
+long writer_joined();
 
 }  // namespace tarvo::report
 

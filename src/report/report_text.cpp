@@ -24,6 +24,7 @@
 
 #include "report/numtext.h"
 #include "report/report_int.h"
+#include "report/report_share.h"
 #include "util/alloc.h"
 #include "util/sigint.h"
 
@@ -61,7 +62,7 @@ void drain(Out o)
   if (o.next == o.buf) return;
   ReportText &t = *o.t;
   if (!o.tid) {
-    if (t.writer) { writer_hand(t.writer, &o.buf, &o.next, &o.end); return; }
+    if (t.writer) { writer_hand(t.writer, t.prod - 1, &o.buf, &o.next, &o.end); return; }
     if (!t.nowriter && t.tidfile != o.file) {
       if ((t.writer = writer_start(o.file, &o.buf, &o.next, &o.end))) return;
       t.nowriter = 1;                   /* written here from now on */
@@ -136,12 +137,13 @@ inline char* copy_short(char *w, const char *s, size_t n)
 
 /* Room for n more bytes in the buffer, so that a line can be written
    without further checks: true, or false if the line would not fit even
-   into the empty buffer. */
+   into the buffer drained (which on a shared file keeps the unfinished
+   line). */
 inline bool room(Out o, size_t n)
 {
   if ((size_t)(o.end - o.next) >= n) return true;
   drain(o);
-  return n <= (size_t)(o.end - o.buf);
+  return n <= (size_t)(o.end - o.next);
 }
 
 /* The texts of numbers met before: a slot per hash of a key and a tag.
@@ -719,7 +721,7 @@ void text_init(ReportText *t)
 void text_free(ReportText *t)
 {
   tv_free(t->fmts);
-  tv_free(t->ints);
+  if (!t->lentints) tv_free(t->ints);
   tv_free(const_cast<char**>(t->inames));
   tv_free(t->out);
   tv_free(t->fields);
@@ -1056,6 +1058,14 @@ int isr_open(ItemSetReporter *rep, FILE *file, const char *name)
 
 int isr_close(ItemSetReporter *rep)
 {
+  ReportText &t = rep->text;
+  if (t.prod) {                         /* a place on a shared file: the */
+    writer_leave(t.writer, t.prod - 1, &t.buf, &t.next, &t.end);   /* last lines */
+    t.writer = nullptr; t.prod = 0;
+    t.file = nullptr; t.name = nullptr;
+    update_mode(rep);
+    return 0;                           /* (errors go to the file's owner) */
+  }
   int r = close_file(&rep->text.file, &rep->text.buf, &rep->text.next, &rep->text.end,
                      &rep->text.writer, nullptr);
   rep->text.name = nullptr;
@@ -1185,8 +1195,8 @@ int isr_xinfo(ItemSetReporter *rep, int supp, int body, int suppa,
 
 int isr_prefmt(ItemSetReporter *rep, int min, int max)
 {
-  tv_free(rep->text.ints);
-  rep->text.ints = nullptr;
+  if (!rep->text.lentints) tv_free(rep->text.ints);
+  rep->text.ints = nullptr; rep->text.lentints = 0;
   rep->text.imin = 0; rep->text.imax = -1;
   if (max < 0) return 0;
   if (min < 0) min = 0;
@@ -1219,3 +1229,63 @@ int isr_prefmt(ItemSetReporter *rep, int min, int max)
   rep->text.imin = min; rep->text.imax = max;
   return 0;
 }
+
+/* --- a file shared with the workers of a parallel run --- */
+
+namespace tarvo::report {
+
+bool share_able(const ItemSetReporter *rep)
+{
+  if (!has_file(rep) || has_tidfile(rep) || rep->text.prod) return false;
+  if (rep->set_callback || rep->block_callback || rep->psp || rep->journal
+  ||  rep->target == TARGET_RULES) return false;
+  ISR_EVALFN *e = rep->eval_callback;   /* those that read only the reporter */
+  return !e || e == isr_logrto || e == isr_lrsize || e == isr_sizewgt
+            || e == isr_wgtsize || e == isr_wgtsupp;
+}
+
+int share_begin(ItemSetReporter *rep, int n)
+{
+  ReportText &t = rep->text;
+  if (t.nowriter || !t.file) return -1;
+  ReportWriter *w = writer_share(t.writer, t.file, n, &t.buf, &t.next, &t.end);
+  if (!w) return -1;
+  t.writer = w;
+  return writer_shared(w) ? 0 : -1;
+}
+
+bool share_on(const ItemSetReporter *rep) { return writer_shared(rep->text.writer); }
+
+int share_attach(ItemSetReporter *wrep, const ItemSetReporter *rep)
+{
+  const ReportText &s = rep->text;
+  ReportText &t = wrep->text;
+  if (rep->border) {                    /* the limits that act per set */
+    int *b = static_cast<int*>(tv_malloc((size_t)rep->bdrsize * sizeof(int)));
+    if (!b) return -1;
+    memcpy(b, rep->border, (size_t)rep->bdrsize * sizeof(int));
+    tv_free(wrep->border);
+    wrep->border = b; wrep->bdrcnt = rep->bdrcnt; wrep->bdrsize = rep->bdrsize;
+  }
+  wrep->eval_callback = rep->eval_callback; wrep->evaldat = rep->evaldat;
+  wrep->evaldir = rep->evaldir; wrep->evalthh = rep->evalthh;
+  wrep->wgts[0] = rep->wgts[0];
+  if (isr_setfmtx(wrep, 0, s.hdr, s.sep, s.imp, s.info, s.iwfmt) < 0) return -1;
+  if (s.inames && set_names(wrep, s.inames) < 0) return -1;
+  if (s.ints) {                         /* read-only: lent, not copied */
+    if (!t.lentints) tv_free(t.ints);
+    t.ints = s.ints; t.imin = s.imin; t.imax = s.imax; t.lentints = 1;
+  }
+  int k = writer_join(s.writer, &t.buf, &t.next, &t.end);
+  if (k < 0) return -1;
+  t.file = s.file; t.name = s.name;
+  t.writer = s.writer; t.prod = k + 1;
+  int r = text_layout(wrep);
+  update_mode(wrep);
+  return r;
+}
+
+void share_end(ItemSetReporter *rep)
+{ if (rep->text.writer) writer_unshare(rep->text.writer); }
+
+}  // namespace tarvo::report

@@ -20,10 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include "mining/eclat/ecl_int.h"
 #include "mining/eclat_run.h"
 #include "mining/harness.h"
 #include "reference/adapter.h"
 #include "reference/reference.h"
+#include "reference/sparse_ref.h"
 #include "seeds.h"
 #include "util/alloc.h"
 #include "util/failmode.h"
@@ -171,6 +173,95 @@ TEST(ParallelEclat, ManyItemsAgreeWithOneThread) {
   }
 }
 
+/* Occurrence deliver mines from one top level for all workers: with its
+   checks (the automatic choice for closed and maximal sets on sparse data)
+   the workers build it together over slices of the bag, with reordering
+   (frequent sets) the calling thread builds it and the machine's part is
+   a branch of its own; then it is only read, each branch delivered to
+   lists of its own laid out for that branch.  On sparse data with
+   hundreds of items, many branches of very different sizes, against the
+   exact reference for such data, replayed and counted, with size limits,
+   weight 0, with and without the machine. */
+TEST(ParallelEclat, SharedTopLevelAgreesOnSparseData) {
+  for (uint64_t seed = 1; seed <= seeds::count(12); seed++) {
+    ref::Rng rng(seed);
+    int nitems = (seed % 3 == 0) ? 1000 : (seed % 3 == 1) ? 300 : 150;
+    DataSet d = ref::sparse_data(seed, nitems, rng.range(300, 900), 7);
+    for (int target : { ref::FREQUENT, ref::CLOSED, ref::MAXIMAL }) {
+      EclRun r;
+      r.p.target = target; r.p.supp = -rng.range(2, 4);
+      r.p.zmin = rng.range(0, 2); r.p.zmax = rng.chance(0.3) ? rng.range(2, 4) : INT_MAX;
+      r.variant = rng.chance(0.5) ? ECL_OCCDLV : ECL_AUTO;
+      r.mode = ECL_DEFAULT & ~(rng.chance(0.5) ? ECL_PERFECT : 0);
+      if (rng.chance(0.5)) r.mode &= ~ECL_FIM16;
+      std::vector<ref::ISet> want = ref::mine_sparse(d, r.p);
+      for (int threads : { 1, 2, 3, 8 })
+        for (bool counted : { false, true }) {
+          r.threads = threads; r.count_only = counted;
+          ASSERT_TRUE(agrees(d, r, "seed " + std::to_string(seed) + " items "
+                             + std::to_string(nitems) + " ", want));
+        }
+    }
+  }
+}
+
+/* The preparation for the checks (items sorted, marks, transactions by
+   descending size and items, equal ones merged) on one or several threads
+   gives the bag of the bag's own steps, transaction by transaction (with
+   merging: the transactions of positive weight, with their weights): item
+   codes from a few (many items in a sort key) to tens of thousands (few),
+   transactions that share long beginnings or are equal (keys that tie,
+   runs of equal ones across the threads' slices), empty ones, weight 0. */
+TEST(ParallelEclat, PreparationForTheChecksMatchesTheBagSteps) {
+  auto counted = [](TransactionBag *bag) {
+    std::vector<const Transaction*> v;
+    for (int k = 0; k < tbg_cnt(bag); k++)
+      if (ta_wgt(tbg_tract(bag, k)) > 0) v.push_back(tbg_tract(bag, k));
+    return v;
+  };
+  for (uint64_t seed = 1; seed <= seeds::count(3); seed++) {
+    ref::Rng rng(seed);
+    int items = (seed % 3 == 0) ? 6 : (seed % 3 == 1) ? 200 : 60000;
+    std::vector<std::vector<int>> stems(40);
+    for (std::vector<int> &st : stems)
+      for (int n = rng.range(0, 12); --n >= 0; ) st.push_back(rng.below(items));
+    DataSet d;
+    for (int k = rng.range(9000, 40000); --k >= 0; ) {
+      std::vector<int> t = stems[rng.below(40)];     /* duplicates, long ties */
+      for (int n = rng.range(0, 3); --n >= 0; ) t.push_back(rng.below(items));
+      std::sort(t.begin(), t.end());
+      t.erase(std::unique(t.begin(), t.end()), t.end());
+      for (size_t i = t.size(); i > 1; i--) std::swap(t[i - 1], t[rng.below((int)i)]);
+      d.tracts.push_back(t);
+      d.wgts.push_back(rng.chance(0.05) ? 0 : rng.range(1, 3));
+    }
+    for (int dir : { +1, -1 })
+      for (bool reduce : { false, true })
+        for (int threads : { 1, 2, 3, 8 }) {
+          if (TSAN && ((dir < 0) || (threads == 2) || (threads == 3))) continue;
+          TransactionBag *want = ref::make_bag(d), *got = ref::make_bag(d);
+          ASSERT_GT(tbg_recode(want, 1, -1, -1, -1), 0);
+          ASSERT_GT(tbg_recode(got, 1, -1, -1, -1), 0);
+          tbg_itsort(want, dir, 0); tbg_bitmark(want); tbg_sortsz(want, -1, 0);
+          if (reduce) tbg_reduce(want, 0);
+          ASSERT_TRUE(tarvo::ecl::prep_checks(got, dir, reduce, threads));
+          std::string ctx = "seed " + std::to_string(seed) + " dir " + std::to_string(dir)
+                          + " reduce " + std::to_string(reduce)
+                          + " threads " + std::to_string(threads);
+          std::vector<const Transaction*> a = counted(want), b = counted(got);
+          if (!reduce) { ASSERT_EQ(tbg_cnt(got), tbg_cnt(want)) << ctx; }
+          ASSERT_EQ(a.size(), b.size()) << ctx;
+          for (size_t k = 0; k < a.size(); k++) {
+            ASSERT_EQ(ta_cmpsz(a[k], b[k], nullptr), 0) << ctx << " transaction " << k;
+            ASSERT_EQ(a[k]->mark, b[k]->mark) << ctx << " transaction " << k;
+            if (reduce) {                 /* (equal ones come in any order) */
+              ASSERT_EQ(ta_wgt(a[k]), ta_wgt(b[k])) << ctx << " transaction " << k; }
+          }
+          tbg_delete(want, 1); tbg_delete(got, 1);
+        }
+  }
+}
+
 struct RealCase { const char *file; double supp; int target; int variant; int mode;
                   uint64_t count; };
 
@@ -205,7 +296,9 @@ TEST(ParallelEclat, AbortStopsEveryWorker) {
      by the checks */
   const int runs[][3] = { { TARGET_FREQUENT, ECL_RANGES, ECL_DEFAULT },
                           { TARGET_CLOSED, ECL_RANGES, ECL_DEFAULT },
-                          { TARGET_CLOSED, ECL_LISTS, ECL_DEFAULT | ECL_HORZ } };
+                          { TARGET_CLOSED, ECL_LISTS, ECL_DEFAULT | ECL_HORZ },
+                          { TARGET_MAXIMAL, ECL_OCCDLV, ECL_DEFAULT },
+                          { TARGET_FREQUENT, ECL_OCCDLV, ECL_DEFAULT } };
   for (auto [target, variant, mode] : runs) {
     long live = tv_alloc_live();
     TransactionBag *bag = datafile::read_bag(datafile::datadir() + "/chess.dat.gz");
@@ -242,10 +335,13 @@ TEST(ParallelEclat, AllocationFailuresWithFourThreadsFailCleanly) {
     { ref::FREQUENT,   ECL_OCCDLV, ECL_DEFAULT, 0 },
     { ref::CLOSED,     ECL_RANGES, ECL_DEFAULT, 0 },
     { ref::CLOSED,     ECL_OCCDLV, ECL_DEFAULT, 1 },
+    { ref::MAXIMAL,    ECL_OCCDLV, ECL_DEFAULT, 0 },
+    { ref::FREQUENT,   ECL_OCCDLV, ECL_PERFECT | ECL_REORDER, 0 },   /* the shared */
+    { ref::FREQUENT,   ECL_OCCDLV, ECL_PERFECT | ECL_REORDER, 1 },   /* top level */
     { ref::MAXIMAL,    ECL_LISTS,  ECL_DEFAULT | ECL_VERT, 0 },
     { ref::GENERATORS, ECL_DIFFS,  ECL_DEFAULT, 0 } };
   for (auto [target, variant, mode, counted] : runs) {
-    if (TSAN && (target != ref::CLOSED)) continue;
+    if (TSAN && (target != ref::CLOSED) && (variant != ECL_OCCDLV)) continue;
     EclRun r;
     r.p.target = target; r.p.supp = -1; r.p.zmin = 0;
     r.variant = variant; r.mode = mode; r.threads = 4; r.count_only = counted;

@@ -21,12 +21,14 @@
 
 #include "binding/toolrun.h"
 #include "data/data_support.h"
+#include "report/write_support.h"
 #include "report/report_int.h"
 #include "util/sigint.h"
 
 namespace {
 
 using namespace tarvo::report;
+using namespace write_test;
 
 #ifdef __SANITIZE_ADDRESS__
 constexpr int TRACTS = 250;             /* smaller outputs in the sanitizer builds */
@@ -35,32 +37,6 @@ constexpr int TRACTS = 250;
 #else
 constexpr int TRACTS = 400;
 #endif
-
-/* Transactions that hold most of the items 0..15 (each with probability
-   0.75) and a few of 16..99: tens of thousands of frequent sets. */
-TaFile* dense_file(int tracts, unsigned seed)
-{
-  std::mt19937 rng(seed);
-  std::bernoulli_distribution core(0.75);
-  std::uniform_int_distribution<int> noise(16, 99), extra(0, 5);
-  std::string text;
-  for (int t = 0; t < tracts; t++) {
-    for (int i = 0; i < 16; i++) if (core(rng)) text += std::to_string(i) + " ";
-    for (int k = extra(rng); k > 0; k--) text += std::to_string(noise(rng)) + " ";
-    text += "\n";
-  }
-  return tf_parse(text.data(), text.size(), TF_NOWGT, nullptr);
-}
-
-std::string slurp(const std::string &path)
-{
-  std::string s;
-  FILE *in = std::fopen(path.c_str(), "rb");
-  char buf[65536];
-  for (size_t k; in && (k = std::fread(buf, 1, sizeof buf, in)) > 0; ) s.append(buf, k);
-  if (in) std::fclose(in);
-  return s;
-}
 
 /* A reporter of frequent sets over 20 items with the names 100..119. */
 ItemSetReporter* reporter20()
@@ -142,6 +118,10 @@ TEST(ReportWrite, FilesAreTheSameWithAndWithoutTheWriter)
       }
       EXPECT_EQ(n, count) << run.what << ", " << s.name;
       ASSERT_EQ(got.size(), want.size()) << run.what << ", " << s.name;
+      if (run.threads > 1) {            /* the workers' lines, in their order */
+        EXPECT_TRUE(sorted_lines(got) == sorted_lines(want)) << run.what << ", " << s.name;
+        continue;
+      }
       EXPECT_TRUE(got == want) << run.what << ", " << s.name;
     }
   }
@@ -245,23 +225,9 @@ TEST(ReportWrite, WriteErrorsAreThoseOfTheMiningThread)
         EXPECT_EQ(errno, EBADF);
         isr_delete(rep, 1);
       } else {
-        std::string path = "/dev/full";
-        int fds[2] = { -1, -1 };
-        std::thread reader;
-        if (which == 1) {               /* a reader that stops after 100 kB */
-          ASSERT_EQ(pipe(fds), 0);
-          path = "/dev/fd/" + std::to_string(fds[1]);
-          reader = std::thread([&] {
-            char buf[4096];
-            size_t got = 0;
-            for (ssize_t n; got < 100000 && (n = read(fds[0], buf, sizeof buf)) > 0; ) got += (size_t)n;
-            close(fds[0]);
-          });
-        }
-        TrOutput out{path.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0};
         TrError err;
-        long long n = tr_mine(f, &r, &out, &err);
-        if (which == 1) { close(fds[1]); reader.join(); }
+        std::string path;
+        long long n = mine_into_failing(f, r, which == 1, &err, &path);
         EXPECT_EQ(n, -1);
         EXPECT_EQ(err.code, TR_EIO);
         msg[k] = err.msg;

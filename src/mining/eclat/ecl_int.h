@@ -57,6 +57,16 @@ int  tid_len(const int *l);
 int  cmp_supp (const void *a, const void *b, void *data);
 int  cmp_suppx(const void *a, const void *b, void *data);
 
+/* For the closed/maximal checks: sorts the items of every transaction in
+   direction dir, marks its items below 32 (ta_bitmark) and sorts the
+   transactions by descending size, then descending items, as tbg_itsort,
+   tbg_bitmark and tbg_sortsz(bag, -1, 0) do; with reduce, each run of
+   equal transactions then has their summed weight on its first and weight
+   0 on the others (which count for nothing; they stay in the bag).  On up
+   to threads threads (ecl_prep.cpp); false, with nothing done, for
+   weighted or packed transactions or when memory runs out. */
+bool prep_checks(TransactionBag *bag, int dir, bool reduce, int threads);
+
 /* caps the kernels of the bit vector variant (0 portable, 1 popcount
    instruction, 2 AVX-512, the default), so that tests run each where the
    processor has it; returns the previous cap */
@@ -236,7 +246,44 @@ struct Delivery {
   void *mem;
 };
 int  dlv_alloc(EclatMiner *ecl, int n, Delivery *d);
+/* the same layout, empty, with room for occ[i] transactions in list i
+   (0..n) and a hash table of tab entries */
+int  dlv_make(EclatMiner *ecl, int n, const int *occ, size_t tab, Delivery *d);
 void dlv_free(Delivery *d);
+
+/* One level of occurrence deliver with reordering (ecl_ocd.cpp): the
+   frequent items' lists nls[first .. c-1] under their new indices (those
+   below first go to the machine), the transactions of the level in L.
+   With room, the lists of the items frequent in l's transactions are laid
+   out in room first (each as long as the number of l's transactions that
+   deliver to it; occ: r zeroed ints, left zeroed), for lists that have no
+   room of their own; the lists of deeper levels hold subsets of these. */
+struct OdroLevel {
+  int *idx;                             /* new -> old index, then the map */
+  DeliveryList **nls;                   /* the lists by new index */
+  DeliveryList *L, tmp;                 /* the transactions of the level */
+  void *tbuf;                           /* rebuilt transactions, or null */
+  int c, first;
+};
+int  odro_level(EclatMiner *ecl, DeliveryList **ls, const DeliveryList *l, int r,
+                bool feed, OdroLevel *lv, Transaction **room = nullptr,
+                int *occ = nullptr);
+void odro_free(OdroLevel *lv);
+/* the frequent sets that extend the current set by the item of list x
+   (index i, only read) of a level; the lists below i in ls are empty and
+   are left empty (laid out in room, see odro_level, if given); 0, or -1
+   on failure */
+int  odro_branch(EclatMiner *ecl, DeliveryList **ls, const DeliveryList *x, int i,
+                 Transaction **room = nullptr, int *occ = nullptr);
+/* recursion of odro_branch (ecl_ocd.cpp) */
+int  rec_odro(EclatMiner *ecl, DeliveryList **ls, const DeliveryList *l, int r,
+              Transaction **room = nullptr, int *occ = nullptr);
+
+/* The closed or maximal sets that extend the current set by the item of
+   list x (index i; x is only read): x's item is added unless the check
+   hides it, and its transactions are delivered to the lists below i in
+   ls, which are empty and are left empty.  0, or -1 on failure. */
+int  odcm_branch(EclatMiner *ecl, DeliveryList *const *ls, const DeliveryList *x, int i);
 
 /* delivers the unmarked (positive weight) transactions of l to the lists
    of their items below r; a leading packed element goes to the machine */

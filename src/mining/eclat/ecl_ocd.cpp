@@ -72,22 +72,43 @@ int rec_odfx(EclatMiner *ecl, DeliveryList *const *ls, DeliveryList *l, int r)
   return res;
 }
 
-/* reordered items: the frequent items of the conditional database get new
-   indices by descending support */
-int rec_odro(EclatMiner *ecl, DeliveryList **ls, DeliveryList *l, int r)
+} // namespace
+
+namespace tarvo::ecl {
+
+/* Reordered items: the frequent items of the conditional database of l
+   (its transactions' items below r) get new indices by descending
+   support.  odro_level prepares a level: perfect extensions registered,
+   the conditional database rebuilt over the new indices where it pays,
+   its transactions delivered to the lists (those of the items the machine
+   takes, below 16, fed to the machine if feed).  Returns -1 on failure, 0
+   when the level is done (nothing frequent, or all of it mined by the
+   machine), 1 when the lists lv->nls[lv->first .. lv->c - 1] are to be
+   processed; odro_free then frees the level. */
+int odro_level(EclatMiner *ecl, DeliveryList **ls, const DeliveryList *l, int r,
+               bool feed, OdroLevel *lv, Transaction **room, int *occ)
 {
-  if (sig_aborted()) return -1;
   ItemSetReporter *rep = ecl->report;
   SixteenItemsMachine *machine = ecl->machine;
   int *cnts = ecl->cnts;
+  lv->idx = nullptr; lv->nls = ls; lv->tbuf = nullptr;
+  lv->L = nullptr; lv->c = lv->first = 0;
   for (int i = 0; i < r; i++) cnts[i] = 0;
   for (int k = 0; k < l->cnt; k++) {
     const Transaction *t = l->tracts[k];
     for (const int *s = ta_items(t); (unsigned)*s < (unsigned)r; s++) cnts[*s] += ta_wgt(t);
+    if (room) for (const int *s = ta_items(t); (unsigned)*s < (unsigned)r; s++) occ[*s]++;
+  }
+  if (room) {                           /* the lists laid out in room */
+    for (int i = 0; i < r; i++) {
+      if (cnts[i] >= ecl->supp) { ls[i]->tracts = room; room += occ[i]; }
+      occ[i] = 0;
+    }
   }
   /* per level: the frequent indices (h) and the map old -> new index (r) */
   int *idx = (int*)tv_malloc(2 * (size_t)r * sizeof(int));
   if (!idx) return -1;
+  lv->idx = idx;
   int *map = idx + r, pex = (ecl->mode & ECL_PERFECT) ? l->supp : INT_MAX;
   int h = 0, c = 0;
   for (int i = 0; i < r; i++) {
@@ -96,11 +117,11 @@ int rec_odro(EclatMiner *ecl, DeliveryList **ls, DeliveryList *l, int r)
     if (cnts[i] >= pex) { isr_addpex(rep, ls[i]->item); continue; }
     idx[h++] = i; c = i + 1;
   }
-  if (h == 0) { tv_free(idx); return 0; }
+  if (h == 0) return 0;
   i2i_qsort(idx, (size_t)h, -1, cnts);
   for (int k = 0; k < h; k++) map[idx[k]] = k;
-  int res = 0;
   if ((h <= 16) && machine) {           /* the machine takes it all */
+    if (!feed) return 1;                /* (not prepared: lv->c is 0) */
     int *mm = m16_map(machine);
     for (int k = 0; k < h; k++) mm[k] = ls[idx[k]]->item;
     for (int k = 0; k < l->cnt; k++) {
@@ -110,64 +131,88 @@ int rec_odro(EclatMiner *ecl, DeliveryList **ls, DeliveryList *l, int r)
         if (map[*s] >= 0) m |= 1u << map[*s];
       if (m) m16_add(machine, m, ta_wgt(t));
     }
-    res = m16_mine(machine);
-    tv_free(idx);
-    return (res < 0) ? -1 : res;
+    return (m16_mine(machine) < 0) ? -1 : 0;
   }
   for (int k = 0; k < h; k++) ls[idx[k]]->supp = 0;
   /* rebuild the conditional database over the new indices */
-  DeliveryList **nls = ls, *L = l, tmp;
-  Transaction **nt = nullptr;
-  void *tbuf = nullptr;
+  DeliveryList **nls = ls, *L = const_cast<DeliveryList*>(l);
   if ((l->cnt > 5) && ((!machine && (h > 5)) || (machine && (h > 19)))) {
     size_t bytes = 0;
     for (int k = 0; k < l->cnt; k++) bytes += TA_SIZE(ta_size(l->tracts[k]));
     nls  = (DeliveryList**)tv_malloc((size_t)h * sizeof(DeliveryList*)
                                      + (size_t)l->cnt * sizeof(Transaction*));
-    tbuf = nls ? tv_malloc(bytes) : nullptr;
-    if (!tbuf) { tv_free(nls); tv_free(idx); return -1; }
-    nt = (Transaction**)(nls + h);
+    lv->tbuf = nls ? tv_malloc(bytes) : nullptr;
+    if (!lv->tbuf) { tv_free(nls); return -1; }
+    lv->nls = nls;
+    Transaction **nt = (Transaction**)(nls + h);
     for (int k = 0; k < h; k++) nls[k] = ls[idx[k]];
     for (int k = 0; k < l->cnt; k++) nt[k] = l->tracts[k];
-    tmp.item = l->item; tmp.supp = l->supp; tmp.tracts = nt;
-    tmp.cnt = taa_reduce(nt, l->cnt, c, map, (Transaction**)ecl->work1, tbuf);
-    L = &tmp; c = h;
+    lv->tmp.item = l->item; lv->tmp.supp = l->supp; lv->tmp.tracts = nt;
+    lv->tmp.cnt = taa_reduce(nt, l->cnt, c, map, (Transaction**)ecl->work1, lv->tbuf);
+    L = &lv->tmp; c = h;
     for (int k = 0; k < h; k++) map[k] = k;   /* indices are new now */
   }
-  int first = 0;
-  if (machine) {                        /* items below 16 to the machine */
+  lv->L = L; lv->c = c;
+  lv->first = machine ? 16 : 0;         /* items below 16 to the machine */
+  if (machine) {
     int *mm = m16_map(machine);
     for (int b = 0; (b < 16) && (b < c); b++) mm[b] = nls[b]->item;
-    for (int k = 0; k < L->cnt; k++) {
-      Transaction *t = L->tracts[k];
-      int w = ta_wgt(t);
-      unsigned m = 0;
-      for (const int *s = ta_items(t); (unsigned)*s < (unsigned)c; s++) {
-        if (map[*s] < 0) continue;
-        if (*s < 16) { m |= 1u << *s; continue; }
-        DeliveryList *x = nls[*s]; x->supp += w; x->tracts[x->cnt++] = t;
-      }
-      if (m) m16_add(machine, m, w);
-    }
-    res = m16_mine(machine);
-    first = 16;
   }
-  else
-    for (int k = 0; k < L->cnt; k++) {
-      Transaction *t = L->tracts[k];
-      int w = ta_wgt(t);
-      for (const int *s = ta_items(t); (unsigned)*s < (unsigned)c; s++) {
-        if (map[*s] < 0) continue;
-        DeliveryList *x = nls[*s]; x->supp += w; x->tracts[x->cnt++] = t;
-      }
+  for (int k = 0; k < L->cnt; k++) {
+    Transaction *t = L->tracts[k];
+    int w = ta_wgt(t);
+    unsigned m = 0;
+    for (const int *s = ta_items(t); (unsigned)*s < (unsigned)c; s++) {
+      if (map[*s] < 0) continue;
+      if (*s < lv->first) { m |= 1u << *s; continue; }
+      DeliveryList *x = nls[*s]; x->supp += w; x->tracts[x->cnt++] = t;
     }
-  res = process(ecl, nls, first, c, res,
-                [&](DeliveryList *x, int i) { return rec_odro(ecl, nls, x, i); });
-  for (int i = 0; i < c; i++) empty(nls[i]);
-  if (nls != ls) { tv_free(tbuf); tv_free(nls); }
-  tv_free(idx);
+    if (m && feed) m16_add(machine, m, w);
+  }
+  return 1;
+}
+
+void odro_free(OdroLevel *lv)
+{
+  if (lv->nls && (lv->tbuf)) { tv_free(lv->tbuf); tv_free(lv->nls); }
+  tv_free(lv->idx);
+  lv->idx = nullptr; lv->tbuf = nullptr;
+}
+
+int odro_branch(EclatMiner *ecl, DeliveryList **ls, const DeliveryList *x, int i,
+                Transaction **room, int *occ)
+{
+  ItemSetReporter *rep = ecl->report;
+  int n = isr_cnt(rep);
+  int res = isr_add(rep, x->item, x->supp);
+  if (res > 0) {
+    if ((i > 0) && (n + 1 < isr_xlim(rep))) res = rec_odro(ecl, ls, x, i, room, occ);
+    if (res >= 0) res = isr_report(rep);
+    isr_remove(rep, 1);
+  }
   return res;
 }
+
+int rec_odro(EclatMiner *ecl, DeliveryList **ls, const DeliveryList *l, int r,
+             Transaction **room, int *occ)
+{
+  if (sig_aborted()) return -1;
+  OdroLevel lv;
+  int res = odro_level(ecl, ls, l, r, true, &lv, room, occ);
+  if (res > 0) {
+    res = ecl->machine ? m16_mine(ecl->machine) : 0;
+    DeliveryList **nls = lv.nls;
+    res = process(ecl, nls, lv.first, lv.c, res,
+                  [&](DeliveryList *x, int i) { return rec_odro(ecl, nls, x, i); });
+    for (int i = 0; i < lv.c; i++) empty(nls[i]);
+  }
+  odro_free(&lv);
+  return res;
+}
+
+} // namespace tarvo::ecl
+
+namespace {
 
 struct Tracts {
   Transaction *const *t;
@@ -208,7 +253,7 @@ int *deliver_touched(DeliveryList *const *ls, const DeliveryList *l, int r, int 
 
 /* closed and maximal sets; the largest support of a frequent extension of
    the current set (0 if none), -1 on failure */
-int rec_odcm(EclatMiner *ecl, DeliveryList *const *ls, DeliveryList *l, int r)
+int rec_odcm(EclatMiner *ecl, DeliveryList *const *ls, const DeliveryList *l, int r)
 {
   if (sig_aborted()) return -1;
   ItemSetReporter *rep = ecl->report;
@@ -223,29 +268,13 @@ int rec_odcm(EclatMiner *ecl, DeliveryList *const *ls, DeliveryList *l, int r)
     if (x->supp < ecl->supp) empty(x);
     else if (x->supp >= pex) { isr_addpex(rep, x->item); empty(x); }
   }
-  int n = tbg_itemcnt(ecl->bag), max = 0, res = 0;
-  int *mark = ecl->cnts + n + 1, *cand = ecl->buf;
+  int max = 0, res = 0;
   for (int k = 0; (res >= 0) && (k < cnt); k++) {
     int i = at(k);
     DeliveryList *x = ls[i];
     if (x->cnt == 0) continue;
-    int q = x->item, v = x->supp;
-    if (v > max) max = v;
-    if (!mine_here(ecl)) { empty(x); continue; }
-    Tracts get{ x->tracts };
-    if (hidden(ecl, q, x->cnt, get, mark, cand)) { empty(x); continue; }
-    int c = isr_cnt(rep);
-    if ((res = isr_addnc(rep, q, v)) < 0) break;
-    int g = 0;
-    if ((i > 0) && (c + 1 < isr_xlim(rep))) {
-      g = rec_odcm(ecl, ls, x, i);
-      if (g < 0) { res = -1; break; }
-    }
-    bool report = (ecl->target == TARGET_CLOSED) ? (g < v)
-                : (g < ecl->supp)
-                  && !extensible(ecl, q, v, x->cnt, get, ecl->cnts, ecl->cnts + 2 * (n + 1));
-    if (report) res = isr_report(rep);
-    isr_remove(rep, 1);
+    if (x->supp > max) max = x->supp;
+    if (mine_here(ecl)) res = odcm_branch(ecl, ls, x, i);
     empty(x);
   }
   for (int k = 0; k < cnt; k++) empty(ls[at(k)]);
@@ -257,6 +286,49 @@ int rec_odcm(EclatMiner *ecl, DeliveryList *const *ls, DeliveryList *l, int r)
 
 namespace tarvo::ecl {
 
+int odcm_branch(EclatMiner *ecl, DeliveryList *const *ls, const DeliveryList *x, int i)
+{
+  ItemSetReporter *rep = ecl->report;
+  int n = tbg_itemcnt(ecl->bag);
+  int q = x->item, v = x->supp;
+  Tracts get{ x->tracts };
+  if (hidden(ecl, q, x->cnt, get, ecl->cnts + n + 1, ecl->buf)) return 0;
+  int c = isr_cnt(rep);
+  if (isr_addnc(rep, q, v) < 0) return -1;
+  int g = 0, res = 0;
+  if ((i > 0) && (c + 1 < isr_xlim(rep))) g = rec_odcm(ecl, ls, x, i);
+  if (g >= 0) {
+    bool report = (ecl->target == TARGET_CLOSED) ? (g < v)
+                : (g < ecl->supp)
+                  && !extensible(ecl, q, v, x->cnt, get, ecl->cnts, ecl->cnts + 2 * (n + 1));
+    if (report) res = isr_report(rep);
+  }
+  isr_remove(rep, 1);
+  return (g < 0) ? -1 : res;
+}
+
+int dlv_make(EclatMiner *ecl, int n, const int *occ, size_t tab, Delivery *d)
+{
+  size_t total = 0;
+  for (int i = 0; i <= n; i++) total += (size_t)occ[i];
+  size_t bytes = ((size_t)n + 1) * (sizeof(DeliveryList) + sizeof(DeliveryList*))
+               + (total + tab) * sizeof(Transaction*)
+               + (4 * ((size_t)n + 1) + (size_t)tbg_max(ecl->bag) + 1) * sizeof(int);
+  char *mem = (char*)tv_calloc(bytes, 1);
+  d->mem = mem;
+  if (!mem) return -1;
+  d->lists = (DeliveryList*)mem;
+  d->ls    = (DeliveryList**)(d->lists + n + 1);
+  d->htab  = (Transaction**)(d->ls + n + 1);
+  Transaction **p = d->htab + tab;
+  for (int i = 0; i <= n; i++) {
+    d->lists[i].item = i; d->lists[i].tracts = p; p += occ[i];
+    d->ls[i] = d->lists + i;
+  }
+  d->cnts = (int*)p;
+  return 0;
+}
+
 int dlv_alloc(EclatMiner *ecl, int n, Delivery *d)
 {
   TransactionBag *bag = ecl->bag;
@@ -264,25 +336,11 @@ int dlv_alloc(EclatMiner *ecl, int n, Delivery *d)
   d->mem = nullptr;
   int *occ = (int*)tv_malloc(((size_t)n + 1) * sizeof(int));
   if (!occ) return -1;
-  size_t total = (size_t)occurrences(ecl, n, occ, true) + (size_t)cnt;
-  size_t tab = taa_tabsize(cnt > 0 ? cnt : 1);
-  size_t bytes = ((size_t)n + 1) * (sizeof(DeliveryList) + sizeof(DeliveryList*))
-               + (total + tab) * sizeof(Transaction*)
-               + (4 * ((size_t)n + 1) + (size_t)tbg_max(bag) + 1) * sizeof(int);
-  char *mem = (char*)tv_calloc(bytes, 1);
-  if (!mem) { tv_free(occ); return -1; }
-  d->mem   = mem;
-  d->lists = (DeliveryList*)mem;
-  d->ls    = (DeliveryList**)(d->lists + n + 1);
-  d->htab  = (Transaction**)(d->ls + n + 1);
-  Transaction **p = d->htab + tab;
+  occurrences(ecl, n, occ, true);
   occ[n] = cnt;
-  for (int i = 0; i <= n; i++) {
-    d->lists[i].item = i; d->lists[i].tracts = p; p += occ[i];
-    d->ls[i] = d->lists + i;
-  }
-  d->cnts = (int*)p;
+  int r = dlv_make(ecl, n, occ, taa_tabsize(cnt > 0 ? cnt : 1), d);
   tv_free(occ);
+  if (r < 0) return -1;
   DeliveryList *all = d->lists + n;
   for (int t = 0; t < cnt; t++) {
     Transaction *x = tbg_tract(bag, t);

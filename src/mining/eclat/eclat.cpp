@@ -183,13 +183,16 @@ int eclat_data(EclatMiner *ecl, TransactionBag *bag, int prep, int sort)
   /* bit vectors need neither sorted items nor sorted transactions (the rule
      path folds equal transactions and needs them sorted) */
   if ((ecl->variant == ECL_BITS) && !tree_path(ecl)) return 0;
-  tbg_itsort(bag, s, 0);
   if (ecl->mode & CHECKS) {
-    tbg_sortsz(bag, -1, 0);
-    if (!(prep & ECL_NOREDUCE)) tbg_reduce(bag, 0);
+    bool reduce = !(prep & ECL_NOREDUCE);
+    if (tarvo::ecl::prep_checks(bag, s, reduce, ecl->threads)) return 0;
+    tbg_itsort(bag, s, 0);              /* (weighted, or no memory) */
     tbg_bitmark(bag);
+    tbg_sortsz(bag, -1, 0);
+    if (reduce) tbg_reduce(bag, 0);
     return 0;
   }
+  tbg_itsort(bag, s, 0);
   if ((ecl->variant == ECL_RANGES) && (k > 0)) {
     tbg_pack(bag, k);                   /* the packed masks compared first */
     tbg_sort(bag, +1, 0x20);

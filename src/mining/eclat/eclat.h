@@ -145,8 +145,12 @@ TARVO_API int  eclat_tree (EclatMiner *ecl);
    or tree-evaluated measures) are mined in parallel (ecl_par.cpp) by every
    variant but the simple one and the occurrence-deliver one without
    reordering or checks (which fold the shared transactions in place):
-   the same sets with the same supports, reported by the calling thread, in
-   an order that may differ from the one-threaded run. */
+   the same sets with the same supports, in an order that may differ from
+   the one-threaded run.  They are reported by the calling thread, except
+   where the workers decide finally (frequent sets, the variants' own
+   closed/maximal checks) and the reporter only counts or writes an output
+   file without an id file: then each worker counts, or formats its own
+   lines into the file, whose order then depends on the threads. */
 TARVO_API void ecl_setthreads(EclatMiner *ecl, int threads);
 
 TARVO_END_DECLS

@@ -32,9 +32,10 @@
    closed and maximal sets the branches go in the sequential order, since a
    worker's filter takes items in descending order only.
 
-   Output: when only counters are wanted and the workers' decision is
-   final (frequent sets, or branch-local), each worker counts for itself
-   and the counters are added up.  Otherwise a worker keeps a journal:
+   Output: when only counters or a file are wanted and the workers'
+   decision is final (frequent sets, or branch-local), each worker counts
+   (and writes its lines into the shared file) for itself and the counters
+   are added up.  Otherwise a worker keeps a journal:
    every report that passes its filter, as the difference of the current
    set (items with supports and perfect extensions per level) to the last
    one.  The calling thread replays the journals in the sequential branch
@@ -84,7 +85,8 @@ struct Shared {
   FpComplexTree   *tree;              /* the shared tree, or null */
   ParData         *pd;                /* or the transactions (closed/maximal) */
   ParBuild        *pb;                /* the transactions being prepared */
-  bool             counting;          /* workers count, nothing is replayed */
+  bool             counting;          /* workers count (or write) for
+                                         themselves, nothing is replayed */
   int              h;                 /* number of branches */
   int              n;                 /* number of items */
   int             *order;             /* branches in the order taken */
@@ -192,6 +194,9 @@ int init_branches(Worker *w)
   Shared *sh = w->sh;
   if (!sh->pd) w->fpg.mode &= ~FPG_TAIL;  /* its filter knows only a part */
   if (!sh->counting) isr_setjourn(w->rep, jw_journal, &w->jw);
+  /* its lines into the caller's shared file (after the caller's set-up:
+     pool_self ran once every worker had set itself up) */
+  if (sh->counting && (pool_attach(w->rep, sh->fpg->report) < 0)) return -1;
   /* the 16-items machine only where a branch can use it (closed sets
      decided in the branches never do): its tables, made on every worker,
      took heap growth and page faults that all threads wait for */
@@ -245,9 +250,10 @@ void *work(void *data)
       break;
     }
     run_slices(sh);
-    pool_leave(pool);
+    pool_stage_done(pool);
   }
   free_branch_state(w);
+  if (w->rep) pool_leave(w->rep);       /* its last lines to a shared file */
   return nullptr;
 }
 
@@ -354,11 +360,11 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
   if ((r >= 0) && (stg == 1) && !stage(&sh, &stg, T_NONE, 0)) r = -1;
   bool decided = sh.pd != nullptr;      /* closed/maximal: branch-local */
   if (decided) isr_decided(rep, 1);
-  /* the workers count for themselves when nothing but counters is wanted
-     and their own decision is final: not for generators (a worker's
-     check knows only the sets of its branch), nor with the caller's filter */
-  sh.counting = (isr_outmode(rep) < 0) && !isr_psp(rep)
-             && (decided || (isr_target(rep) == TARGET_FREQUENT));
+  /* the workers count or write for themselves when their own decision is
+     final: not for generators (a worker's check knows only the sets of its
+     branch), nor with the caller's filter */
+  sh.counting = (r >= 0)
+             && pool_self(rep, decided || (isr_target(rep) == TARGET_FREQUENT), nt);
   if (r >= 0) {
     sh.task = T_MINE;
     pool_open(&sh.pool, stg);
@@ -373,6 +379,7 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
     else for (int k = 0; k < nt; k++) if (ws[k].rep) isr_addcounts(rep, ws[k].rep);
   }
   if (ws) for (int k = 0; k < nt; k++) if (ws[k].rep) isr_delete(ws[k].rep, 0);
+  pool_unshare(rep);
   if (r < 0) ;
   else if (!decided) r = isr_report(rep);       /* the empty set */
   else if (isr_target(rep) == TARGET_CLOSED) {
@@ -383,6 +390,7 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
     if (best < isr_total(rep)) r = isr_report(rep);
   }
   if (decided) isr_decided(rep, 0);
+  pool_unshare(rep);
   pool_free(&sh.pool);
   tv_free(ws); tv_free(sh.order);
   if (sh.tree) cmplx_delete(sh.tree);

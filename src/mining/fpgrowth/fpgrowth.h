@@ -161,9 +161,13 @@ TARVO_API int  fpg_mine  (FpGrowthMiner *fpg, int prune, int order);
    online processors is fpg_cores()).  With more than one thread the item
    sets (not rules or tree-evaluated measures) are mined in parallel
    (fpg_par.cpp), whatever variant was chosen: the same sets with the same
-   supports, reported by the calling thread, in an order that may differ
-   from the one-threaded run.  Call it before fpg_data, which prepares the
-   bag for the parallel run. */
+   supports, in an order that may differ from the one-threaded run.  They
+   are reported by the calling thread, except where the workers decide
+   finally (frequent sets, closed sets, maximal sets on sparse data) and the
+   reporter only counts or writes an output file without an id file: then
+   each worker counts, or formats its own lines into the file, whose order
+   then depends on the threads.  Call it before fpg_data, which prepares
+   the bag for the parallel run. */
 TARVO_API void fpg_setthreads(FpGrowthMiner *fpg, int threads);
 /* the number of online processors (at least 1) */
 TARVO_API int  fpg_cores (void);

@@ -1046,7 +1046,12 @@ public final class JNITARVO {
 
   /**
    * Mines like {@link #fpgrowthToFile} on several threads, as
-   * {@link #fpgrowthThreads} does.
+   * {@link #fpgrowthThreads} does.  Where the workers decide finally
+   * (frequent and closed sets, maximal sets of sparse data) each worker
+   * writes its own lines into the file, so the order of the lines depends
+   * on the threads and may change from run to run (the lines themselves
+   * are those of one thread); otherwise the calling thread writes them in
+   * branch order.
    *
    * @param threads number of worker threads; 0 or negative: one per processor
    * @return the number of item sets or rules written
@@ -1199,7 +1204,12 @@ public final class JNITARVO {
 
   /**
    * Mines like {@link #eclatToFile} on several threads, as
-   * {@link #eclatThreads} does.
+   * {@link #eclatThreads} does.  Where the workers decide finally
+   * (frequent sets, closed and maximal sets with the variants' own checks)
+   * each worker writes its own lines into the file, so the order of the
+   * lines depends on the threads and may change from run to run (the lines
+   * themselves are those of one thread); otherwise the calling thread
+   * writes them in branch order.
    *
    * @param threads number of worker threads; 0 or negative: one per processor
    * @return the number of item sets or rules written

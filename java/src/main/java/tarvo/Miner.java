@@ -296,6 +296,11 @@ public final class Miner {
   }
 
   /**
+   * With more than one thread the sets are the same as with one, in an
+   * order that may differ; written to a file ({@code toFile}), the lines of
+   * sets the workers decide finally are written by the workers themselves,
+   * in an order that depends on the threads.
+   *
    * @param n FP-growth's or Eclat's worker threads: 1 mines on the calling
    *          thread alone, 0 or negative one per processor
    * @return this miner

@@ -123,7 +123,7 @@ class NativeToolTest {
       List<String> files = new ArrayList<>();
       for (int i = 1; i < parts.length; i++) files.add(parts[i].trim());
       Run j = javaTool(argv, files), n = nativeTool(argv, files);
-      String diff = j.diff(n);
+      String diff = j.diff(n, line.contains("--threads"));
       if (diff != null) failures.add("'" + c + "': " + diff);
     }
     assertTrue(failures.isEmpty(), String.join("\n", failures));
@@ -135,13 +135,21 @@ class NativeToolTest {
     byte[] out, err;
     List<byte[]> files = new ArrayList<>();
 
-    String diff(Run o) {
+    /** anyOrder: the lines of standard output may come in another order (threads) */
+    String diff(Run o, boolean anyOrder) {
       if (status != o.status) return "status " + status + " vs " + o.status + "\n" + text(err) + text(o.err);
-      if (!java.util.Arrays.equals(out, o.out)) return "stdout differs:\n" + text(out) + "---\n" + text(o.out);
+      boolean same = anyOrder ? sortedLines(out).equals(sortedLines(o.out)) : java.util.Arrays.equals(out, o.out);
+      if (!same) return "stdout differs:\n" + text(out) + "---\n" + text(o.out);
       if (!blank(err).equals(blank(o.err))) return "stderr differs:\n" + text(err) + "---\n" + text(o.err);
       for (int i = 0; i < files.size(); i++)
         if (!java.util.Arrays.equals(files.get(i), o.files.get(i))) return "file " + i + " differs";
       return null;
+    }
+
+    static List<String> sortedLines(byte[] b) {
+      List<String> l = new ArrayList<>(List.of(new String(b, StandardCharsets.UTF_8).split("\n", -1)));
+      java.util.Collections.sort(l);
+      return l;
     }
 
     static String text(byte[] b) {
