@@ -356,9 +356,10 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
   int stg = 1;
   if (r >= 0) r = prepare(fpg, &sh, &stg);
   /* every worker set up before the caller's reporter changes (the
-     workers read it while they set themselves up) */
+     workers read it while they set themselves up); after a failure the
+     reporter is left alone until the join */
   if ((r >= 0) && (stg == 1) && !stage(&sh, &stg, T_NONE, 0)) r = -1;
-  bool decided = sh.pd != nullptr;      /* closed/maximal: branch-local */
+  bool decided = (r >= 0) && sh.pd;     /* closed/maximal: branch-local */
   if (decided) isr_decided(rep, 1);
   /* the workers count or write for themselves when their own decision is
      final: not for generators (a worker's check knows only the sets of its
