@@ -369,7 +369,9 @@ TEST(ParallelFpGrowth, WritesTheSameLinesAsOneThread) {
   tbg_delete(probe, 1);
   for (int target : { TARGET_FREQUENT, TARGET_CLOSED }) {
     ParRun r;
-    r.p.target = target; r.p.supp = (target == TARGET_FREQUENT) ? 10 : 5; r.p.zmin = 1;
+    /* ThreadSanitizer: fewer lines, the same paths (the races, not the volume) */
+    r.p.target = target; r.p.supp = (target == TARGET_FREQUENT) ? (TSAN ? 30 : 10) : (TSAN ? 15 : 5);
+    r.p.zmin = 1;
     r.split = PAR_LOCAL;
     same(mushroom, r, 4, "mushroom target " + std::to_string(target));
   }
