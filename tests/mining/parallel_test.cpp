@@ -43,12 +43,12 @@ using tarvo::fpg::PAR_LEVELS;
 
 #if defined(__SANITIZE_THREAD__)       /* the races, not the coverage */
 constexpr int SEEDS = 12;
-constexpr bool TSAN = true;
+constexpr bool TSAN = true, SANITIZED = true;
 #elif defined(__SANITIZE_ADDRESS__)
 constexpr int SEEDS = 40;
-constexpr bool TSAN = false;
+constexpr bool TSAN = false, SANITIZED = true;
 #else
-constexpr bool TSAN = false;
+constexpr bool TSAN = false, SANITIZED = false;
 constexpr int SEEDS = 150;
 #endif
 
@@ -369,8 +369,8 @@ TEST(ParallelFpGrowth, WritesTheSameLinesAsOneThread) {
   tbg_delete(probe, 1);
   for (int target : { TARGET_FREQUENT, TARGET_CLOSED }) {
     ParRun r;
-    /* ThreadSanitizer: fewer lines, the same paths (the races, not the volume) */
-    r.p.target = target; r.p.supp = (target == TARGET_FREQUENT) ? (TSAN ? 30 : 10) : (TSAN ? 15 : 5);
+    /* the sanitizers: fewer lines, the same paths */
+    r.p.target = target; r.p.supp = (target == TARGET_FREQUENT) ? (SANITIZED ? 30 : 10) : (SANITIZED ? 15 : 5);
     r.p.zmin = 1;
     r.split = PAR_LOCAL;
     same(mushroom, r, 4, "mushroom target " + std::to_string(target));

@@ -37,8 +37,8 @@ using namespace tarvo::report;
 using namespace write_test;
 
 /* The sanitizer builds write with the small buffers only (the most
-   hand-overs); ThreadSanitizer, for the races, not the coverage, fewer
-   lines and only where the workers write. */
+   hand-overs) and fewer lines (higher supports); ThreadSanitizer, for the
+   races, not the coverage, only where the workers write. */
 #if defined(__SANITIZE_THREAD__)
 constexpr int TRACTS = 150;
 constexpr bool TSAN = true, SANITIZED = true;
@@ -106,7 +106,7 @@ TEST(ParallelWrite, TheSameLinesAsOneThread)
     if (TSAN && !c.shared) continue;
     TrRequest r;
     tr_init(&r);
-    r.entry = c.entry; r.target = c.target; r.supp = (TSAN && c.supp < 20) ? 2 * c.supp : c.supp;
+    r.entry = c.entry; r.target = c.target; r.supp = (SANITIZED && c.supp < 20) ? 2 * c.supp : c.supp;
     if (c.variant >= 0) r.variant = c.variant;
     if (c.mode >= 0) r.mode = c.mode;
     for (int i = 0; i < 100; i++) names[i] = c.names ? texts[i].c_str() : nullptr;
@@ -128,7 +128,7 @@ TEST(ParallelWrite, TheSameLinesAsOneThread)
       ASSERT_GT(count, 0) << c.what << ": " << err.msg;
       std::string text = slurp(path);
       want = sets(text);
-      if (!TSAN && c.shared && std::string(c.what) != "a few lines") {   /* many buffers */
+      if (!SANITIZED && c.shared && std::string(c.what) != "a few lines") {   /* many buffers */
         EXPECT_GT(text.size(), 3u * 65536) << c.what;
       }
     }
