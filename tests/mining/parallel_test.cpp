@@ -85,7 +85,9 @@ Result mine(TransactionBag *bag, const ParRun &r)
   fpg->split = r.split;
   tarvo::fpg::par_setsolo(r.solo ? -1 : 0);
   struct Restore { ~Restore() { tarvo::fpg::par_setsolo(-1); } } restore;
-  o.rc = fpg_data(fpg, bag, 0, 2);
+  /* (closed sets on dense data through the filter: decided by the simple
+     variant they would stay on one thread) */
+  o.rc = fpg_data(fpg, bag, FPG_CMFILTER, 2);
   if (r.later > 0) fpg_setthreads(fpg, r.later);
   if (o.rc == TV_NOFREQ) { o.nofreq = true; o.rc = 0; fpg_delete(fpg, 1); return o; }
   ItemSetReporter *rep = nullptr;
@@ -251,7 +253,7 @@ TEST(ParallelFpGrowth, BranchDataInSlicesEqualsOnePiece) {
                                     0, 0, 0, FPG_AUTO, 0);
     ASSERT_NE(fpg, nullptr);
     fpg_setthreads(fpg, 4);
-    if (fpg_data(fpg, ref::make_bag(d), 0, 2) != 0) { fpg_delete(fpg, 1); continue; }
+    if (fpg_data(fpg, ref::make_bag(d), FPG_CMFILTER, 2) != 0) { fpg_delete(fpg, 1); continue; }
     ASSERT_TRUE(fpg->unsorted) << "seed " << seed;
     int res, h = begin(fpg, 3, SEL_NOPEX, &res);
     ASSERT_GE(h, 0);

@@ -78,7 +78,10 @@ TEST(ParallelWrite, TheSameLinesAsOneThread)
   const Case cases[] = {
     { "frequent, fast lines", "fpgrowth", TARGET_FREQUENT, 10, -1, 4, nullptr, nullptr, nullptr, false, false, true },
     { "frequent, formatted, names", "fpgrowth", TARGET_FREQUENT, 10, -1, 8, "> ", ", ", " [%a %4S %Q %i]", true, false, true },
-    { "closed, in the branches", "fpgrowth", TARGET_CLOSED, 5, -1, 3, nullptr, nullptr, " (%a %s)", true, false, true },
+    /* (the complex variant: the simple one decides closed sets on dense
+       data on one thread) */
+    { "closed, in the branches", "fpgrowth", TARGET_CLOSED, 5, 2, 3, nullptr, nullptr, " (%a %s)", true, false, true },
+    { "closed, decided on one thread", "fpgrowth", TARGET_CLOSED, 5, -1, 3, nullptr, nullptr, " (%a %s)", true, false, false },
     { "maximal on dense data: replayed", "fpgrowth", TARGET_MAXIMAL, 5, -1, 4, nullptr, nullptr, nullptr, false, false, false },
     { "generators: replayed", "fpgrowth", TARGET_GENERATORS, 10, -1, 4, nullptr, "|", nullptr, false, false, false },
     { "a few lines", "fpgrowth", TARGET_FREQUENT, 60, -1, 8, nullptr, nullptr, nullptr, true, false, true },
@@ -289,6 +292,7 @@ TEST(ParallelWrite, AllocationFailuresWithFourThreads)
     TrRequest r;
     tr_init(&r);
     r.entry = entry; r.supp = -1; r.threads = 4; r.target = TARGET_CLOSED;
+    if (entry[0] == 'f') r.variant = 2;  /* (complex: in the branches) */
     auto run = [&](std::vector<std::string> *lines) {
       TrError err;
       long long n = tr_mine(f, &r, &out, &err);

@@ -157,11 +157,24 @@ int fpg_data(FpGrowthMiner *fpg, TransactionBag *bag, int prep, int sort)
     tbg_filter(bag, fpg->zmin, nullptr, 0);
   tv_free(fpg->frqs);
   fpg->frqs = nullptr;
+  /* closed sets on dense data of few items: the simple variant decides
+     them itself (fpg_simple.cpp), on one thread and a tree without packed
+     items; with several threads too, since there it is faster than the
+     parallel branch-local search and needs a fraction of its memory (with
+     threads judged here, before the parallel preparation, so that sparse
+     data are not sorted on the calling thread) */
+  auto decidable = [&] {
+    return (fpg->target == TARGET_CLOSED) && (fpg->variant == FPG_SIMPLE)
+        && (fpg->mode & FPG_PERFECT) && !(prep & (FPG_CMFILTER | FPG_FLAT))
+        && !tree_path(fpg) && !tbg_packed(bag)
+        && (tbg_itemcnt(bag) <= FPG_DECIDE_MAX) && !tarvo::fpg::sparse_bag(bag);
+  };
+  bool early = (fpg->threads > 1) && decidable();
   /* the parallel search of closed and maximal sets builds its trees from
      the transactions of each branch: their order does not matter, and
      it sorts their items on its threads */
   bool par = (fpg->threads > 1) && (fpg->target & (TARGET_CLOSED | TARGET_MAXIMAL))
-          && !tree_path(fpg);
+          && !tree_path(fpg) && !early;
   bool order = !(prep & FPG_NOSORT) && !par;
   /* (small data are sorted here: the parallel run prepares them on the
      calling thread, and one pass with a bit per code beats sorting each
@@ -176,13 +189,7 @@ int fpg_data(FpGrowthMiner *fpg, TransactionBag *bag, int prep, int sort)
     tbg_sort(bag, +1, 0);
     if (!(prep & FPG_NOREDUCE)) tbg_reduce(bag, 0);
   }
-  /* closed sets on dense data of few items, on one thread: the simple
-     variant decides them itself (fpg_simple.cpp), on a tree without
-     packed items */
-  fpg->decide = (fpg->target == TARGET_CLOSED) && (fpg->variant == FPG_SIMPLE)
-             && (fpg->mode & FPG_PERFECT) && !(prep & (FPG_CMFILTER | FPG_FLAT))
-             && (fpg->threads <= 1) && !tree_path(fpg) && !tbg_packed(bag)
-             && (tbg_itemcnt(bag) <= FPG_DECIDE_MAX) && !tarvo::fpg::sparse_bag(bag);
+  fpg->decide = early || ((fpg->threads <= 1) && decidable());
   if (fpg->decide) k = 0;
   if (k > 0) tbg_pack(bag, k);
   if ((order || par) && !(tbg_mode(bag) & IB_WEIGHTS)

@@ -38,8 +38,9 @@
    it made of them.
 
    Closed sets with the simple variant on dense data of at most
-   FPG_DECIDE_MAX items, on one thread and with FPG_PERFECT, are decided by
-   the variant itself instead of the reporter's closed/maximal filter
+   FPG_DECIDE_MAX items with FPG_PERFECT are decided by the variant itself
+   on one thread, whatever the thread count, instead of the reporter's
+   closed/maximal filter
    (fpg_data sets `decide`, fpg_report then sets up the reporter without a
    filter; no packed items then, FPG_CMFILTER keeps the filter): the same sets in the same order, the items of a set's perfect
    extensions possibly in another order within it.
@@ -95,7 +96,7 @@
 #define FPG_CMFILTER   0x100    /* closed sets: always through the reporter's
                                    closed/maximal filter, also where the
                                    simple variant would decide them itself
-                                   (dense data, few items, one thread) */
+                                   (dense data, few items) */
 
 /* the most items for which the simple variant decides closed sets */
 #define FPG_DECIDE_MAX 256
@@ -122,8 +123,8 @@ typedef struct {
   int    discard;     /* FPG_DISCARD given to fpg_data */
   int    decide;      /* the simple variant decides closed sets
                          itself (fpg_data: dense data of at most
-                         FPG_DECIDE_MAX items, one thread, perfect
-                         extensions; no packed items) */
+                         FPG_DECIDE_MAX items, perfect extensions; no
+                         packed items; on one thread) */
   int    flat;        /* first level of the simple variant from an array:
                          +1 always, -1 never, 0 on sparse data */
   int   *frqs;        /* item frequencies of the prepared bag, counted by
@@ -160,7 +161,8 @@ TARVO_API int  fpg_mine  (FpGrowthMiner *fpg, int prune, int order);
 /* The number of threads fpg_mine uses (< 1: 1; 0 for sysconf's count of
    online processors is fpg_cores()).  With more than one thread the item
    sets (not rules or tree-evaluated measures) are mined in parallel
-   (fpg_par.cpp), whatever variant was chosen: the same sets with the same
+   (fpg_par.cpp), whatever variant was chosen (except closed sets that the
+   simple variant decides itself, above): the same sets with the same
    supports, in an order that may differ from the one-threaded run.  They
    are reported by the calling thread, except where the workers decide
    finally (frequent sets, closed sets, maximal sets on sparse data) and the
