@@ -175,39 +175,39 @@ void *work(void *data)
 /* What a worker's reporter takes from the caller's, read once by the
    calling thread (workers then set up their reporters at the same time,
    never reading the caller's). */
-struct RepSpec {
+struct RepSettings {
   const EclatMiner *ecl;
   ItemBase *base;
   int cap, smin, smax, zmin, zmax, target, mode;
 };
 
-RepSpec rep_spec(const EclatMiner *ecl)
+RepSettings rep_settings(const EclatMiner *ecl)
 {
   const ItemSetReporter *main = ecl->report;
   int mode = isr_mode(main)
            | ((isr_target(main) == TARGET_GENERATORS) ? REPORT_GENLOCAL : 0);
-  return RepSpec{ ecl, isr_base(main), isr_capacity(main), isr_smin(main), isr_smax(main),
+  return RepSettings{ ecl, isr_base(main), isr_capacity(main), isr_smin(main), isr_smax(main),
                   isr_zmin(main), isr_zmax(main), isr_target(main), mode };
 }
 
 /* A worker's copy of the caller's miner, with a reporter like the
    caller's and a journal writer; 0, or -1 when memory runs out (what was
    made is freed by free_copy). */
-int init_copy(const RepSpec &sp, EclatMiner *copy, ItemSetReporter **rep,
+int init_copy(const RepSettings &st, EclatMiner *copy, ItemSetReporter **rep,
               JournalWriter *jw)
 {
-  *copy = *sp.ecl;
+  *copy = *st.ecl;
   copy->threads = 1;
   copy->machine = nullptr;
   copy->istree  = nullptr;
   copy->par     = nullptr;
-  if (jw_init(jw, sp.cap) < 0) return -1;
-  *rep = isr_createx(sp.base, sp.cap);
+  if (jw_init(jw, st.cap) < 0) return -1;
+  *rep = isr_createx(st.base, st.cap);
   if (!*rep) return -1;
   copy->report = *rep;
-  isr_setsupp(*rep, sp.smin, sp.smax);
-  isr_setsize(*rep, sp.zmin, sp.zmax);
-  if (isr_settarg(*rep, sp.target, sp.mode, -1) < 0) return -1;
+  isr_setsupp(*rep, st.smin, st.smax);
+  isr_setsize(*rep, st.zmin, st.zmax);
+  if (isr_settarg(*rep, st.target, st.mode, -1) < 0) return -1;
   if (isr_setup(*rep) < 0) return -1;
   return 0;
 }
@@ -223,7 +223,7 @@ int init_worker(Worker *w, Shared *sh)
 {
   w->sh  = sh;
   w->pos = 0;
-  if (init_copy(rep_spec(sh->ecl), &w->ecl, &w->rep, &w->jw) < 0) return -1;
+  if (init_copy(rep_settings(sh->ecl), &w->ecl, &w->rep, &w->jw) < 0) return -1;
   if (sh->counting && (pool_attach(w->rep, sh->ecl->report) < 0)) return -1;
   w->ecl.par = w;
   return 0;
@@ -267,7 +267,7 @@ struct Top {
 
 struct TopShared {
   EclatMiner *ecl;
-  RepSpec     spec;                   /* the workers' reporters */
+  RepSettings settings;               /* the workers' reporters */
   bool        counting;
   Top         top;
   Pool        pool;
@@ -465,7 +465,7 @@ void top_run(TopWorker *w)
   TopShared *sh = w->sh;
   Pool *pool = &sh->pool;
   Top *t = &sh->top;
-  if ((init_copy(sh->spec, &w->ecl, &w->rep, &w->jw) < 0)
+  if ((init_copy(sh->settings, &w->ecl, &w->rep, &w->jw) < 0)
   ||  (sh->counting && (pool_attach(w->rep, sh->ecl->report) < 0))) {
     pool->failed.store(1); pool_wake(pool); return; }
   if (!sh->counting) isr_setjourn(w->rep, jw_journal, &w->jw);
@@ -504,7 +504,7 @@ int mine_top(EclatMiner *ecl, int nt, bool final)
 {
   ItemSetReporter *rep = ecl->report;
   TopShared sh;
-  sh.ecl = ecl; sh.counting = false; sh.spec = rep_spec(ecl);
+  sh.ecl = ecl; sh.counting = false; sh.settings = rep_settings(ecl);
   sh.top.mem = nullptr; sh.top.order = nullptr;
   pool_clear(&sh.pool);
   TopWorker *ws = nullptr;
@@ -555,7 +555,7 @@ int mine_top(EclatMiner *ecl, int nt, bool final)
    the walk is used. */
 struct OdroShared {
   EclatMiner *ecl;
-  RepSpec     spec;
+  RepSettings settings;
   bool        counting;
   bool        machine;                /* position 0 is the machine's */
   OdroLevel   lv;                     /* the top level (read only) */
@@ -599,7 +599,7 @@ void *odro_work(void *data)
   int n = tbg_itemcnt(sh->ecl->bag);
   Delivery d; d.mem = nullptr;
   int *cnt = nullptr;
-  bool ok = (init_copy(sh->spec, &w->ecl, &w->rep, &w->jw) >= 0)
+  bool ok = (init_copy(sh->settings, &w->ecl, &w->rep, &w->jw) >= 0)
          && !(sh->counting && (pool_attach(w->rep, sh->ecl->report) < 0));
   if (ok) {
     if (!sh->counting) isr_setjourn(w->rep, jw_journal, &w->jw);
@@ -648,7 +648,7 @@ int odro_build(OdroShared *sh, EclatMiner *b, ItemSetReporter **brep,
 {
   EclatMiner *ecl = sh->ecl;
   int n = tbg_itemcnt(ecl->bag);
-  if (init_copy(sh->spec, b, brep, bjw) < 0) return -1;
+  if (init_copy(sh->settings, b, brep, bjw) < 0) return -1;
   if (dlv_alloc(b, n, d) < 0) return -1;
   b->cnts = d->cnts; b->work1 = d->htab;
   b->buf = d->cnts + 3 * ((size_t)n + 1);
@@ -700,7 +700,7 @@ int mine_odro(EclatMiner *ecl, int nt, bool final)
   int res;
   if (start(ecl, &res) <= 0) return res;
   OdroShared sh;
-  sh.ecl = ecl; sh.counting = false; sh.spec = rep_spec(ecl);
+  sh.ecl = ecl; sh.counting = false; sh.settings = rep_settings(ecl);
   sh.cost = nullptr; sh.order = nullptr; sh.nbr = sh.npex0 = 0; sh.machine = false;
   sh.lv.idx = nullptr; sh.lv.tbuf = nullptr; sh.lv.nls = nullptr;
   pool_clear(&sh.pool);
