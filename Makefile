@@ -40,7 +40,7 @@ test-asan: setup
 test-tsan: setup
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_TSAN=ON -DTARVO_SANITIZE=OFF -DTARVO_JAVA=OFF -DTARVO_TESTS=ON
 	cmake --build build-tsan -j $(JOBS) --target tarvo_tsan_tests
-	cd build-tsan && ctest --output-on-failure -R '^tsan$$'
+	cd build-tsan && ctest --output-on-failure -j $(JOBS) -R '^tsan\.'
 
 # The main job: build everything, generate a market-basket data set with
 # product names (planted buying patterns in Zipf-distributed noise) and mine

@@ -384,6 +384,15 @@ struct RealCase { const char *file; double supp; int target; uint64_t count; };
 
 TEST(ParallelFpGrowth, RealDataCountsWithOneAndAllThreads) {
   const RealCase cases[] = {
+#if defined(__SANITIZE_THREAD__)        /* the same runs at higher supports */
+    { "mushroom.dat.gz", 20, TARGET_FREQUENT,  53583 },
+    { "mushroom.dat.gz", 20, TARGET_CLOSED,     1197 },
+    { "mushroom.dat.gz", 20, TARGET_MAXIMAL,     158 },
+    { "chess.dat.gz",    75, TARGET_CLOSED,    11525 },
+    { "chess.dat.gz",    75, TARGET_MAXIMAL,     489 },
+    { "T10I4D100K.dat.gz", 0.3, TARGET_CLOSED,   4509 },
+    { "T10I4D100K.dat.gz", 0.3, TARGET_MAXIMAL,  1293 },
+#else
     { "mushroom.dat.gz", 10, TARGET_FREQUENT, 574431 },
     { "mushroom.dat.gz", 10, TARGET_CLOSED,     4885 },
     { "mushroom.dat.gz", 10, TARGET_MAXIMAL,     547 },
@@ -391,6 +400,7 @@ TEST(ParallelFpGrowth, RealDataCountsWithOneAndAllThreads) {
     { "chess.dat.gz",    60, TARGET_MAXIMAL,    3323 },
     { "T10I4D100K.dat.gz", 0.05, TARGET_CLOSED, 46993 },
     { "T10I4D100K.dat.gz", 0.05, TARGET_MAXIMAL, 12062 },
+#endif
   };
   int all = fpg_cores() > 2 ? fpg_cores() : 4;
   /* maximal sets of the dense data pick the journals, the rest the

@@ -109,7 +109,9 @@ TEST(ParallelWrite, TheSameLinesAsOneThread)
     if (TSAN && !c.shared) continue;
     TrRequest r;
     tr_init(&r);
-    r.entry = c.entry; r.target = c.target; r.supp = (SANITIZED && c.supp < 20) ? 2 * c.supp : c.supp;
+    r.entry = c.entry; r.target = c.target; r.supp = c.supp;
+    if (SANITIZED && c.supp < 20)       /* (closed sets cost the most per line) */
+      r.supp = (c.target == TARGET_CLOSED ? 4 : 2) * c.supp;
     if (c.variant >= 0) r.variant = c.variant;
     if (c.mode >= 0) r.mode = c.mode;
     for (int i = 0; i < 100; i++) names[i] = c.names ? texts[i].c_str() : nullptr;
