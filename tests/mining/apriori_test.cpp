@@ -380,8 +380,13 @@ Outcome mine_file(const std::string &file, const Job &r)
 TEST(Apriori, RealDataCounts) {
   /* (closed and maximal sets take seconds here: they are benchmark cells) */
   const RealCase cases[] = {
+#if defined(__SANITIZE_ADDRESS__)        /* the same runs at higher supports */
+    { "mushroom.dat.gz", 20, TARGET_FREQUENT,  53583 },
+    { "chess.dat.gz",    70, TARGET_FREQUENT,  48731 },
+#else
     { "mushroom.dat.gz", 10, TARGET_FREQUENT, 574431 },
     { "chess.dat.gz",    60, TARGET_FREQUENT, 254944 },
+#endif
   };
   for (const RealCase &c : cases)
     for (int mode : { APR_DEFAULT, APR_PERFECT | APR_POST }) {

@@ -268,6 +268,15 @@ struct RealCase { const char *file; double supp; int target; int variant; int mo
 TEST(ParallelEclat, RealDataCountsWithOneAndAllThreads) {
   constexpr int D = ECL_DEFAULT;
   const RealCase cases[] = {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)   /* at higher supports */
+    { "mushroom.dat.gz",   20,   TARGET_FREQUENT, ECL_AUTO,   D,  53583 },
+    { "mushroom.dat.gz",   20,   TARGET_CLOSED,   ECL_AUTO,   D,   1197 },
+    { "mushroom.dat.gz",   20,   TARGET_MAXIMAL,  ECL_LISTS,  D | ECL_HORZ, 158 },
+    { "chess.dat.gz",      75,   TARGET_CLOSED,   ECL_AUTO,   D,  11525 },
+    { "chess.dat.gz",      75,   TARGET_MAXIMAL,  ECL_RANGES, D,    489 },
+    { "T10I4D100K.dat.gz", 0.3,  TARGET_CLOSED,   ECL_AUTO,   D,   4509 },
+    { "T10I4D100K.dat.gz", 0.3,  TARGET_MAXIMAL,  ECL_LISTS,  D | ECL_HORZ, 1293 },
+#else
     { "mushroom.dat.gz",   10,   TARGET_FREQUENT, ECL_AUTO,   D, 574431 },
     { "mushroom.dat.gz",   10,   TARGET_CLOSED,   ECL_AUTO,   D,   4885 },
     { "mushroom.dat.gz",   10,   TARGET_MAXIMAL,  ECL_LISTS,  D | ECL_HORZ, 547 },
@@ -275,6 +284,7 @@ TEST(ParallelEclat, RealDataCountsWithOneAndAllThreads) {
     { "chess.dat.gz",      60,   TARGET_MAXIMAL,  ECL_RANGES, D,   3323 },
     { "T10I4D100K.dat.gz", 0.05, TARGET_CLOSED,   ECL_AUTO,   D,  46993 },
     { "T10I4D100K.dat.gz", 0.05, TARGET_MAXIMAL,  ECL_LISTS,  D | ECL_HORZ, 12062 },
+#endif
   };
   int all = fpg_cores() > 2 ? fpg_cores() : 4;
   for (const RealCase &c : cases)

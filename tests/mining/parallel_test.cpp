@@ -384,7 +384,7 @@ struct RealCase { const char *file; double supp; int target; uint64_t count; };
 
 TEST(ParallelFpGrowth, RealDataCountsWithOneAndAllThreads) {
   const RealCase cases[] = {
-#if defined(__SANITIZE_THREAD__)        /* the same runs at higher supports */
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)   /* at higher supports */
     { "mushroom.dat.gz", 20, TARGET_FREQUENT,  53583 },
     { "mushroom.dat.gz", 20, TARGET_CLOSED,     1197 },
     { "mushroom.dat.gz", 20, TARGET_MAXIMAL,     158 },
