@@ -6,6 +6,8 @@
    over the frequent items and merged; small conditional databases go to
    the 16-items machine.  For closed and maximal sets the variant judges
    the sets itself through the transactions (rec_odcm). */
+#include <cstring>
+
 #include "mining/eclat/ecl_int.h"
 #include "data/tatree.h"
 
@@ -314,18 +316,25 @@ int dlv_make(EclatMiner *ecl, int n, const int *occ, size_t tab, Delivery *d)
   size_t bytes = ((size_t)n + 1) * (sizeof(DeliveryList) + sizeof(DeliveryList*))
                + (total + tab) * sizeof(Transaction*)
                + (4 * ((size_t)n + 1) + (size_t)tbg_max(ecl->bag) + 1) * sizeof(int);
-  char *mem = (char*)tv_calloc(bytes, 1);
+  /* Only the lists, the hash table and the counters are zeroed: the room
+     of the lists is written before it is read.  (A calloc'ed block would
+     map the zero page for the counters, which are read first, and then
+     copy it on the first write, flushing the TLB of every CPU.) */
+  char *mem = (char*)tv_malloc(bytes);
   d->mem = mem;
   if (!mem) return -1;
   d->lists = (DeliveryList*)mem;
   d->ls    = (DeliveryList**)(d->lists + n + 1);
   d->htab  = (Transaction**)(d->ls + n + 1);
+  memset(d->htab, 0, tab * sizeof(Transaction*));
   Transaction **p = d->htab + tab;
   for (int i = 0; i <= n; i++) {
-    d->lists[i].item = i; d->lists[i].tracts = p; p += occ[i];
-    d->ls[i] = d->lists + i;
+    DeliveryList *l = d->lists + i;
+    l->item = i; l->supp = l->cnt = 0; l->tracts = p; p += occ[i];
+    d->ls[i] = l;
   }
   d->cnts = (int*)p;
+  memset(d->cnts, 0, (4 * ((size_t)n + 1) + (size_t)tbg_max(ecl->bag) + 1) * sizeof(int));
   return 0;
 }
 

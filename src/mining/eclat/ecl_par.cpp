@@ -248,6 +248,8 @@ void free_worker(Worker *w) { free_copy(w->rep, &w->jw); }
    largest branch. */
 struct Top {
   int n, slices;                      /* items, slices of the bag */
+  int pieces;                         /* 2 MB pieces of mem to zero */
+  std::atomic<int> take0{0}, done0{0};  /* zeroing: pieces taken, done */
   std::atomic<int> take1{0}, done1{0};  /* counting: slices taken, done */
   std::atomic<int> take2{0}, done2{0};  /* delivery: slices taken, done */
   int *cnt;                           /* slices x n: counts, then offsets */
@@ -263,6 +265,7 @@ struct Top {
   int *pex0, npex0;                   /* perfect extensions of the empty set */
   int max;                            /* largest support of a branch */
   void *mem;
+  size_t bytes;                       /* of mem */
 };
 
 struct TopShared {
@@ -280,6 +283,8 @@ struct TopWorker {
   JournalWriter    jw;
 };
 
+constexpr size_t PIECE = (size_t)1 << 21;
+
 int top_alloc(Top *t, const EclatMiner *ecl, int slices)
 {
   int n = tbg_itemcnt(ecl->bag);
@@ -289,10 +294,11 @@ int top_alloc(Top *t, const EclatMiner *ecl, int slices)
                + (size_t)n * (sizeof(DeliveryList) + sizeof(double) + 4 * sizeof(int))
                + (size_t)slices * sizeof(int) + (n + 1) * sizeof(int)
                + ext * sizeof(Transaction*) + 64;
-  char *m = (char*)tv_calloc(bytes, 1);
-  t->mem = m;
+  char *m = (char*)tv_malloc(bytes);
+  t->mem = m; t->bytes = bytes;
   if (!m) return -1;
   t->n = n; t->slices = slices;
+  t->pieces = (int)((((uintptr_t)m & (PIECE - 1)) + bytes + PIECE - 1) / PIECE);
   t->order = nullptr; t->nbr = t->npex0 = t->max = 0;
   t->cost   = (double*)m;        m += sn * sizeof(double);
   t->bcost  = (double*)m;        m += (size_t)n * sizeof(double);
@@ -308,6 +314,22 @@ int top_alloc(Top *t, const EclatMiner *ecl, int slices)
 }
 
 void top_free(Top *t) { tv_free(t->order); tv_free(t->mem); }
+
+/* Zeroes piece k of the block: the part of it in the k-th 2 MB run of
+   addresses.  The block is fresh memory; were it calloc'ed, the counters
+   would be read before written (mapping the zero page, then a copy on
+   write with a TLB flush on every CPU), and the delivery would write the
+   lists' pages first from every worker at once (contending for the
+   page-table lock of each 2 MB run).  Zeroing it in whole runs, one thread
+   to a run, maps every page once for writing without contention. */
+void zero_piece(Top *t, int k)
+{
+  uintptr_t lo = (uintptr_t)t->mem, hi = lo + t->bytes;
+  uintptr_t a = (lo & ~(uintptr_t)(PIECE - 1)) + (uintptr_t)k * PIECE, b = a + PIECE;
+  if (a < lo) a = lo;
+  if (b > hi) b = hi;
+  if (a < b) memset((void*)a, 0, b - a);
+}
 
 /* the transactions of slice s */
 void slice(const Top *t, const TransactionBag *bag, int s, int *lo, int *hi)
@@ -412,10 +434,11 @@ int classify_top(Top *t, const EclatMiner *ecl)
   return t->order ? 0 : -1;
 }
 
-/* The stages of the build are two more positions of the pool, after the
-   branches: pool_wait(stage(t, 1)) waits until the lists are laid out,
-   stage(t, 2) until the top level is ready. */
-int stage(const Top *t, int k) { return t->n + k - 1; }
+/* The stages of the build are three more positions of the pool, after
+   the branches: pool_wait(stage(t, 0)) waits until the block is zeroed,
+   stage(t, 1) until the lists are laid out, stage(t, 2) until the top
+   level is ready. */
+int stage(const Top *t, int k) { return t->n + k; }
 
 /* marks the top level ready, with every position without a branch */
 void top_ready(TopShared *sh)
@@ -432,6 +455,13 @@ bool build_top(TopShared *sh)
 {
   Top *t = &sh->top;
   const EclatMiner *ecl = sh->ecl;
+  for (int k; (k = t->take0.fetch_add(1)) < t->pieces; ) {
+    if (!pool_ok(&sh->pool)) return false;
+    zero_piece(t, k);
+    if (t->done0.fetch_add(1, std::memory_order_acq_rel) + 1 == t->pieces)
+      pool_done(&sh->pool, stage(t, 0));
+  }
+  if (!pool_wait(&sh->pool, stage(t, 0))) return false;
   for (int s; (s = t->take1.fetch_add(1)) < t->slices; ) {
     if (!pool_ok(&sh->pool) || !count_slice(t, ecl->bag, s)) return false;
     if (t->done1.fetch_add(1, std::memory_order_acq_rel) + 1 == t->slices) {
@@ -472,9 +502,10 @@ void top_run(TopWorker *w)
   if (!build_top(sh)) return;
   for (int k = 0; k < t->npex0; k++) isr_addpex(w->rep, t->pex0[k]);
   Delivery d;                           /* list n lends its room to the others */
-  int *cnt = (int*)tv_calloc(2 * (size_t)t->n, sizeof(int));
+  int *cnt = (int*)tv_malloc(2 * (size_t)t->n * sizeof(int));
   if (!cnt || (dlv_make(&w->ecl, t->n, t->occ, 0, &d) < 0)) {
     tv_free(cnt); pool->failed.store(1); return; }
+  memset(cnt, 0, (size_t)t->n * sizeof(int));   /* (touched: written first) */
   w->ecl.cnts = d.cnts;
   w->ecl.buf  = d.cnts + 3 * ((size_t)t->n + 1);
   for (;;) {
@@ -509,7 +540,7 @@ int mine_top(EclatMiner *ecl, int nt, bool final)
   pool_clear(&sh.pool);
   TopWorker *ws = nullptr;
   if ((top_alloc(&sh.top, ecl, nt) >= 0)
-  &&  (pool_init(&sh.pool, sh.top.n + 2, nt) >= 0))
+  &&  (pool_init(&sh.pool, sh.top.n + 3, nt) >= 0))
     ws = (TopWorker*)tv_calloc((size_t)nt, sizeof(TopWorker));
   int r = -1;
   if (ws) {
