@@ -221,10 +221,11 @@ void dirty_heap()
   }
 }
 
-/* The shared top level of the checks lies in one block that the workers
-   zero in 2 MB pieces: on data whose block spans several pieces, mined
-   in memory the allocator hands out again (not zero), the sets of one
-   thread, replayed and counted. */
+/* The shared top level of the checks lies in one block taken without
+   zeroing: the workers zero the counters of their slices and map the
+   lists' room in 2 MB runs.  On data whose lists span several runs, in
+   memory the allocator hands out again (not zero), more slices than
+   threads: the sets of one thread, replayed and counted. */
 TEST(ParallelEclat, SharedTopLevelInReusedMemory) {
   DataSet d = ref::sparse_data(7, 3000, 50000, 12);
   TransactionBag *bag = ref::make_bag(d);

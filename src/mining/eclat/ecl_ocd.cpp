@@ -239,6 +239,7 @@ int *deliver_touched(DeliveryList *const *ls, const DeliveryList *l, int r, int 
   if (!idx) { *n = -1; return nullptr; }
   int c = 0;
   for (int k = 0; k < l->cnt; k++) {
+    if (k + 16 < l->cnt) __builtin_prefetch(l->tracts[k + 16]);
     Transaction *t = l->tracts[k];
     int w = ta_wgt(t);
     if (w <= 0) continue;
