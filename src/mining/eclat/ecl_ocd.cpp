@@ -227,16 +227,26 @@ struct Tracts {
    compared with it, returns nullptr and *n = r: then all lists below r
    are to be visited.  On data with many items a level
    touches few of them, and visiting all r lists per level would cost more
-   than the search.  A null result with *n < 0: out of memory. */
-int *deliver_touched(DeliveryList *const *ls, const DeliveryList *l, int r, int *n)
+   than the search.  The array lies on the stack st (*own false: given
+   back by resetting st->top) or, where st has no room, in a block of its
+   own (*own true).  A null result with *n < 0: out of memory. */
+int *deliver_touched(DeliveryList *const *ls, const DeliveryList *l, int r, int *n,
+                     IdxStack *st, bool *own)
 {
   size_t max = 0;
+  *own = false;
   if (r > 64)
     for (int k = 0; k < l->cnt; k++) max += (size_t)ta_size(l->tracts[k]);
   if ((r <= 64) || (max > (size_t)r / 8)) {
     deliver(ls, l, r, nullptr); *n = r; return nullptr; }
-  int *idx = (int*)tv_malloc((max + 1) * sizeof(int));
-  if (!idx) { *n = -1; return nullptr; }
+  size_t need = max + 1;                /* (max <= r / 8 here) */
+  int *idx;
+  if (st && (st->cap - st->top >= need)) { idx = st->base + st->top; st->top += need; }
+  else {
+    idx = (int*)tv_malloc(need * sizeof(int));
+    if (!idx) { *n = -1; return nullptr; }
+    *own = true;
+  }
   int c = 0;
   for (int k = 0; k < l->cnt; k++) {
     if (k + 16 < l->cnt) __builtin_prefetch(l->tracts[k + 16]);
@@ -260,8 +270,11 @@ int rec_odcm(EclatMiner *ecl, DeliveryList *const *ls, const DeliveryList *l, in
 {
   if (sig_aborted()) return -1;
   ItemSetReporter *rep = ecl->report;
+  IdxStack *st = static_cast<IdxStack*>(ecl->work2);
+  size_t top = st ? st->top : 0;
   int cnt;
-  int *idx = deliver_touched(ls, l, r, &cnt);
+  bool own;
+  int *idx = deliver_touched(ls, l, r, &cnt, st, &own);
   if (cnt < 0) return -1;
   auto at = [&](int k) { return idx ? idx[k] : k; };
   int pex = (ecl->mode & ECL_PERFECT) ? l->supp : INT_MAX;
@@ -281,7 +294,8 @@ int rec_odcm(EclatMiner *ecl, DeliveryList *const *ls, const DeliveryList *l, in
     empty(x);
   }
   for (int k = 0; k < cnt; k++) empty(ls[at(k)]);
-  tv_free(idx);
+  if (own) tv_free(idx);
+  else if (st) st->top = top;
   return (res < 0) ? -1 : max;
 }
 
@@ -362,6 +376,16 @@ int dlv_alloc(EclatMiner *ecl, int n, Delivery *d)
 
 void dlv_free(Delivery *d) { tv_free(d->mem); d->mem = nullptr; }
 
+IdxStack *idx_stack(int n)
+{
+  size_t cap = 8 * ((size_t)n + 1) + 1024;   /* 64 levels of n / 8 lists */
+  IdxStack *st = (IdxStack*)tv_malloc(sizeof(IdxStack) + cap * sizeof(int));
+  if (!st) return nullptr;
+  st->base = reinterpret_cast<int*>(st + 1);
+  st->cap = cap; st->top = 0;
+  return st;
+}
+
 } // namespace tarvo::ecl
 
 extern "C" int eclat_ocd(EclatMiner *ecl)
@@ -384,8 +408,12 @@ extern "C" int eclat_ocd(EclatMiner *ecl)
   bool report = true;
   if (r >= 0) {
     if (ecl->mode & (ECL_HORZ | ECL_VERT)) {
-      r = rec_odcm(ecl, d.ls, all, n);
+      IdxStack *st = idx_stack(n);
+      ecl->work2 = st;
+      r = st ? rec_odcm(ecl, d.ls, all, n) : -1;
       report = (r >= 0) && report_empty(ecl, r);
+      tv_free(st);
+      ecl->work2 = nullptr;
     }
     else if (ecl->mode & ECL_REORDER) r = rec_odro(ecl, d.ls, all, n);
     else r = rec_odfx(ecl, d.ls, all, n);

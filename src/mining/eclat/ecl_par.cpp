@@ -520,8 +520,10 @@ void top_run(TopWorker *w)
   for (int k = 0; k < t->npex0; k++) isr_addpex(w->rep, t->pex0[k]);
   Delivery d;                           /* list n lends its room to the others */
   int *cnt = (int*)tv_malloc(2 * (size_t)t->n * sizeof(int));
-  if (!cnt || (dlv_make(&w->ecl, t->n, t->occ, 0, &d) < 0)) {
-    tv_free(cnt); pool->failed.store(1); return; }
+  IdxStack *st = cnt ? idx_stack(t->n) : nullptr;
+  if (!st || (dlv_make(&w->ecl, t->n, t->occ, 0, &d) < 0)) {
+    tv_free(st); tv_free(cnt); pool->failed.store(1); return; }
+  w->ecl.work2 = st;
   memset(cnt, 0, (size_t)t->n * sizeof(int));   /* (touched: written first) */
   w->ecl.cnts = d.cnts;
   w->ecl.buf  = d.cnts + 3 * ((size_t)t->n + 1);
@@ -540,8 +542,9 @@ void top_run(TopWorker *w)
     pool_done(pool, p);
   }
   dlv_free(&d);
+  tv_free(st);
   tv_free(cnt);
-  return;
+  w->ecl.work2 = nullptr;
 }
 
 void add_pex0(const TopShared *sh, ItemSetReporter *rep)
