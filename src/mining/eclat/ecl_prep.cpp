@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <pthread.h>
 #include <sched.h>
 
 #include "mining/eclat/ecl_int.h"
+#include "util/forkjoin.h"
 
 namespace {
 
@@ -221,12 +221,9 @@ bool prep_checks(TransactionBag *bag, int dir, bool reduce, int threads)
   }
   job.tasks[job.phases++] = threads;
   for (int p = 0; p < job.phases; p++) { job.take[p].store(0); job.done[p].store(0); }
-  pthread_t tids[MAXPREP];
-  int started = 0;
-  for (; started < threads - 1; started++)
-    if (pthread_create(&tids[started], nullptr, prep_work, &job) != 0) break;
-  prep_work(&job);                      /* this thread takes tasks too */
-  for (int k = 0; k < started; k++) pthread_join(tids[k], nullptr);
+  /* (the calling thread takes tasks too; a task left to it after its own
+     run finds nothing left to take) */
+  tarvo::fork_join(threads, [&job](int) { prep_work(&job); });
   tv_free(keys);
   return true;
 }
