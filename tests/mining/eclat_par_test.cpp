@@ -232,6 +232,7 @@ TEST(ParallelEclat, SharedTopLevelInReusedMemory) {
   ASSERT_GT((size_t)tbg_extent(bag) * sizeof(void*), size_t(1) << 21);   /* pieces */
   tbg_delete(bag, 1);
   for (int target : { ref::CLOSED, ref::MAXIMAL }) {
+    if (TSAN && (target == ref::MAXIMAL)) continue;   /* the races, not the size */
     EclRun r;
     r.p.target = target; r.p.supp = -6; r.p.zmin = 1;
     r.threads = 1;
@@ -240,6 +241,7 @@ TEST(ParallelEclat, SharedTopLevelInReusedMemory) {
     ASSERT_GT(one.got.sets.size(), 1000u);
     for (int threads : { 3, 8 })
       for (bool counted : { false, true }) {
+        if (TSAN && ((threads != 8) || counted)) continue;
         r.threads = threads; r.count_only = counted;
         dirty_heap();
         Outcome o = mine(ref::make_bag(d), r);
