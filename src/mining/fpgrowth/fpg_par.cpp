@@ -109,6 +109,7 @@ struct Shared {
   int              npex0;             /* set, most recent first */
   bool             sorted;            /* the items sorted on the threads */
   bool             solo;              /* the calling thread prepares alone */
+  bool             spin;              /* waits spin first (await) */
   Stage            stages[MAXSTAGE];  /* by number (0 unused) */
   std::atomic<int> open{0};           /* the last stage opened */
   std::atomic<int> ready{0};          /* workers that ended their set-up */
@@ -150,12 +151,16 @@ double now_ms()
    between stages are short (the caller's sums, the branch order), so a
    thread spins for a while before it sleeps: a sleeping thread, woken by
    the broadcast, waited for a processor for up to 15 ms on a busy
-   machine, and every stage waited for the last of them. */
+   machine, and every stage waited for the last of them.  Only on data
+   large enough to be prepared in stages by default and with a processor
+   for every thread (sh->spin): on small data the spinning took ten times
+   the processor time of the rest, and a spinning thread without a
+   processor of its own keeps the others from theirs. */
 constexpr double SPIN_MS = 1.0;
-bool await(Pool *p, const std::atomic<int> *v, int target)
+bool await(Pool *p, const std::atomic<int> *v, int target, bool spin)
 {
   double end = -1;
-  for (int k = 0; v->load(std::memory_order_acquire) < target; k++) {
+  for (int k = 0; spin && (v->load(std::memory_order_acquire) < target); k++) {
     if (!pool_ok(p)) return false;
     if ((k & 63) == 63) {
       double t = now_ms();
@@ -202,7 +207,7 @@ bool stage(Shared *sh, int *stg, Task t, int nsl)
   pool_open(&sh->pool, (*stg)++);       /* wakes the sleeping workers */
   if (t == T_MINE) return true;
   run_slices(sh, st);
-  return await(&sh->pool, &st->done, nsl);
+  return await(&sh->pool, &st->done, nsl, sh->spin);
 }
 
 void free_branch_state(Worker *w)
@@ -307,7 +312,7 @@ void *work(void *data)
   if (!ok) pool->failed.store(1);
   sh->ready.fetch_add(1, std::memory_order_acq_rel);
   pool_wake(pool);
-  if (ok) for (int s = 1; (s < MAXSTAGE) && await(pool, &sh->open, s); s++) {
+  if (ok) for (int s = 1; (s < MAXSTAGE) && await(pool, &sh->open, s, sh->spin); s++) {
     Stage *st = &sh->stages[s];
     if (st->task == T_MINE) {
       if (init_branches(w) < 0) pool->failed.store(1);
@@ -407,6 +412,7 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
   sh.tree = nullptr; sh.pd = nullptr; sh.pb = nullptr;
   sh.order = nullptr; sh.counting = false; sh.sorted = false;
   sh.solo = par_alone(fpg->bag);
+  sh.spin = (tbg_extent(fpg->bag) >= SOLO) && (nt < fpg_cores());
   Worker *ws = nullptr;
   pool_clear(&sh.pool);
   r = -1;
@@ -421,7 +427,7 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
   /* every worker set up before the caller's reporter changes (the
      workers read it while they set themselves up); after a failure the
      reporter is left alone until the join */
-  if ((r >= 0) && !await(&sh.pool, &sh.ready, sh.pool.nt)) r = -1;
+  if ((r >= 0) && !await(&sh.pool, &sh.ready, sh.pool.nt, sh.spin)) r = -1;
   bool decided = (r >= 0) && sh.pd;     /* closed/maximal: branch-local */
   if (decided) isr_decided(rep, 1);
   /* the workers count or write for themselves when their own decision is
