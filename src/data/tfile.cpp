@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -335,7 +336,8 @@ int slurp_threads(int fd, int threads, unsigned char **out, size_t *len)
    reader gives it); finally the pieces' name numbers are replaced in place
    and their transactions copied into the file's offsets and weights (on the
    threads), and the items moved down to close the gaps between the regions
-   (in file order, one move per piece).  Copying the items into a new array
+   (on the threads too, each piece once the pieces in its way have moved:
+   one after the other these moves took a fifth of the time on 8 threads).  Copying the items into a new array
    instead took as long as parsing them on 8 threads. */
 std::atomic<size_t> piece_bytes{0};      /* forced piece size (tests), 0: by size */
 
@@ -434,6 +436,25 @@ void copy_piece(const Piece &q, TaFile *f, size_t c, size_t l)
   }
 }
 
+/* Piece i's items down to their place at items + to, once the earlier
+   pieces whose regions the place overlaps have left them (moved[j] set);
+   then moved[i].  The place lies below the regions of the later pieces,
+   so only earlier ones can be in the way: the pieces are taken in file
+   order, and a thread waits only for pieces taken before its own, so the
+   moves run side by side and never wait for each other in a circle. */
+void move_piece(Piece *ps, size_t i, int *items, size_t to, unsigned char *moved)
+{
+  size_t n = ps[i].p.len;
+  if (to != ps[i].at) {
+    for (size_t j = i; j-- > 0 && ps[j + 1].at > to; )
+      if (ps[j].at < to + n && ps[j].at + ps[j].p.len > to)
+        while (!std::atomic_ref<unsigned char>(moved[j]).load(std::memory_order_acquire))
+          sched_yield();
+    std::memmove(items + to, items + ps[i].at, n * sizeof(int));
+  }
+  std::atomic_ref<unsigned char>(moved[i]).store(1, std::memory_order_release);
+}
+
 int parse_threads(const unsigned char *s, size_t n, int wgtcol, int threads, TaFile *f,
                   TfError *err)
 {
@@ -488,21 +509,23 @@ int parse_threads(const unsigned char *s, size_t n, int wgtcol, int threads, TaF
   int rc = merge(ps, k, wgtcol, f, g, err);
   g.release();
   if (rc == 0) {
-    size_t *cs = (size_t *)tv_malloc(2 * (k + 1) * sizeof(size_t));
+    size_t *cs = (size_t *)tv_malloc(2 * (k + 1) * sizeof(size_t) + k);
+    unsigned char *moved = cs ? (unsigned char *)(cs + 2 * (k + 1)) : nullptr;
     if (!cs) rc = nomem_err(err);
     else {
       cs[0] = cs[1] = 0;
+      std::memset(moved, 0, k);
       for (size_t i = 0; i < k; i++) {   /* where each piece goes */
         cs[2 * i + 2] = cs[2 * i] + (size_t)ps[i].part.cnt;
         cs[2 * i + 3] = cs[2 * i + 1] + ps[i].p.len;
       }
       next = 0;
       tarvo::fork_join(nt, [&](int) {
-        for (size_t i; (i = next.fetch_add(1)) < k; ) copy_piece(ps[i], f, cs[2 * i], cs[2 * i + 1]);
+        for (size_t i; (i = next.fetch_add(1)) < k; ) {
+          copy_piece(ps[i], f, cs[2 * i], cs[2 * i + 1]);
+          move_piece(ps, i, items, cs[2 * i + 1], moved);
+        }
       });
-      for (size_t i = 0; i < k; i++)     /* down to their places, in order */
-        if (cs[2 * i + 1] != ps[i].at)
-          std::memmove(items + cs[2 * i + 1], items + ps[i].at, ps[i].p.len * sizeof(int));
       size_t len = cs[2 * k + 1];
       int *fit = (int *)tv_realloc(items, (len + 1) * sizeof(int));
       f->items = fit ? fit : items;      /* (a failed shrink keeps the block) */

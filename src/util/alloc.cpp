@@ -4,8 +4,11 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
+
+constexpr size_t TOUCH = (size_t)64 << 10;   /* tv_calloc clears from here on */
 
 std::atomic<long> live{0};      // blocks handed out and not yet freed
 std::atomic<long> requests{0};  // requests since the last arming
@@ -44,7 +47,14 @@ void *tv_malloc(size_t size) {
 
 void *tv_calloc(size_t n, size_t size) {
   if (fail_now()) return nullptr;
-  void *p = std::calloc(n ? n : 1, size ? size : 1);
+  if (n == 0) n = 1;
+  if (size == 0) size = 1;
+  if (n > (size_t)-1 / size) return nullptr;   /* (the size overflows) */
+  void *p;
+  if (n * size >= TOUCH) {
+    if ((p = std::malloc(n * size))) std::memset(p, 0, n * size);
+  }
+  else p = std::calloc(n, size);
   if (p) live.fetch_add(1, std::memory_order_relaxed);
   return p;
 }

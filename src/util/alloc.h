@@ -12,6 +12,14 @@
      that a failed or finished call left nothing behind.
    A request counts as an allocation when it is tv_malloc, tv_calloc or
    tv_realloc (also a realloc that moves or grows an existing block).
+   tv_calloc clears blocks from 64 KiB on itself (malloc and memset)
+   instead of taking the fresh zero pages calloc hands out for them: such a
+   page that is read before it is written is copied on its first write,
+   and with several threads of the process running each copy flushes the
+   page from every processor that runs one (on 8 threads those faults took
+   longer than the work that touched the pages).  The block is paid for in
+   full at once: callers that want a big, sparsely touched array of zeros
+   do not use tv_calloc for it.
    The counters are atomic; the functions may be called from any thread. */
 #ifndef TARVO_ALLOC_H
 #define TARVO_ALLOC_H

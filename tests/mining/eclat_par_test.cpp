@@ -15,6 +15,8 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <thread>
 
@@ -202,6 +204,52 @@ TEST(ParallelEclat, SharedTopLevelAgreesOnSparseData) {
                              + std::to_string(nitems) + " ", want));
         }
     }
+  }
+}
+
+/* Leaves the heap full of freed, dirty memory, so that the next large
+   blocks are not fresh (zero) pages from the system: a large block freed
+   raises the allocator's threshold for fresh mappings, the next ones come
+   from the heap and go back to it written. */
+void dirty_heap()
+{
+  free(malloc(size_t(32) << 20));
+  for (size_t mb : { 24, 12, 6 }) {
+    void *p = malloc(mb << 20);
+    if (p) memset(p, 0xa5, mb << 20);
+    free(p);
+  }
+}
+
+/* The shared top level of the checks lies in one block taken without
+   zeroing: the workers zero the counters of their slices and map the
+   lists' room in 2 MB runs.  On data whose lists span several runs, in
+   memory the allocator hands out again (not zero), more slices than
+   threads: the sets of one thread, replayed and counted. */
+TEST(ParallelEclat, SharedTopLevelInReusedMemory) {
+  DataSet d = ref::sparse_data(7, 3000, 50000, 12);
+  TransactionBag *bag = ref::make_bag(d);
+  ASSERT_GT((size_t)tbg_extent(bag) * sizeof(void*), size_t(1) << 21);   /* pieces */
+  tbg_delete(bag, 1);
+  for (int target : { ref::CLOSED, ref::MAXIMAL }) {
+    if (TSAN && (target == ref::MAXIMAL)) continue;   /* the races, not the size */
+    EclRun r;
+    r.p.target = target; r.p.supp = -6; r.p.zmin = 1;
+    r.threads = 1;
+    Outcome one = mine(ref::make_bag(d), r);
+    ASSERT_EQ(one.rc, 0);
+    ASSERT_GT(one.got.sets.size(), 1000u);
+    for (int threads : { 3, 8 })
+      for (bool counted : { false, true }) {
+        if (TSAN && ((threads != 8) || counted)) continue;
+        r.threads = threads; r.count_only = counted;
+        dirty_heap();
+        Outcome o = mine(ref::make_bag(d), r);
+        std::string ctx = "target " + std::to_string(target) + r.str();
+        ASSERT_EQ(o.rc, 0) << ctx;
+        if (counted) EXPECT_EQ(o.count, one.got.sets.size()) << ctx;
+        else EXPECT_TRUE(ref::same_sets(o.got.sets, one.got.sets, ctx));
+      }
   }
 }
 

@@ -65,6 +65,7 @@ struct ParRun {
   bool aborted = false;                 /* the abort flag raised before fpg_mine */
   bool solo = false;                    /* small data prepared by the caller alone
                                            (else in stages on every thread) */
+  int lag = 0;                          /* worker k sets itself up k * lag us late */
 };
 
 struct Result {
@@ -84,7 +85,8 @@ Result mine(TransactionBag *bag, const ParRun &r)
   fpg_setthreads(fpg, r.threads);
   fpg->split = r.split;
   tarvo::fpg::par_setsolo(r.solo ? -1 : 0);
-  struct Restore { ~Restore() { tarvo::fpg::par_setsolo(-1); } } restore;
+  tarvo::fpg::par_setlag(r.lag);
+  struct Restore { ~Restore() { tarvo::fpg::par_setsolo(-1); tarvo::fpg::par_setlag(0); } } restore;
   /* (closed sets on dense data through the filter: decided by the simple
      variant they would stay on one thread) */
   o.rc = fpg_data(fpg, bag, FPG_CMFILTER, 2);
@@ -156,6 +158,11 @@ TEST(ParallelFpGrowth, AgreesWithReferenceForEveryThreadCount) {
         ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p) + " levels", want));
       }
       r.split = PAR_LOCAL;
+      if (seed % 4 == 0) {              /* the later workers come to stages */
+        r.threads = 8; r.lag = 300;     /* done without them; the caller */
+        ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p) + " late workers", want));
+        r.lag = 0;                      /* waits for their set-up */
+      }
       r.solo = true;                    /* the caller prepares alone */
       ASSERT_TRUE(agrees(d, r, ref::context(seed, d, r.p) + " solo", want));
       r.solo = false;

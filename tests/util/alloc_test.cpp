@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 TEST(Alloc, CountsLiveBlocksAndInjectsOneFailure) {
   long base = tv_alloc_live();
   tv_alloc_failat(2);
@@ -38,4 +40,25 @@ TEST(Alloc, FailFromFailsEveryLaterRequestUntilDisarmed) {
   tv_free(a);
   tv_free(b);
   EXPECT_EQ(tv_alloc_live(), base);
+}
+
+// Big blocks are cleared by tv_calloc itself: a block that reuses freed,
+// written memory reads as zeros too, and a size that overflows fails.
+TEST(Alloc, CallocClearsEveryBlockAndRefusesOverflow) {
+  for (size_t bytes : {(size_t)100, (size_t)64 << 10, (size_t)3 << 20}) {
+    for (int round = 0; round < 2; round++) {
+      unsigned char *dirty = (unsigned char*)tv_malloc(bytes);
+      ASSERT_NE(dirty, nullptr);
+      memset(dirty, 0xff, bytes);
+      tv_free(dirty);
+      unsigned char *p = (unsigned char*)tv_calloc(bytes / 4, 4);
+      ASSERT_NE(p, nullptr);
+      size_t nonzero = 0;
+      for (size_t i = 0; i < bytes; i++) nonzero += p[i] != 0;
+      EXPECT_EQ(nonzero, 0u) << bytes << " bytes";
+      tv_free(p);
+    }
+  }
+  EXPECT_EQ(tv_calloc((size_t)-1 / 2, 4), nullptr);
+  EXPECT_EQ(tv_calloc(4, (size_t)-1 / 2), nullptr);
 }

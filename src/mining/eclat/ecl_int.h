@@ -279,6 +279,18 @@ int  odro_branch(EclatMiner *ecl, DeliveryList **ls, const DeliveryList *x, int 
 int  rec_odro(EclatMiner *ecl, DeliveryList **ls, const DeliveryList *l, int r,
               Transaction **room = nullptr, int *occ = nullptr);
 
+/* The indices of the filled lists of rec_odcm's levels, one run per level
+   on the current path, taken and given back in stack order; a worker's (or
+   the one-threaded run's) stack is ecl->work2.  A level that finds no
+   room takes a block of its own. */
+struct IdxStack {
+  int   *base;
+  size_t cap, top;                      /* ints: room, in use */
+};
+/* a stack with room for the levels of a search over n items; null when
+   memory runs out (freed with tv_free) */
+IdxStack *idx_stack(int n);
+
 /* The closed or maximal sets that extend the current set by the item of
    list x (index i; x is only read): x's item is added unless the check
    hides it, and its transactions are delivered to the lists below i in

@@ -6,6 +6,8 @@
    over the frequent items and merged; small conditional databases go to
    the 16-items machine.  For closed and maximal sets the variant judges
    the sets itself through the transactions (rec_odcm). */
+#include <cstring>
+
 #include "mining/eclat/ecl_int.h"
 #include "data/tatree.h"
 
@@ -225,18 +227,29 @@ struct Tracts {
    compared with it, returns nullptr and *n = r: then all lists below r
    are to be visited.  On data with many items a level
    touches few of them, and visiting all r lists per level would cost more
-   than the search.  A null result with *n < 0: out of memory. */
-int *deliver_touched(DeliveryList *const *ls, const DeliveryList *l, int r, int *n)
+   than the search.  The array lies on the stack st (*own false: given
+   back by resetting st->top) or, where st has no room, in a block of its
+   own (*own true).  A null result with *n < 0: out of memory. */
+int *deliver_touched(DeliveryList *const *ls, const DeliveryList *l, int r, int *n,
+                     IdxStack *st, bool *own)
 {
   size_t max = 0;
+  *own = false;
   if (r > 64)
     for (int k = 0; k < l->cnt; k++) max += (size_t)ta_size(l->tracts[k]);
   if ((r <= 64) || (max > (size_t)r / 8)) {
     deliver(ls, l, r, nullptr); *n = r; return nullptr; }
-  int *idx = (int*)tv_malloc((max + 1) * sizeof(int));
-  if (!idx) { *n = -1; return nullptr; }
+  size_t need = max + 1;                /* (max <= r / 8 here) */
+  int *idx;
+  if (st && (st->cap - st->top >= need)) { idx = st->base + st->top; st->top += need; }
+  else {
+    idx = (int*)tv_malloc(need * sizeof(int));
+    if (!idx) { *n = -1; return nullptr; }
+    *own = true;
+  }
   int c = 0;
   for (int k = 0; k < l->cnt; k++) {
+    if (k + 16 < l->cnt) __builtin_prefetch(l->tracts[k + 16]);
     Transaction *t = l->tracts[k];
     int w = ta_wgt(t);
     if (w <= 0) continue;
@@ -257,8 +270,11 @@ int rec_odcm(EclatMiner *ecl, DeliveryList *const *ls, const DeliveryList *l, in
 {
   if (sig_aborted()) return -1;
   ItemSetReporter *rep = ecl->report;
+  IdxStack *st = static_cast<IdxStack*>(ecl->work2);
+  size_t top = st ? st->top : 0;
   int cnt;
-  int *idx = deliver_touched(ls, l, r, &cnt);
+  bool own;
+  int *idx = deliver_touched(ls, l, r, &cnt, st, &own);
   if (cnt < 0) return -1;
   auto at = [&](int k) { return idx ? idx[k] : k; };
   int pex = (ecl->mode & ECL_PERFECT) ? l->supp : INT_MAX;
@@ -278,7 +294,8 @@ int rec_odcm(EclatMiner *ecl, DeliveryList *const *ls, const DeliveryList *l, in
     empty(x);
   }
   for (int k = 0; k < cnt; k++) empty(ls[at(k)]);
-  tv_free(idx);
+  if (own) tv_free(idx);
+  else if (st) st->top = top;
   return (res < 0) ? -1 : max;
 }
 
@@ -314,18 +331,25 @@ int dlv_make(EclatMiner *ecl, int n, const int *occ, size_t tab, Delivery *d)
   size_t bytes = ((size_t)n + 1) * (sizeof(DeliveryList) + sizeof(DeliveryList*))
                + (total + tab) * sizeof(Transaction*)
                + (4 * ((size_t)n + 1) + (size_t)tbg_max(ecl->bag) + 1) * sizeof(int);
-  char *mem = (char*)tv_calloc(bytes, 1);
+  /* Only the lists, the hash table and the counters are zeroed: the room
+     of the lists is written before it is read.  (A calloc'ed block would
+     map the zero page for the counters, which are read first, and then
+     copy it on the first write, flushing the TLB of every CPU.) */
+  char *mem = (char*)tv_malloc(bytes);
   d->mem = mem;
   if (!mem) return -1;
   d->lists = (DeliveryList*)mem;
   d->ls    = (DeliveryList**)(d->lists + n + 1);
   d->htab  = (Transaction**)(d->ls + n + 1);
+  memset(d->htab, 0, tab * sizeof(Transaction*));
   Transaction **p = d->htab + tab;
   for (int i = 0; i <= n; i++) {
-    d->lists[i].item = i; d->lists[i].tracts = p; p += occ[i];
-    d->ls[i] = d->lists + i;
+    DeliveryList *l = d->lists + i;
+    l->item = i; l->supp = l->cnt = 0; l->tracts = p; p += occ[i];
+    d->ls[i] = l;
   }
   d->cnts = (int*)p;
+  memset(d->cnts, 0, (4 * ((size_t)n + 1) + (size_t)tbg_max(ecl->bag) + 1) * sizeof(int));
   return 0;
 }
 
@@ -352,6 +376,16 @@ int dlv_alloc(EclatMiner *ecl, int n, Delivery *d)
 
 void dlv_free(Delivery *d) { tv_free(d->mem); d->mem = nullptr; }
 
+IdxStack *idx_stack(int n)
+{
+  size_t cap = 8 * ((size_t)n + 1) + 1024;   /* 64 levels of n / 8 lists */
+  IdxStack *st = (IdxStack*)tv_malloc(sizeof(IdxStack) + cap * sizeof(int));
+  if (!st) return nullptr;
+  st->base = reinterpret_cast<int*>(st + 1);
+  st->cap = cap; st->top = 0;
+  return st;
+}
+
 } // namespace tarvo::ecl
 
 extern "C" int eclat_ocd(EclatMiner *ecl)
@@ -374,8 +408,12 @@ extern "C" int eclat_ocd(EclatMiner *ecl)
   bool report = true;
   if (r >= 0) {
     if (ecl->mode & (ECL_HORZ | ECL_VERT)) {
-      r = rec_odcm(ecl, d.ls, all, n);
+      IdxStack *st = idx_stack(n);
+      ecl->work2 = st;
+      r = st ? rec_odcm(ecl, d.ls, all, n) : -1;
       report = (r >= 0) && report_empty(ecl, r);
+      tv_free(st);
+      ecl->work2 = nullptr;
     }
     else if (ecl->mode & ECL_REORDER) r = rec_odro(ecl, d.ls, all, n);
     else r = rec_odfx(ecl, d.ls, all, n);

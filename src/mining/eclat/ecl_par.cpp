@@ -248,7 +248,9 @@ void free_worker(Worker *w) { free_copy(w->rep, &w->jw); }
    largest branch. */
 struct Top {
   int n, slices;                      /* items, slices of the bag */
-  std::atomic<int> take1{0}, done1{0};  /* counting: slices taken, done */
+  int pieces;                         /* 2 MB runs of tracts to map */
+  size_t ext;                         /* length of tracts */
+  std::atomic<int> take1{0}, done1{0};  /* counting: tasks taken, done */
   std::atomic<int> take2{0}, done2{0};  /* delivery: slices taken, done */
   int *cnt;                           /* slices x n: counts, then offsets */
   int *wsum;                          /* slices x n: summed weights */
@@ -280,6 +282,20 @@ struct TopWorker {
   JournalWriter    jw;
 };
 
+constexpr size_t PIECE = (size_t)1 << 21;
+
+/* Slices of the bag for nt workers: four per worker, so that a worker
+   that starts late or is held up leaves its share to the others, as far
+   as the slices' counters (16 bytes per item each) stay within 2 MB. */
+int top_slices(const EclatMiner *ecl, int nt)
+{
+  size_t n = (size_t)tbg_itemcnt(ecl->bag);
+  size_t most = ((size_t)2 << 20) / (16 * (n + 1));
+  size_t s = 4 * (size_t)nt;
+  if (s > most) s = most;
+  return (s > (size_t)nt) ? (int)s : nt;
+}
+
 int top_alloc(Top *t, const EclatMiner *ecl, int slices)
 {
   int n = tbg_itemcnt(ecl->bag);
@@ -289,10 +305,10 @@ int top_alloc(Top *t, const EclatMiner *ecl, int slices)
                + (size_t)n * (sizeof(DeliveryList) + sizeof(double) + 4 * sizeof(int))
                + (size_t)slices * sizeof(int) + (n + 1) * sizeof(int)
                + ext * sizeof(Transaction*) + 64;
-  char *m = (char*)tv_calloc(bytes, 1);
+  char *m = (char*)tv_malloc(bytes);
   t->mem = m;
   if (!m) return -1;
-  t->n = n; t->slices = slices;
+  t->n = n; t->slices = slices; t->ext = ext;
   t->order = nullptr; t->nbr = t->npex0 = t->max = 0;
   t->cost   = (double*)m;        m += sn * sizeof(double);
   t->bcost  = (double*)m;        m += (size_t)n * sizeof(double);
@@ -304,10 +320,32 @@ int top_alloc(Top *t, const EclatMiner *ecl, int slices)
   t->occ    = (int*)m;           m += ((size_t)n + 1) * sizeof(int);
   t->br     = (int*)m;           m += (size_t)n * sizeof(int);
   t->pex0   = (int*)m;
+  uintptr_t a = (uintptr_t)t->tracts;
+  t->pieces = (int)(((a & (PIECE - 1)) + ext * sizeof(Transaction*) + PIECE - 1) / PIECE);
   return 0;
 }
 
 void top_free(Top *t) { tv_free(t->order); tv_free(t->mem); }
+
+/* The block is fresh memory, mapped by the kernel page by page on first
+   touch.  Nothing in it is read before it is written (calloc'ed, the
+   counters would map the zero page first and copy it on the first write,
+   flushing the TLB of every CPU): each slice's counters are zeroed by the
+   worker that counts the slice, the rest is written before it is read.
+   The lists' transactions would be touched first by the delivery of every
+   slice at once, all workers contending for the page-table lock of each
+   2 MB run of addresses; so they are mapped beforehand, each run of
+   addresses by one worker (map_piece: the part of the lists in the k-th
+   run). */
+void map_piece(Top *t, int k)
+{
+  size_t bytes = t->ext * sizeof(Transaction*);
+  uintptr_t lo = (uintptr_t)t->tracts, hi = lo + bytes;
+  uintptr_t a = (lo & ~(uintptr_t)(PIECE - 1)) + (uintptr_t)k * PIECE, b = a + PIECE;
+  if (a < lo) a = lo;
+  if (b > hi) b = hi;
+  if (a < b) memset((void*)a, 0, b - a);
+}
 
 /* the transactions of slice s */
 void slice(const Top *t, const TransactionBag *bag, int s, int *lo, int *hi)
@@ -323,6 +361,9 @@ bool count_slice(Top *t, const TransactionBag *bag, int s)
   slice(t, bag, s, &lo, &hi);
   int *c = t->cnt + (size_t)s * n, *ws = t->wsum + (size_t)s * n, wall = 0;
   double *cost = t->cost + (size_t)s * n;
+  memset(c, 0, (size_t)n * sizeof(int));
+  memset(ws, 0, (size_t)n * sizeof(int));
+  memset(cost, 0, (size_t)n * sizeof(double));
   for (int k = lo; k < hi; k++) {
     if ((((k - lo) & 4095) == 0) && sig_aborted()) return false;
     const Transaction *x = tbg_tract(bag, k);
@@ -343,6 +384,7 @@ void lay_out(Top *t)
   size_t base = 0;
   for (int i = 0; i < t->n; i++) {
     DeliveryList *l = t->lists + i;
+    t->occ[i] = 0;
     l->item = i; l->tracts = t->tracts + base; l->cnt = 0; l->supp = 0;
     for (int s = 0; s < t->slices; s++) {
       int *c = t->cnt + (size_t)s * t->n + i;
@@ -379,9 +421,11 @@ void branch_room(const DeliveryList *x, int i, DeliveryList *const *ls,
                  Transaction **room, int *cnt, int *touched)
 {
   int m = 0;
-  for (int k = 0; k < x->cnt; k++)
+  for (int k = 0; k < x->cnt; k++) {
+    if (k + 16 < x->cnt) __builtin_prefetch(x->tracts[k + 16]);
     for (const int *p = ta_items(x->tracts[k]); (unsigned)*p < (unsigned)i; p++)
       if (cnt[*p]++ == 0) touched[m++] = *p;
+  }
   for (int q = 0; q < m; q++) {
     int j = touched[q];
     ls[j]->tracts = room; room += cnt[j]; cnt[j] = 0;
@@ -432,9 +476,12 @@ bool build_top(TopShared *sh)
 {
   Top *t = &sh->top;
   const EclatMiner *ecl = sh->ecl;
-  for (int s; (s = t->take1.fetch_add(1)) < t->slices; ) {
-    if (!pool_ok(&sh->pool) || !count_slice(t, ecl->bag, s)) return false;
-    if (t->done1.fetch_add(1, std::memory_order_acq_rel) + 1 == t->slices) {
+  int tasks = t->slices + t->pieces;    /* slices counted, runs mapped */
+  for (int k; (k = t->take1.fetch_add(1)) < tasks; ) {
+    if (!pool_ok(&sh->pool)) return false;
+    if (k >= t->slices) map_piece(t, k - t->slices);
+    else if (!count_slice(t, ecl->bag, k)) return false;
+    if (t->done1.fetch_add(1, std::memory_order_acq_rel) + 1 == tasks) {
       lay_out(t); pool_done(&sh->pool, stage(t, 1)); }
   }
   if (!pool_wait(&sh->pool, stage(t, 1))) return false;
@@ -472,9 +519,12 @@ void top_run(TopWorker *w)
   if (!build_top(sh)) return;
   for (int k = 0; k < t->npex0; k++) isr_addpex(w->rep, t->pex0[k]);
   Delivery d;                           /* list n lends its room to the others */
-  int *cnt = (int*)tv_calloc(2 * (size_t)t->n, sizeof(int));
-  if (!cnt || (dlv_make(&w->ecl, t->n, t->occ, 0, &d) < 0)) {
-    tv_free(cnt); pool->failed.store(1); return; }
+  int *cnt = (int*)tv_malloc(2 * (size_t)t->n * sizeof(int));
+  IdxStack *st = cnt ? idx_stack(t->n) : nullptr;
+  if (!st || (dlv_make(&w->ecl, t->n, t->occ, 0, &d) < 0)) {
+    tv_free(st); tv_free(cnt); pool->failed.store(1); return; }
+  w->ecl.work2 = st;
+  memset(cnt, 0, (size_t)t->n * sizeof(int));   /* (touched: written first) */
   w->ecl.cnts = d.cnts;
   w->ecl.buf  = d.cnts + 3 * ((size_t)t->n + 1);
   for (;;) {
@@ -492,8 +542,9 @@ void top_run(TopWorker *w)
     pool_done(pool, p);
   }
   dlv_free(&d);
+  tv_free(st);
   tv_free(cnt);
-  return;
+  w->ecl.work2 = nullptr;
 }
 
 void add_pex0(const TopShared *sh, ItemSetReporter *rep)
@@ -508,7 +559,7 @@ int mine_top(EclatMiner *ecl, int nt, bool final)
   sh.top.mem = nullptr; sh.top.order = nullptr;
   pool_clear(&sh.pool);
   TopWorker *ws = nullptr;
-  if ((top_alloc(&sh.top, ecl, nt) >= 0)
+  if ((top_alloc(&sh.top, ecl, top_slices(ecl, nt)) >= 0)
   &&  (pool_init(&sh.pool, sh.top.n + 2, nt) >= 0))
     ws = (TopWorker*)tv_calloc((size_t)nt, sizeof(TopWorker));
   int r = -1;

@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <pthread.h>
 #include <sched.h>
 
 #include "mining/eclat/ecl_int.h"
+#include "util/forkjoin.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ struct Job {
   int cnt, slices, dir;
   bool reduce;                          /* merge equal transactions */
   Keying kg;
-  int phases, tasks[MAXPHASE];
+  int phases, tasks[MAXPHASE], parts[MAXPHASE];
   std::atomic<int> take[MAXPHASE], done[MAXPHASE];
 };
 
@@ -134,14 +134,34 @@ void prep_slice(Job *j, int s)
   std::sort(keys + lo, keys + hi, Before{ j->kg.inkey });
 }
 
-/* merge task m of round r (1, 2, ...): runs of 2^(r-1) slices */
-void merge_runs(Job *j, int r, int m)
+/* How many of the first d keys of the merge of a (na keys) and b (nb)
+   come from a; the merge takes a's key where two are equal. */
+int corank(const Key *a, int na, const Key *b, int nb, int d, Before before)
 {
-  int w = 1 << (r - 1), s = 2 * w * m;
+  int lo = (d > nb) ? d - nb : 0, hi = (d < na) ? d : na;
+  while (lo < hi) {
+    int i = lo + (hi - lo) / 2;
+    if (before(b[d - i - 1], a[i])) hi = i; else lo = i + 1;
+  }
+  return lo;
+}
+
+/* Task k of round r (1, 2, ...), which merges runs of 2^(r-1) slices in
+   pairs: part k % parts of merge k / parts.  A round's merges are split
+   into parts of equal output, so that every round keeps all threads
+   busy (the last round is one merge of all keys). */
+void merge_runs(Job *j, int r, int k)
+{
+  int w = 1 << (r - 1), parts = j->parts[r], m = k / parts, q = k % parts, s = 2 * w * m;
   const Key *src = j->keys[(r - 1) & 1];
   Key *dst = j->keys[r & 1];
   int lo = bound(j, s), mid = bound(j, s + w), hi = bound(j, s + 2 * w);
-  std::merge(src + lo, src + mid, src + mid, src + hi, dst + lo, Before{ j->kg.inkey });
+  Before before{ j->kg.inkey };
+  const Key *a = src + lo, *b = src + mid;
+  int na = mid - lo, nb = hi - mid, len = hi - lo;
+  int d0 = (int)((long long)len * q / parts), d1 = (int)((long long)len * (q + 1) / parts);
+  int i0 = corank(a, na, b, nb, d0, before), i1 = corank(a, na, b, nb, d1, before);
+  std::merge(a + i0, a + i1, b + (d0 - i0), b + (d1 - i1), dst + lo + d0, before);
 }
 
 /* the transactions of slice s in the sorted order; each run of equal ones
@@ -194,16 +214,16 @@ bool prep_checks(TransactionBag *bag, int dir, bool reduce, int threads)
   job.kg = keying(tbg_itemcnt(bag));
   job.phases = 0;
   job.tasks[job.phases++] = threads;
-  for (int w = 1; w < threads; w *= 2)
-    job.tasks[job.phases++] = (threads + 2 * w - 1) / (2 * w);
+  for (int w = 1; w < threads; w *= 2) {  /* merges of a round, in parts */
+    int merges = (threads + 2 * w - 1) / (2 * w), p = job.phases++;
+    job.parts[p] = (threads + merges - 1) / merges;
+    job.tasks[p] = merges * job.parts[p];
+  }
   job.tasks[job.phases++] = threads;
   for (int p = 0; p < job.phases; p++) { job.take[p].store(0); job.done[p].store(0); }
-  pthread_t tids[MAXPREP];
-  int started = 0;
-  for (; started < threads - 1; started++)
-    if (pthread_create(&tids[started], nullptr, prep_work, &job) != 0) break;
-  prep_work(&job);                      /* this thread takes tasks too */
-  for (int k = 0; k < started; k++) pthread_join(tids[k], nullptr);
+  /* (the calling thread takes tasks too; a task left to it after its own
+     run finds nothing left to take) */
+  tarvo::fork_join(threads, [&job](int) { prep_work(&job); });
   tv_free(keys);
   return true;
 }

@@ -166,7 +166,7 @@ int eclat_data(EclatMiner *ecl, TransactionBag *bag, int prep, int sort)
   if (!(prep & ECL_NORECODE)) {
     int dir = -sort;
     if (ecl->mode & ECL_REORDER) dir = (sort > 0) ? -1 : (sort < 0) ? +1 : 0;
-    int n = tbg_recode(bag, ecl->supp, -1, -1, dir);
+    int n = tbg_recodex(bag, ecl->supp, -1, -1, dir, ecl->threads);
     if (n < 0)  return -1;
     if (n == 0) return TV_NOFREQ;
   }

@@ -53,6 +53,7 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <unistd.h>
 
 #include "mining/fpgrowth/fpg_cmplx.h"
@@ -75,10 +76,24 @@ struct Worker {
   FpComplexTree   *cond;              /* its conditional tree, or null */
   ChkState        *cs;                /* its branch search (closed/maximal) */
   JournalWriter    jw;                /* its journal writer */
+  int              id;                /* its number (0, 1, ...) */
 };
 
 /* What the threads do in a stage of the preparation: slices of it */
 enum Task { T_NONE, T_COUNT, T_FILL, T_COST, T_SORT, T_MINE };
+
+/* A stage: its task in nsl slices, the next one to take and the number
+   finished.  Written by the calling thread before it opens the stage,
+   read-only afterwards but for the counters. */
+struct Stage {
+  Task             task = T_NONE;
+  int              nsl  = 0;
+  std::atomic<int> next{0};
+  std::atomic<int> done{0};
+};
+
+/* stage numbers 1 .. MAXSTAGE - 1: count, fill, cost or sort, mine */
+constexpr int MAXSTAGE = 8;
 
 struct Shared {
   FpGrowthMiner   *fpg;               /* the caller's miner */
@@ -94,23 +109,23 @@ struct Shared {
   int              npex0;             /* set, most recent first */
   bool             sorted;            /* the items sorted on the threads */
   bool             solo;              /* the calling thread prepares alone */
-  Task             task;              /* the task of the open stage */
-  int              nsl;               /* its number of slices */
-  std::atomic<int> slice{0};          /* the next slice to take */
+  bool             spin;              /* waits spin first (await) */
+  Stage            stages[MAXSTAGE];  /* by number (0 unused) */
+  std::atomic<int> open{0};           /* the last stage opened */
+  std::atomic<int> ready{0};          /* workers that ended their set-up */
   Pool             pool;              /* journals per branch (header index) */
 };
 
 /* transactions per slice of the bag sort (T_SORT) */
 constexpr int SORT_SLICE = 4096;
 
-/* Takes slices of the open stage until none is left (the calling thread
-   helps); false on abort. */
-bool run_slices(Shared *sh)
+/* Takes slices of stage st until none is left (the calling thread
+   helps); the thread that finishes the last one wakes the caller. */
+void run_slices(Shared *sh, Stage *st)
 {
-  bool ok = true;
-  for (int s; (s = sh->slice.fetch_add(1, std::memory_order_relaxed)) < sh->nsl; ) {
-    if (!pool_ok(&sh->pool)) return false;
-    switch (sh->task) {
+  for (int s; (s = st->next.fetch_add(1, std::memory_order_relaxed)) < st->nsl; ) {
+    bool ok = pool_ok(&sh->pool);
+    if (ok) switch (st->task) {
       case T_COUNT: ok = pb_count(sh->pb, s) >= 0; break;
       case T_FILL:  ok = pb_fill(sh->pb, s) >= 0;  break;
       case T_COST:  ok = pb_cost(sh->pb, s) >= 0;  break;
@@ -120,9 +135,50 @@ bool run_slices(Shared *sh)
         break; }
       default: break;
     }
-    if (!ok) return false;
+    if (st->done.fetch_add(1, std::memory_order_acq_rel) + 1 == st->nsl) pool_wake(&sh->pool);
+    if (!ok) return;                    /* (pool_ok fails for all now) */
   }
-  return true;
+}
+
+double now_ms()
+{
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (double)t.tv_sec * 1e3 + (double)t.tv_nsec * 1e-6;
+}
+
+/* Waits until *v >= target or the run failed; false then.  The gaps
+   between stages are short (the caller's sums, the branch order), so a
+   thread spins for a while before it sleeps: a sleeping thread, woken by
+   the broadcast, waited for a processor for up to 15 ms on a busy
+   machine, and every stage waited for the last of them.  Only on data
+   large enough to be prepared in stages by default and with a processor
+   for every thread (sh->spin): on small data the spinning took ten times
+   the processor time of the rest, and a spinning thread without a
+   processor of its own keeps the others from theirs. */
+constexpr double SPIN_MS = 1.0;
+bool await(Pool *p, const std::atomic<int> *v, int target, bool spin)
+{
+  double end = -1;
+  for (int k = 0; spin && (v->load(std::memory_order_acquire) < target); k++) {
+    if (!pool_ok(p)) return false;
+    if ((k & 63) == 63) {
+      double t = now_ms();
+      if (end < 0) end = t + SPIN_MS;
+      else if (t > end) break;
+    }
+    __builtin_ia32_pause();
+  }
+  pthread_mutex_lock(&p->mtx);
+  while ((v->load(std::memory_order_acquire) < target) && pool_ok(p)) {
+    struct timespec ts;                 /* 20 ms: the abort flag is polled */
+    clock_gettime(CLOCK_REALTIME, &ts);
+    ts.tv_nsec += 20 * 1000 * 1000;
+    if (ts.tv_nsec >= 1000000000L) { ts.tv_sec++; ts.tv_nsec -= 1000000000L; }
+    pthread_cond_timedwait(&p->cv, &p->mtx, &ts);
+  }
+  pthread_mutex_unlock(&p->mtx);
+  return pool_ok(p);
 }
 
 /* Below this many item occurrences the calling thread prepares alone: a
@@ -131,18 +187,27 @@ bool run_slices(Shared *sh)
    the slices of a small data set (chess, mushroom) took. */
 constexpr int64_t SOLO = 1 << 18;
 std::atomic<int64_t> solo_below{SOLO};  /* (tests: par_setsolo) */
+std::atomic<int> lag_us{0};             /* (tests: par_setlag) */
 
 /* Opens the next stage (*stg) with task t in nsl slices, takes slices
-   itself and waits for the workers (for small data, sh->solo, it takes
-   them all alone); false on failure or abort. */
+   itself and waits until every slice is done (for small data, sh->solo,
+   it takes them all alone, no stage is opened); false on failure or
+   abort.  A worker still setting itself up finds the stage done and goes
+   on: a stage waits for its slices, not for every thread. */
 bool stage(Shared *sh, int *stg, Task t, int nsl)
 {
-  sh->task = t; sh->nsl = nsl;
-  sh->slice.store(0, std::memory_order_relaxed);
-  if (sh->solo && (t != T_NONE)) return run_slices(sh) && !sig_aborted();
-  pool_open(&sh->pool, (*stg)++);
-  bool ok = run_slices(sh);
-  return pool_gather(&sh->pool) && ok && !sig_aborted();
+  Stage *st = &sh->stages[*stg];
+  st->task = t; st->nsl = nsl;
+  if (sh->solo && (t != T_MINE)) {
+    run_slices(sh, st);
+    st->next.store(0, std::memory_order_relaxed); st->done.store(0, std::memory_order_relaxed);
+    return pool_ok(&sh->pool);
+  }
+  sh->open.store(*stg, std::memory_order_release);
+  pool_open(&sh->pool, (*stg)++);       /* wakes the sleeping workers */
+  if (t == T_MINE) return true;
+  run_slices(sh, st);
+  return await(&sh->pool, &st->done, nsl, sh->spin);
 }
 
 void free_branch_state(Worker *w)
@@ -242,15 +307,19 @@ void *work(void *data)
   Worker *w = static_cast<Worker*>(data);
   Shared *sh = w->sh;
   Pool *pool = &sh->pool;
-  if (init_worker(w) < 0) pool->failed.store(1);
-  else for (int s = 1; pool_enter(pool, s); s++) {
-    if (sh->task == T_MINE) {
+  if (int us = lag_us.load(std::memory_order_relaxed)) usleep((useconds_t)us * (useconds_t)w->id);
+  bool ok = init_worker(w) >= 0;
+  if (!ok) pool->failed.store(1);
+  sh->ready.fetch_add(1, std::memory_order_acq_rel);
+  pool_wake(pool);
+  if (ok) for (int s = 1; (s < MAXSTAGE) && await(pool, &sh->open, s, sh->spin); s++) {
+    Stage *st = &sh->stages[s];
+    if (st->task == T_MINE) {
       if (init_branches(w) < 0) pool->failed.store(1);
       else mine_branches(w);
       break;
     }
-    run_slices(sh);
-    pool_stage_done(pool);
+    run_slices(sh, st);
   }
   free_branch_state(w);
   if (w->rep) pool_leave(w->rep);       /* its last lines to a shared file */
@@ -343,14 +412,14 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
   sh.tree = nullptr; sh.pd = nullptr; sh.pb = nullptr;
   sh.order = nullptr; sh.counting = false; sh.sorted = false;
   sh.solo = par_alone(fpg->bag);
-  sh.task = T_COUNT; sh.nsl = 0;
+  sh.spin = (tbg_extent(fpg->bag) >= SOLO) && (nt < fpg_cores());
   Worker *ws = nullptr;
   pool_clear(&sh.pool);
   r = -1;
   if (pool_init(&sh.pool, h, nt) >= 0)
     ws = (Worker*)tv_calloc((size_t)nt, sizeof(Worker));
   if (ws) {
-    for (int k = 0; k < nt; k++) ws[k].sh = &sh;
+    for (int k = 0; k < nt; k++) { ws[k].sh = &sh; ws[k].id = k; }
     if (pool_start(&sh.pool, work, ws, sizeof(Worker), nt) > 0) r = 0;
   }
   int stg = 1;
@@ -358,7 +427,7 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
   /* every worker set up before the caller's reporter changes (the
      workers read it while they set themselves up); after a failure the
      reporter is left alone until the join */
-  if ((r >= 0) && (stg == 1) && !stage(&sh, &stg, T_NONE, 0)) r = -1;
+  if ((r >= 0) && !await(&sh.pool, &sh.ready, sh.pool.nt, sh.spin)) r = -1;
   bool decided = (r >= 0) && sh.pd;     /* closed/maximal: branch-local */
   if (decided) isr_decided(rep, 1);
   /* the workers count or write for themselves when their own decision is
@@ -367,8 +436,7 @@ int tarvo::fpg::mine_par(FpGrowthMiner *fpg)
   sh.counting = (r >= 0)
              && pool_self(rep, decided || (isr_target(rep) == TARGET_FREQUENT), nt);
   if (r >= 0) {
-    sh.task = T_MINE;
-    pool_open(&sh.pool, stg);
+    stage(&sh, &stg, T_MINE, 0);
     /* the journals in the sequential branch order */
     if (!sh.counting) r = pool_replay(&sh.pool, rep, fpg->dir < 0);
   }
@@ -406,6 +474,9 @@ bool tarvo::fpg::par_alone(const TransactionBag *bag)
 
 void tarvo::fpg::par_setsolo(int64_t items)
 { solo_below.store((items < 0) ? SOLO : items, std::memory_order_relaxed); }
+
+void tarvo::fpg::par_setlag(int us)
+{ lag_us.store(std::max(us, 0), std::memory_order_relaxed); }
 
 extern "C" {
 

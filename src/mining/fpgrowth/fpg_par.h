@@ -95,6 +95,9 @@ void      par_free(ParData *pd);
    thread prepares the data of a parallel run alone, without stages (< 0:
    the default, 2^18; 0: always in stages) */
 void      par_setsolo(int64_t items);
+/* internal, for tests: worker k waits k * us microseconds before it sets
+   itself up, so that the later ones come to stages already done (0: none) */
+void      par_setlag(int us);
 /* whether the calling thread prepares a parallel run on bag alone */
 bool      par_alone(const TransactionBag *bag);
 
