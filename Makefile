@@ -35,8 +35,9 @@ test-asan: setup
 	cd build-asan && { ctest --output-on-failure -j $(JOBS); rc=$$?; \
 	  sh ../tests/skips.sh Testing/Temporary/LastTest.log; exit $$rc; }
 
-# The threaded tests (spectrum generation on worker threads) under
-# ThreadSanitizer; only those tests and the library are built.
+# The threaded tests (parallel miners, reader, file output, spectrum
+# generation) under ThreadSanitizer, each a ctest test of its own run side
+# by side; only those tests and the library are built.
 test-tsan: setup
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_TSAN=ON -DTARVO_SANITIZE=OFF -DTARVO_JAVA=OFF -DTARVO_TESTS=ON
 	cmake --build build-tsan -j $(JOBS) --target tarvo_tsan_tests
