@@ -14,6 +14,7 @@
 
 #include "binding/jtables.h"
 #include "data/tract.h"
+#include "mining/fpgrowth/fpgrowth.h"
 #include "tool/args.h"
 
 namespace tarvo::tool {
@@ -29,7 +30,7 @@ int format_of(const std::string &v, bool json) {
 /* ---- input ----------------------------------------------------------- */
 
 Input::Input(const std::string &path, int wgtcol, int threads) : path_(path), err_{} {
-  if (threads <= 0) threads = (int)sysconf(_SC_NPROCESSORS_ONLN);
+  if (threads <= 0) threads = fpg_cores();
   f_ = tf_readx(path == "-" ? nullptr : path.c_str(), wgtcol, threads, &err_);
 }
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <chrono>
 #include <climits>
+#include <sched.h>
 #include <thread>
 #include <unistd.h>
 
@@ -518,3 +519,19 @@ TEST(ParallelFpGrowth, AllocationFailuresWithFourThreadsFailCleanly) {
 }
 
 }  // namespace
+
+/* "All cores" means the processors the caller may run on: a run under
+   taskset or in a cpuset must not start a thread per online processor. */
+TEST(ParallelFpGrowth, CoresCountTheProcessorsTheCallerMayRunOn) {
+  std::thread([] {
+    cpu_set_t all, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(fpg_cores(), CPU_COUNT(&all));
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) first++;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(fpg_cores(), 1);
+  }).join();
+}

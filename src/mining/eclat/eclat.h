@@ -141,7 +141,7 @@ TARVO_API extern EclatVariant *const eclatvars[8];
 TARVO_API int  eclat_tree (EclatMiner *ecl);
 
 /* The number of threads eclat_mine uses (< 1: 1; fpg_cores() counts the
-   online processors).  With more than one thread the item sets (not rules
+   processors available).  With more than one thread the item sets (not rules
    or tree-evaluated measures) are mined in parallel (ecl_par.cpp) by every
    variant but the simple one and the occurrence-deliver one without
    reordering or checks (which fold the shared transactions in place):

@@ -54,6 +54,7 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <sched.h>
 #include <unistd.h>
 
 #include "mining/fpgrowth/fpg_cmplx.h"
@@ -483,8 +484,15 @@ extern "C" {
 void fpg_setthreads(FpGrowthMiner *fpg, int threads)
 { fpg->threads = (threads < 1) ? 1 : threads; }
 
+/* the processors the calling thread may run on (taskset, a container's
+   cpuset), else the online ones */
 int fpg_cores(void)
 {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
   long n = sysconf(_SC_NPROCESSORS_ONLN);
   return (n < 1) ? 1 : (n > INT_MAX) ? INT_MAX : (int)n;
 }

@@ -158,8 +158,8 @@ TARVO_API int  fpg_data  (FpGrowthMiner *fpg, TransactionBag *bag,
                           int prep, int sort);
 TARVO_API int  fpg_report(FpGrowthMiner *fpg, ItemSetReporter *report);
 TARVO_API int  fpg_mine  (FpGrowthMiner *fpg, int prune, int order);
-/* The number of threads fpg_mine uses (< 1: 1; 0 for sysconf's count of
-   online processors is fpg_cores()).  With more than one thread the item
+/* The number of threads fpg_mine uses (< 1: 1; the number of processors
+   available is fpg_cores()).  With more than one thread the item
    sets (not rules or tree-evaluated measures) are mined in parallel
    (fpg_par.cpp), whatever variant was chosen (except closed sets that the
    simple variant decides itself, above): the same sets with the same
@@ -171,7 +171,8 @@ TARVO_API int  fpg_mine  (FpGrowthMiner *fpg, int prune, int order);
    then depends on the threads.  Call it before fpg_data, which prepares
    the bag for the parallel run. */
 TARVO_API void fpg_setthreads(FpGrowthMiner *fpg, int threads);
-/* the number of online processors (at least 1) */
+/* the number of processors the calling thread may run on (its affinity
+   mask: taskset, a cpuset), else of online processors; at least 1 */
 TARVO_API int  fpg_cores (void);
 
 /* the variants (entries 0 to 3 of fpgvars) */
