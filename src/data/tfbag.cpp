@@ -217,7 +217,7 @@ bool parallel_codes(Build &b, int nt, int *bounds)
                    + tf_size(f, bounds[i + 1] - 1);
     size_t most = (size_t)room < b.range ? (size_t)room : b.range;
     r.vals = (int*)tv_malloc((most + 1) * sizeof(int));
-    r.seen = (unsigned char*)tv_malloc(b.range);   /* (cleared here: zero_counts) */
+    r.seen = (unsigned char*)tv_malloc(b.range);   /* (cleared on this thread) */
     if (!r.vals || !r.seen) { ok = false; return; }
     memset(r.seen, 0, b.range);
     for (int t = bounds[i]; t < bounds[i + 1]; t++) {

@@ -143,13 +143,13 @@ int jn_replay(ItemSetReporter *rep, const Journal *jn)
 
 void pool_clear(Pool *p)
 {
-  p->nb = 0; p->nt = 0; p->stage = 0; p->left = 0;
+  p->nb = 0; p->nt = 0;
   p->jns = nullptr; p->done = nullptr; p->threads = nullptr;
 }
 
 int pool_init(Pool *p, int nb, int nt)
 {
-  p->nb = nb; p->nt = 0; p->stage = 0; p->left = 0;
+  p->nb = nb; p->nt = 0;
   p->call_abort = sig_call_flag_get();
   p->done = nullptr; p->threads = nullptr;
   p->jns = (Journal*)tv_calloc((size_t)nb, sizeof(Journal));
@@ -215,34 +215,10 @@ bool pool_wait(Pool *p, int i)
   return ok && pool_ok(p);
 }
 
-void pool_open(Pool *p, int s)
+bool pool_await(Pool *p, const std::atomic<int> *v, int target)
 {
   pthread_mutex_lock(&p->mtx);
-  p->stage = s; p->left = 0;
-  pthread_cond_broadcast(&p->cv);
-  pthread_mutex_unlock(&p->mtx);
-}
-
-bool pool_enter(Pool *p, int s)
-{
-  pthread_mutex_lock(&p->mtx);
-  while ((p->stage < s) && pool_ok(p)) tick(p);
-  pthread_mutex_unlock(&p->mtx);
-  return pool_ok(p);
-}
-
-void pool_stage_done(Pool *p)
-{
-  pthread_mutex_lock(&p->mtx);
-  p->left++;
-  pthread_cond_broadcast(&p->cv);
-  pthread_mutex_unlock(&p->mtx);
-}
-
-bool pool_gather(Pool *p)
-{
-  pthread_mutex_lock(&p->mtx);
-  while ((p->left < p->nt) && pool_ok(p)) tick(p);
+  while ((v->load(std::memory_order_acquire) < target) && pool_ok(p)) tick(p);
   pthread_mutex_unlock(&p->mtx);
   return pool_ok(p);
 }

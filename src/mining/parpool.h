@@ -77,8 +77,6 @@ struct Pool {
   const std::atomic<int> *call_abort; /* the caller's abort flag, or null */
   PoolThread      *threads;
   int              nt;                /* threads started */
-  int              stage;             /* the open stage (under mtx) */
-  int              left;              /* threads that left it (under mtx) */
   pthread_mutex_t  mtx;
   pthread_cond_t   cv;
 };
@@ -107,17 +105,12 @@ bool pool_wait(Pool *p, int i);
    its replay; 0, or -1 (failure, abort: pool.failed is set then). */
 int  pool_replay(Pool *p, ItemSetReporter *rep, bool reverse);
 
-/* Stages: work the threads do together before (or instead of) taking
-   branches, e.g. the slices of the data preparation.  The calling thread
-   opens stage s (1, 2, ...) with pool_open, the workers wait for it with
-   pool_enter (false: the run failed or was aborted, leave), do their part
-   and report it with pool_stage_done; pool_gather waits until every started
-   thread has left the open stage (false: failure or abort).  A stage is
-   opened only after the previous one was gathered. */
-void pool_open  (Pool *p, int s);
-bool pool_enter (Pool *p, int s);
-void pool_stage_done(Pool *p);
-bool pool_gather(Pool *p);
+/* Waits on the pool's condition until *v >= target (a counter the
+   threads raise, each waking the waiters with pool_wake or pool_done),
+   polling the abort flag; false if the run failed or was aborted.  For
+   work the threads do together before (or instead of) taking branches,
+   e.g. the slices of the data preparation. */
+bool pool_await(Pool *p, const std::atomic<int> *v, int target);
 /* Whether the workers report for themselves, their decisions about the
    sets being final (final): when only counters are wanted (they are added
    up after the run), or when each worker can write its own lines into

@@ -148,9 +148,9 @@ double now_ms()
   return (double)t.tv_sec * 1e3 + (double)t.tv_nsec * 1e-6;
 }
 
-/* Waits until *v >= target or the run failed; false then.  The gaps
-   between stages are short (the caller's sums, the branch order), so a
-   thread spins for a while before it sleeps: a sleeping thread, woken by
+/* Waits until *v >= target or the run failed (false then), as
+   pool_await.  The gaps between stages are short (the caller's sums, the
+   branch order), so a thread spins for a while before it sleeps: a sleeping thread, woken by
    the broadcast, waited for a processor for up to 15 ms on a busy
    machine, and every stage waited for the last of them.  Only on data
    large enough to be prepared in stages by default and with a processor
@@ -170,16 +170,7 @@ bool await(Pool *p, const std::atomic<int> *v, int target, bool spin)
     }
     __builtin_ia32_pause();
   }
-  pthread_mutex_lock(&p->mtx);
-  while ((v->load(std::memory_order_acquire) < target) && pool_ok(p)) {
-    struct timespec ts;                 /* 20 ms: the abort flag is polled */
-    clock_gettime(CLOCK_REALTIME, &ts);
-    ts.tv_nsec += 20 * 1000 * 1000;
-    if (ts.tv_nsec >= 1000000000L) { ts.tv_sec++; ts.tv_nsec -= 1000000000L; }
-    pthread_cond_timedwait(&p->cv, &p->mtx, &ts);
-  }
-  pthread_mutex_unlock(&p->mtx);
-  return pool_ok(p);
+  return pool_await(p, v, target);
 }
 
 /* Below this many item occurrences the calling thread prepares alone: a
@@ -205,7 +196,8 @@ bool stage(Shared *sh, int *stg, Task t, int nsl)
     return pool_ok(&sh->pool);
   }
   sh->open.store(*stg, std::memory_order_release);
-  pool_open(&sh->pool, (*stg)++);       /* wakes the sleeping workers */
+  (*stg)++;
+  pool_wake(&sh->pool);                 /* wakes the sleeping workers */
   if (t == T_MINE) return true;
   run_slices(sh, st);
   return await(&sh->pool, &st->done, nsl, sh->spin);
